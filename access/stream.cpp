@@ -1,0 +1,130 @@
+#include "access/stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace karvel {
+
+bool Stream::open(const char* path, std::size_t buffer_size) {
+  close();
+  if (buffer_size == 0) return false;
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  buffer_.reset(new (std::nothrow) std::uint8_t[buffer_size]);
+  if (!buffer_) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  capacity_ = buffer_size;
+  file_size_ = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  window_start_ = 0;
+  next_ = valid_ = 0;
+  return true;
+}
+
+void Stream::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.reset();
+  capacity_ = 0;
+  window_start_ = 0;
+  next_ = valid_ = 0;
+  file_size_ = 0;
+}
+
+bool Stream::refill() {
+  if (fd_ < 0) return false;
+  window_start_ = position();
+  next_ = valid_ = 0;
+  for (;;) {
+    ssize_t got = ::pread(fd_, buffer_.get(), capacity_, window_start_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    valid_ = static_cast<std::size_t>(got);
+    if (window_start_ + got > file_size_) file_size_ = window_start_ + got;
+    return true;
+  }
+}
+
+int Stream::read_byte_slow() {
+  if (!refill()) return -1;
+  return buffer_[next_++];
+}
+
+std::uint16_t Stream::read_word_slow() {
+  int lo = read_byte();
+  if (lo < 0) return 0xFFFF;
+  int hi = read_byte();
+  if (hi < 0) return 0xFFFF;
+  return static_cast<std::uint16_t>(lo | (hi << 8));
+}
+
+std::int32_t Stream::read_long() {
+  std::uint8_t b[4] = {0, 0, 0, 0};
+  if (valid_ - next_ >= 4) {
+    std::memcpy(b, buffer_.get() + next_, 4);
+    next_ += 4;
+  } else {
+    read_bytes(b, 4);
+  }
+  std::uint32_t v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                    (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return static_cast<std::int32_t>(v);
+}
+
+double Stream::read_double() {
+  std::uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (valid_ - next_ >= 8) {
+    std::memcpy(b, buffer_.get() + next_, 8);
+    next_ += 8;
+  } else {
+    read_bytes(b, 8);
+  }
+  // Drawing files are little-endian, as is every machine this builds for.
+  static_assert(sizeof(double) == 8);
+  double v;
+  std::memcpy(&v, b, 8);
+  return v;
+}
+
+std::size_t Stream::read_bytes(void* dst, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(dst);
+  std::size_t done = 0;
+  while (done < n) {
+    if (next_ == valid_ && !refill()) break;
+    std::size_t take = valid_ - next_;
+    if (take > n - done) take = n - done;
+    std::memcpy(out + done, buffer_.get() + next_, take);
+    next_ += take;
+    done += take;
+  }
+  return done;
+}
+
+bool Stream::seek(std::int64_t offset) {
+  if (offset < 0) return false;
+  if (offset >= window_start_ && offset <= window_start_ + static_cast<std::int64_t>(valid_)) {
+    next_ = static_cast<std::size_t>(offset - window_start_);
+    return true;
+  }
+  // Outside the buffered window: the next read loads the buffer there.
+  window_start_ = offset;
+  next_ = valid_ = 0;
+  return true;
+}
+
+}  // namespace karvel

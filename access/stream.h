@@ -1,0 +1,73 @@
+#pragma once
+// A buffered, read-only stream on a drawing file. Each stream owns its own
+// buffer and position, so several streams on one file never disturb each
+// other. Positions live in the object: no read or position query asks the
+// operating system anything unless the buffer must be refilled.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace karvel {
+
+class Stream {
+ public:
+  Stream() = default;
+  ~Stream() { close(); }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  // Opens `path` for reading with a buffer of `buffer_size` bytes.
+  // Returns false (and leaves the stream closed) when the file cannot be
+  // opened or the buffer cannot be had.
+  bool open(const char* path, std::size_t buffer_size);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  // One byte 0..255, or -1 at the end of the file.
+  int read_byte() {
+    if (next_ < valid_) return buffer_[next_++];
+    return read_byte_slow();
+  }
+  // Two bytes, low byte first; 0xFFFF when either byte lies past the end.
+  std::uint16_t read_word() {
+    if (valid_ - next_ >= 2) {
+      std::uint16_t v = static_cast<std::uint16_t>(buffer_[next_] | (buffer_[next_ + 1] << 8));
+      next_ += 2;
+      return v;
+    }
+    return read_word_slow();
+  }
+  // Bytes missing at the end of the file read as zero.
+  std::int32_t read_long();
+  double read_double();
+  // Reads up to n bytes into dst; bytes for which the file has no data are
+  // left as they were. Returns the number of bytes read.
+  std::size_t read_bytes(void* dst, std::size_t n);
+  // Moves on by n bytes without reading them into the caller's memory.
+  void skip(std::size_t n) { seek(position() + static_cast<std::int64_t>(n)); }
+
+  // Absolute and relative seeks. A target before offset 0 fails and leaves
+  // the position unchanged; a target past the end is allowed (reads then
+  // meet the end of the file).
+  bool seek(std::int64_t offset);
+  bool seek_relative(std::int64_t delta) { return seek(position() + delta); }
+  void rewind() { seek(0); }
+  std::int64_t position() const { return window_start_ + static_cast<std::int64_t>(next_); }
+  std::int64_t file_size() const { return file_size_; }
+  std::size_t buffer_size() const { return capacity_; }
+
+ private:
+  int read_byte_slow();
+  std::uint16_t read_word_slow();
+  bool refill();  // loads the buffer at position(); false at the end
+
+  int fd_ = -1;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::int64_t window_start_ = 0;  // file offset of buffer_[0]
+  std::size_t next_ = 0;           // index of the next byte to read
+  std::size_t valid_ = 0;          // bytes of the buffer that hold file data
+  std::int64_t file_size_ = 0;
+};
+
+}  // namespace karvel

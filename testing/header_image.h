@@ -1,0 +1,35 @@
+#pragma once
+// Writes a drawing header of any version and level from named values. The
+// writer places every field at the offset it has when all optional groups
+// are present, moved down by the groups that the version and level leave
+// out, so it checks the reader's field-by-field pass from the other side.
+#include <cstdint>
+
+#include "header/header_variables.h"
+#include "header/section_directory.h"
+#include "testing/bytes.h"
+
+namespace karvel::testing {
+
+enum TableId { kBlockTable, kLayerTable, kStyleTable, kLinetypeTable, kViewTable,
+               kUcsTable, kVportTable, kTable8, kTable9, kTable10, kTableIdCount };
+
+struct HeaderImage {
+  std::int16_t version_index = 4;
+  std::uint16_t header_level = 205;  // as stored in the file
+  SectionDirectory directory;         // as stored (top bits and 0 kept)
+  TableDescriptor tables[kTableIdCount];
+  HeaderVariables vars;
+};
+
+// The level that a header of this version is read with (AC1006 headers are
+// read as level 160 or above).
+std::uint16_t effective_level(std::int16_t version_index, std::uint16_t stored_level);
+// The offset of the first byte behind the header.
+std::size_t header_end(std::int16_t version_index, std::uint16_t stored_level);
+// The level that the drafting program wrote in each version's blank drawing.
+std::uint16_t default_level(std::int16_t version_index);
+
+Bytes write_header(const HeaderImage& image);
+
+}  // namespace karvel::testing
