@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fuzzes one target for a fixed time: fuzz/run.sh fuzz_reports|fuzz_reader SECONDS [WORKERS]
+# Seeds: the builder-made drawings of make_fuzz_seeds, and the real drawings
+# of ../shared/corpus where that folder exists (read, never copied). New
+# inputs go to build-fuzz/corpus-TARGET; crashes, hangs (-timeout=2) and
+# leaks go to build-fuzz/artifacts/ and make the run fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?target}
+seconds=${2:?seconds}
+workers=${3:-1}
+
+tools/install-deps.sh clang libclang-rt-14-dev
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKARVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "$target" make_fuzz_seeds >/dev/null
+
+work=build-fuzz/corpus-$target
+seeds=build-fuzz/seeds
+mkdir -p "$work" "$seeds" build-fuzz/artifacts
+build-fuzz/fuzz/make_fuzz_seeds "$seeds" >/dev/null
+dirs=("$work" "$seeds" fuzz/regressions)
+[ -d ../shared/corpus ] && dirs+=(../shared/corpus)
+
+args=(-max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -detect_leaks=1
+      -dict=fuzz/drawing.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1)
+if [ "$workers" -gt 1 ]; then
+  args+=(-fork="$workers" -ignore_crashes=0)
+fi
+exec build-fuzz/fuzz/"$target" "${args[@]}" "${dirs[@]}"

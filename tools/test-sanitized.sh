@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the whole test suite built with clang's AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the real drawings under valgrind's
+# memcheck (no invalid or uninitialised read may pass).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh clang libclang-rt-14-dev valgrind
+
+CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKARVEL_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-memcheck -j"$(nproc)"
+corpus=../shared/corpus
+if [ -d "$corpus" ]; then
+  mapfile -t drawings < <(find "$corpus" -type f -iname '*.dwg' | sort)
+  for letters in -rthebl -ysuvp; do
+    log=build-memcheck/valgrind$letters.log
+    valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full --errors-for-leak-kinds=definite \
+      --log-file="$log" build-memcheck/karvel "$letters" "${drawings[@]}" >/dev/null 2>&1 || { cat "$log"; exit 1; }
+  done
+  valgrind -q --error-exitcode=1 --track-origins=yes \
+    build-memcheck/testing/karvel_tests --gtest_filter='RealDrawings*:*Corpus*' >/dev/null
+  echo "memcheck: clean on ${#drawings[@]} real drawings"
+else
+  echo "memcheck: skipped, no real drawings at $corpus"
+fi
