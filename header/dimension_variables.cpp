@@ -20,7 +20,7 @@ bool has_tick(double dimtsz) { return !std::isnan(dimtsz) && dimtsz != 0.0; }
 }  // namespace
 
 void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) {
-  const bool r10 = v == VER_AC1006, r11 = v == VER_AC1009;
+  const bool is_ac1006 = v == VER_AC1006, is_ac1009 = v == VER_AC1009;
 
   std::fprintf(out, "\n\nD I M E N S I O N   V A R I A B L E S\n");
   std::fprintf(out, "\n---------------------------------------------------------------------------");
@@ -31,12 +31,12 @@ void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) 
   std::fprintf(out, "\nDIMAPOST : %s alternate dimensioning suffix", h.dimapost);
   std::fprintf(out, "\nDIMASZ   : %f dimension arrow size", h.dimasz);
   std::fprintf(out, "\nDIMBLK   : %s arrow block name", h.dimblk);
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, "\nDIMBLK1  : %s first arrow block name", h.dimblk1);
     std::fprintf(out, "\nDIMBLK2  : %s second arrow block name", h.dimblk2);
   }
   std::fprintf(out, "\nDIMCEN   : %f size of center mark lines", h.dimcen);
-  if (r11) {
+  if (is_ac1009) {
     std::fprintf(out, "\nDIMCLRD  : %d dimension line color", h.dimclrd);
     std::fprintf(out, "\nDIMCLRE  : %d dimension extension line color", h.dimclre);
     std::fprintf(out, "\nDIMCLRT  : %d dimension text color", h.dimclrt);
@@ -46,13 +46,13 @@ void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) 
   std::fprintf(out, "\nDIMEXE   : %f extension line extension", h.dimexe);
   std::fprintf(out, "\nDIMEXO   : %f extension line offset", h.dimexo);
   std::fprintf(out, "\nDIMLFAC  : %f linear measurements scale factor", h.dimlfac);
-  if (r11) std::fprintf(out, "\nDIMGAP   : %f dimension line gap", h.dimgap);
+  if (is_ac1009) std::fprintf(out, "\nDIMGAP   : %f dimension line gap", h.dimgap);
   std::fprintf(out, h.dimlim != 0 ? "\nDIMLIM   : %u dimension limits are generated"
                                   : "\nDIMLIM   : %u dimension limits are not generated",
                widened(h.dimlim));
   std::fprintf(out, "\nDIMPOST  : %s general dimensioning suffix", h.dimpost);
   std::fprintf(out, "\nDIMRND   : %f rounding value", h.dimrnd);
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, h.dimsah != 0 ? "\nDIMSAH   : %u use separate arrow blocks"
                                     : "\nDIMSAH   : %u do not use separate arrow blocks",
                  widened(h.dimsah));
@@ -66,7 +66,7 @@ void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) 
                widened(h.dimse2));
   if (h.dimsho == 0) std::fprintf(out, "\nDIMSHO   : %u drag original image", widened(h.dimsho));
   if (h.dimsho == 1) std::fprintf(out, "\nDIMSHO   : %u recompute while dragging image", widened(h.dimsho));
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, h.dimsoxd != 0 ? "\nDIMSOXD  : %u outside extensions are suppressed"
                                      : "\nDIMSOXD  : %u outside extensions are not suppressed",
                  widened(h.dimsoxd));
@@ -74,16 +74,16 @@ void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) 
   std::fprintf(out, h.dimtad != 0 ? "\nDIMTAD   : %u text is above dimension line"
                                   : "\nDIMTAD   : %u text breaks dimension line",
                widened(h.dimtad));
-  if (r11) std::fprintf(out, "\nDIMTFAC  : %f dimension tolerance display scale factor", h.dimtfac);
+  if (is_ac1009) std::fprintf(out, "\nDIMTFAC  : %f dimension tolerance display scale factor", h.dimtfac);
   std::fprintf(out, h.dimtih != 0 ? "\nDIMTIH   : %u text inside is horizontal" : "\nDIMTIH   : %u text inside is aligned",
                widened(h.dimtih));
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, h.dimtix != 0 ? "\nDIMTIX   : %u force text inside extensions"
                                     : "\nDIMTIX   : %u do not force text inside extensions",
                  widened(h.dimtix));
   }
   std::fprintf(out, "\nDIMTM    : %f minus tolerance", h.dimtm);
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, h.dimtofl != 0 ? "\nDIMTOFL  : %u if text outside extensions, force line between"
                                      : "\nDIMTOFL  : %u if text outside extensions, do not force line between",
                  widened(h.dimtofl));

@@ -63,7 +63,7 @@ void print_shade_edge(std::FILE* out, std::int16_t shadedge) {
 
 // The lines from Angle Base to Limits 2, in the order printed.
 void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
-  const bool r10 = v == VER_AC1006, r11 = v == VER_AC1009;
+  const bool is_ac1006 = v == VER_AC1006, is_ac1009 = v == VER_AC1009;
 
   std::fprintf(out, "\nAngle Base                  : %f", h.angbase);
   if (h.angdir == 1) std::fprintf(out, "\nAngle Direction             : %d clockwise", h.angdir);
@@ -81,7 +81,7 @@ void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
                                     : "\nAxis Mode                   : %d axis is off",
                h.axismode);
   std::fprintf(out, "\nAxis Unit                 X : %f\tY: %f", h.axisunit.x, h.axisunit.y);
-  if (r10) std::fprintf(out, "\nBack Z                      : %f", h.backz);
+  if (is_ac1006) std::fprintf(out, "\nBack Z                      : %f", h.backz);
   std::fprintf(out, "\nBase                      X : %f\tY: %f\tZ: %f", h.insbase.x, h.insbase.y, h.insbase.z);
   std::fprintf(out, h.blipmode > 0 ? "\nBlipmode                    : %d on" : "\nBlipmode                    : %d off",
                h.blipmode);
@@ -91,7 +91,7 @@ void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
     case 1: std::fprintf(out, "\nCoordinates Display Setting : %d continuous update", h.coords); break;
     case 2: std::fprintf(out, "\nCoordinates Display Setting : %d degree<angle format", h.coords); break;
   }
-  if (r11) {
+  if (is_ac1009) {
     if (h.dimstyle == -1)
       std::fprintf(out, "\nCurrent Dimension Style No  : None");
     else
@@ -120,7 +120,7 @@ void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
   std::fprintf(out, h.fillmode != 0 ? "\nFill Mode                   : %d enabled"
                                     : "\nFill Mode                   : %d disabled",
                h.fillmode);
-  if (r10) {
+  if (is_ac1006) {
     if (h.flatland > 0) std::fprintf(out, "\nFlatland                    : %d compatibility mode", h.flatland);
     if (h.flatland == 0) std::fprintf(out, "\nFlatland                    : %d 3D mode", h.flatland);
     std::fprintf(out, "\nFront Z                     : %f", h.frontz);
@@ -129,7 +129,7 @@ void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
                                     : "\nGrid Mode                   : %d grid is on",
                h.gridmode);
   std::fprintf(out, "\nGrid Unit                 X : %f\tY: %f", h.gridunit.x, h.gridunit.y);
-  if (r10) {
+  if (is_ac1006) {
     if (h.handling > 0) std::fprintf(out, "\nHandles                     : %d handles enabled", h.handling);
     if (h.handling == 0) std::fprintf(out, "\nHandles                     : %d handles disabled", h.handling);
     std::fprintf(out, "\nLens Length                 : %d", lens_length_number(h.lenslength));
@@ -143,10 +143,10 @@ void print_angle_to_limits(std::FILE* out, const HeaderVariables& h, int v) {
 
 // The lines from LTSCALE to Snap Unit.
 void print_ltscale_to_snap(std::FILE* out, const HeaderVariables& h, int v) {
-  const bool r11 = v == VER_AC1009;
+  const bool is_ac1009 = v == VER_AC1009;
 
   std::fprintf(out, "\nLTSCALE                     : %f", h.ltscale);
-  if (r11) std::fprintf(out, "\nMaximum Active Viewports    : %d", h.maxactvp);
+  if (is_ac1009) std::fprintf(out, "\nMaximum Active Viewports    : %d", h.maxactvp);
   std::fprintf(out, "\nMenu Name                   : %s", joined_menu_name(h).text);
   std::fprintf(out, h.mirrtext > 0 ? "\nMirror Text Setting         : %d text will be mirrored"
                                    : "\nMirror Text Setting         : %d text will not be mirrored",
@@ -155,7 +155,7 @@ void print_ltscale_to_snap(std::FILE* out, const HeaderVariables& h, int v) {
                                     : "\nOrtho Mode Setting          : %d off",
                h.orthomode);
   std::fprintf(out, "\nObject Snap Mode Setting    : %hd", h.osmode);
-  if (r11) {
+  if (is_ac1009) {
     std::fprintf(out, "\nPaperspace Eleveation       : %f", h.pelevation);
     std::fprintf(out, "\nPaperspace Max Extents    X : %3.1e\tY : %3.1e\tZ : %3.1e", h.pextmax.x, h.pextmax.y,
                  h.pextmax.z);
@@ -174,7 +174,7 @@ void print_ltscale_to_snap(std::FILE* out, const HeaderVariables& h, int v) {
   std::fprintf(out, h.regenmode > 0 ? "\nRegen Mode Setting          : %d on"
                                     : "\nRegen Mode Setting          : %d off",
                h.regenmode);
-  if (r11) {
+  if (is_ac1009) {
     print_shade_edge(out, h.shadedge);
     // The label's format ends in a lone percent sign, printed as it stands.
     std::fprintf(out, "\nPercent amb. diffuse light  : %d %%", h.shadedif);
@@ -198,13 +198,13 @@ void print_ltscale_to_snap(std::FILE* out, const HeaderVariables& h, int v) {
 
 // The lines from Spline Frame to Viewsize.
 void print_spline_to_viewsize(std::FILE* out, const HeaderVariables& h, int v) {
-  const bool r10 = v == VER_AC1006, r11 = v == VER_AC1009;
+  const bool is_ac1006 = v == VER_AC1006, is_ac1009 = v == VER_AC1009;
 
   std::fprintf(out, h.splframe != 0 ? "\nSpline Frame                : %d on for splines, defining mesh, 3D face edges"
                                     : "\nSpline Frame                : %d off for splines, fit surface, no 3D face edges",
                h.splframe);
   std::fprintf(out, "\nSpline Segments             : %d", h.splinesegs);
-  if (r10) {
+  if (is_ac1006) {
     if (h.splinetype == 5) std::fprintf(out, "\nSplinetype                  : %d quadratic B-spline", h.splinetype);
     if (h.splinetype == 6) std::fprintf(out, "\nSplinetype                  : %d cubic B-spline", h.splinetype);
     std::fprintf(out, "\nSurftab1                    : %d mesh density M direction, also tabulations", h.surftab1);
@@ -220,12 +220,12 @@ void print_spline_to_viewsize(std::FILE* out, const HeaderVariables& h, int v) {
   }
   std::fprintf(out, "\nThickness                   : %f", h.thickness);
   std::fprintf(out, "\nText Size                   : %f (unless overridden by text style)", h.textsize);
-  if (r11) {
+  if (is_ac1009) {
     // The colon of the second text stands five columns left of the others.
     std::fprintf(out, h.tilemode == 1 ? "\nTilemode                    : Compatibility"
                                       : "\nTilemode               : No Compatibility");
   }
-  if (r10) {
+  if (is_ac1006) {
     std::fprintf(out, "\nUCS Flag                    : %d", h.ucs_flag);
     switch (h.ucsicon) {
       case 0: std::fprintf(out, "\nUCS Icon                    : %d icon display disabled", h.ucsicon); break;
