@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "testing/table_bytes.h"
+
 namespace karvel::testing {
 namespace {
 
@@ -77,9 +79,60 @@ void set_common_header(HeaderVariables& h, int version) {
   h.plimmax = {12.0, 9.0};
 }
 
+// Symbol tables with a few entries of each kind, so that the listings
+// have something to sort: an off layer, a layer on a purged linetype, a
+// shape file beside the standard text style, and from AC1006 on a UCS and
+// the viewports that the drafting program keeps.
+void add_sample_tables(DrawingBuilder& d, std::int16_t v) {
+  LinetypeValues continuous("CONTINUOUS");
+  continuous.description = "Solid line";
+  d.add_record(kLinetypeTable, linetype_record(v, continuous));
+  LinetypeValues dashed("DASHED");
+  dashed.description = "__ __ __ __ __ __ __ __ __ __ __ __ __ __ __";
+  dashed.pattern_length = 0.75;
+  dashed.elements = {0.5, -0.25};
+  d.add_record(kLinetypeTable, linetype_record(v, dashed));
+  LinetypeValues dot("DOT", kPurged);
+  dot.description = ". . . . . . . . . . . . . . . . . . . . . . . .";
+  dot.pattern_length = 0.25;
+  dot.elements = {0.0, -0.25};
+  d.add_record(kLinetypeTable, linetype_record(v, dot));
+
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  d.add_record(kLayerTable, layer_record(v, "WALLS", 1, 1));
+  d.add_record(kLayerTable, layer_record(v, "HIDDEN_LINES", -3, 2));
+  d.add_record(kLayerTable, layer_record(v, "Dimensions", 2, 0));
+
+  StyleValues standard("STANDARD");
+  standard.reals = {0.0, 1.0, 0.0, 0.2};
+  standard.shape_name = "txt";
+  d.add_record(kStyleTable, style_record(v, standard));
+  StyleValues symbols("", 0x01);  // a shape file: no name, no second name
+  symbols.reals = {0.0, 1.0, 0.0, 1.0};
+  symbols.shape_name = "symbols";
+  d.add_record(kStyleTable, style_record(v, symbols));
+
+  ViewValues front("FRONT");
+  front.reals = {4.5, 6.0, 4.5, 0.0};
+  front.direction = {0.0, -1.0, 0.0};
+  d.add_record(kViewTable, view_record(v, front));
+  d.add_record(kViewTable, view_record(v, ViewValues("DETAIL")));
+
+  if (v < 3) return;
+  UcsValues plate("TOP_PLATE");
+  plate.reals = {0.0, 0.0, 2.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+  d.add_record(kUcsTable, ucs_record(v, plate));
+  VportValues active("*ACTIVE");
+  active.reals[2] = 1.0;
+  active.reals[3] = 1.0;
+  d.add_record(kVportTable, vport_record(v, active));
+  d.add_record(kVportTable, vport_record(v, VportValues("*ACTIVE", kPurged)));
+}
+
 DrawingBuilder sample_drawing(std::int16_t version) {
   DrawingBuilder d(version);
   set_common_header(d.vars, version);
+  add_sample_tables(d, version);
   return d;
 }
 
