@@ -1,9 +1,103 @@
 #include "entities/entity_summary.h"
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
 #include "access/reader.h"
+#include "entities/entity_scan.h"
+#include "entities/extended_data.h"
 
 namespace karvel {
+namespace {
 
-void print_entity_summary(Reader&, const char*, const ReportOutput&) {}
+// The progress spinner on the error stream. Its bytes are gathered and
+// written in blocks, so that a walk of millions of entities costs no
+// system call per entity; the bytes and their order are the same.
+class Spinner {
+ public:
+  explicit Spinner(std::FILE* err) : err_(err) {}
+  Spinner(const Spinner&) = delete;
+  Spinner& operator=(const Spinner&) = delete;
+
+  void turn() {
+    static const char kPhases[4] = {'|', '/', '-', '\\'};
+    put('\b', kPhases[phase_]);
+    phase_ = (phase_ + 1) % 4;
+  }
+  // Erases the spinner and writes out what is left.
+  void finish() {
+    put('\b', ' ');
+    flush();
+  }
+
+ private:
+  void put(char a, char b) {
+    if (used_ + 2 > sizeof buffer_) flush();
+    buffer_[used_++] = a;
+    buffer_[used_++] = b;
+  }
+  void flush() {
+    if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
+    std::fflush(err_);
+    used_ = 0;
+  }
+
+  std::FILE* err_;
+  char buffer_[4096];
+  std::size_t used_ = 0;
+  int phase_ = 0;
+};
+
+struct CountedType {
+  std::uint8_t type;
+  const char* line;
+};
+
+// The counted types in the order of the report.
+constexpr CountedType kCounted[] = {
+    {22, "\n3D Faces : %ld"}, {21, "\n3D Lines : %ld"}, {8, "\nArcs     : %ld"}, {14, "\nBlocks   : %ld"},
+    {3, "\nCircles  : %ld"},  {1, "\nLines    : %ld"},  {2, "\nPoints   : %ld"}, {19, "\nPlines   : %ld"},
+    {11, "\nSolids   : %ld"}, {7, "\nText     : %ld"},  {9, "\nTraces   : %ld"},
+};
+constexpr std::size_t kCountedTypes = sizeof kCounted / sizeof kCounted[0];
+
+}  // namespace
+
+void print_entity_summary(Reader& reader, const char* report_name, const ReportOutput& output) {
+  std::FILE* out = output.out;
+  std::fprintf(out, "\n\n===========================================================================");
+  std::fprintf(out, "\n\nE N T I T Y  S U M M A R Y : %s\n", report_name);
+  std::fprintf(out, "\n---------------------------------------------------------------------------");
+
+  // Slot of each entity type in kCounted, or -1 for types counted nowhere.
+  int slot_of_type[128];
+  std::memset(slot_of_type, -1, sizeof slot_of_type);
+  for (std::size_t i = 0; i < kCountedTypes; ++i) slot_of_type[kCounted[i].type] = static_cast<int>(i);
+  // Wider than the 32 bits a drawing could need, so no count can overflow.
+  long counts[kCountedTypes] = {};
+
+  start_entity_scan(reader);
+  Spinner spinner(output.err);
+  const EntityRecord& e = reader.entity;
+  int r;
+  do {
+    spinner.turn();
+    r = next_entity(reader);
+    if (r != 0) {
+      if (e.has_xdata) {
+        read_xdata_length(reader);
+        while (read_xdata_item(reader)) {
+        }
+      }
+      decode_entity(reader);
+      if (r == 1 && !e.deleted && e.type < 128 && slot_of_type[e.type] >= 0) ++counts[slot_of_type[e.type]];
+    }
+  } while (r == 1);
+  spinner.finish();
+
+  for (std::size_t i = 0; i < kCountedTypes; ++i) std::fprintf(out, kCounted[i].line, counts[i]);
+  std::fprintf(out, "\n---------------------------------------------------------------------------");
+}
 
 }  // namespace karvel

@@ -1,1 +1,112 @@
+#include "entities/extended_data.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "access/reader.h"
+
+namespace karvel {
+namespace {
+
+std::uint16_t less_by(std::uint16_t value, std::int64_t by) {
+  return by < value ? static_cast<std::uint16_t>(value - by) : 0;
+}
+
+// Bytes of an item's value after its code byte, for the codes whose value
+// has a fixed size (the string and the byte chunk have a length byte).
+std::int64_t fixed_value_size(int code) {
+  switch (code) {
+    case 1: case 3: case 70: return 2;
+    case 2: return 1;
+    case 5: return 8;
+    case 10: case 11: case 12: case 13: return 24;
+    case 40: case 41: case 42: return 8;
+    case 71: return 4;
+    default: return 0;  // the item is its code byte alone
+  }
+}
+
+Point3 read_point(Stream& s) {
+  Point3 p;
+  p.x = s.read_double();
+  p.y = s.read_double();
+  p.z = s.read_double();
+  return p;
+}
+
+void read_value(Stream& s, EntityRecord& e, int code, int length) {
+  switch (code) {
+    case 0: {
+      const std::size_t got = s.read_bytes(e.xdata_string, static_cast<std::size_t>(length));
+      e.xdata_string[got] = '\0';
+      break;
+    }
+    case 1: e.xdata_1001 = s.read_word(); break;
+    case 2: e.xdata_control = s.read_byte() == 0 ? '{' : '}'; break;
+    case 3: e.xdata_1003 = s.read_word(); break;
+    case 4:
+      e.xdata_bytes_length = static_cast<std::uint8_t>(length);
+      s.read_bytes(e.xdata_bytes, static_cast<std::size_t>(length));
+      break;
+    case 5: s.read_bytes(e.xdata_handle, sizeof e.xdata_handle); break;
+    case 10: e.xdata_point_1010 = read_point(s); break;
+    case 11: e.xdata_point_1011 = read_point(s); break;
+    case 12: e.xdata_point_1012 = read_point(s); break;
+    case 13: e.xdata_point_1013 = read_point(s); break;
+    case 40: e.xdata_real_1040 = s.read_double(); break;
+    case 41: e.xdata_real_1041 = s.read_double(); break;
+    case 42: e.xdata_real_1042 = s.read_double(); break;
+    case 70: e.xdata_int_1070 = static_cast<std::int16_t>(s.read_word()); break;
+    case 71: e.xdata_long_1071 = s.read_long(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void read_xdata_length(Reader& reader) {
+  EntityRecord& e = reader.entity;
+  e.xdata_remaining = reader.stream().read_word();
+  e.remaining = less_by(e.remaining, 2);
+}
+
+int read_xdata_item(Reader& reader) {
+  EntityRecord& e = reader.entity;
+  if (e.xdata_remaining == 0) return 0;
+  Stream& s = reader.stream();
+  const std::int64_t start = s.position();
+
+  const int code_byte = s.read_byte();
+  int length = 0;
+  if (code_byte >= 0) {
+    const int code = static_cast<std::int8_t>(code_byte);
+    // Lengths of 128 and more are taken as they are stored, up to 255.
+    if (code == 0 || code == 4) length = s.read_byte();
+    const std::int64_t size = 1 + (code == 0 || code == 4 ? 1 + std::max(length, 0) : fixed_value_size(code));
+    const std::int64_t room = std::min(e.xdata_remaining, e.remaining);
+    if (length >= 0 && size <= room) {
+      e.xdata_code = static_cast<std::int16_t>(1000 + code);
+      read_value(s, e, code, length);
+      const std::int64_t taken = s.position() - start;
+      e.remaining = less_by(e.remaining, taken);
+      e.xdata_remaining = less_by(e.xdata_remaining, taken);
+      if (taken == size) return 1;
+      // Cut off by the end of the file.
+      e.xdata_remaining = 0;
+      return 0;
+    }
+    if (length >= 0) {
+      // The item runs past the byte count or the record: the extended data
+      // ends before it, and its bytes belong to the body.
+      s.seek(start);
+      e.xdata_remaining = 0;
+      return 0;
+    }
+  }
+  // The end of the file inside the extended data.
+  e.remaining = less_by(e.remaining, s.position() - start);
+  e.xdata_remaining = 0;
+  return 0;
+}
+
+}  // namespace karvel

@@ -1,0 +1,19 @@
+#pragma once
+// Extended data: the typed items between an entity's record header and its
+// body. They are read straight from the current stream, and each item's
+// bytes are taken off the record's length, so that decode_entity then reads
+// exactly the body.
+namespace karvel {
+struct Reader;
+
+// Reads the 16-bit byte count of the items into xdata_remaining.
+void read_xdata_length(Reader& reader);
+
+// Reads the next item and keeps its value in the current entity. Returns 1
+// for an item read, 0 when there is none left. An item that would run past
+// the byte count or past the record's end is not read, and one cut off by
+// the end of the file ends the extended data too: xdata_remaining is then
+// 0, and the body read still ends at the record's end.
+int read_xdata_item(Reader& reader);
+
+}  // namespace karvel

@@ -1,0 +1,58 @@
+#pragma once
+// Test helpers for walking the entities of built drawings with the reader.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "access/reader.h"
+#include "testing/drawing_builder.h"
+#include "testing/test_support.h"
+
+namespace karvel::testing {
+
+// A built drawing written to a folder of its own and opened, as the driver
+// leaves it before the first report.
+class OpenedDrawing {
+ public:
+  explicit OpenedDrawing(const DrawingBuilder& drawing);
+  Reader& reader() { return *open_.reader; }
+  const EntityRecord& entity() { return open_.reader->entity; }
+  DrawingSlot& slot() { return open_.reader->slot(); }
+
+ private:
+  TempDir dir_;
+  OpenDrawing open_;
+};
+
+// Frames the next entity, reads its extended data and decodes it, as the
+// reports do. Returns what next_entity returned.
+int next_decoded(Reader& reader);
+
+// One record as the walk met it.
+struct Walked {
+  int type;
+  bool deleted;
+  bool operator==(const Walked&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Walked& w) {
+  return os << "{type " << w.type << (w.deleted ? ", deleted}" : "}");
+}
+// Walks from the current position until next_entity returns 0 (at most
+// `limit` records) and lists the records met.
+std::vector<Walked> walk_records(Reader& reader, std::size_t limit = 10000);
+
+// The one entity of an AC version drawing whose entity section holds just
+// `record`, framed and decoded (with its extended data).
+class DecodedEntity {
+ public:
+  DecodedEntity(std::int16_t version_index, const Bytes& record, bool in_block_walk = false);
+  const EntityRecord& operator*() { return drawing_.entity(); }
+  const EntityRecord* operator->() { return &drawing_.entity(); }
+  Reader& reader() { return drawing_.reader(); }
+  int decode_result = 0;  // what decode_entity returned
+
+ private:
+  OpenedDrawing drawing_;
+};
+
+}  // namespace karvel::testing
