@@ -327,25 +327,17 @@ TEST(EntityScan, TakeStringStopsAtTheDestinationAndTheBuffer) {
 
 // ------------------------------------------------------- common fields
 
-struct CommonCase {
-  const char* name;
-  std::int16_t version;
-  bool block_walk;
-  std::function<Bytes()> record;
-  std::function<void(const EntityRecord&)> check;
-};
-
-class CommonFields : public ::testing::TestWithParam<CommonCase> {};
+class CommonFields : public ::testing::TestWithParam<testing::DecodeCase> {};
 
 TEST_P(CommonFields, Decode) {
-  const CommonCase& c = GetParam();
+  const testing::DecodeCase& c = GetParam();
   DecodedEntity e(c.version, c.record(), c.block_walk);
   EXPECT_EQ(e.decode_result, 1);
   c.check(*e);
 }
 
-const CommonCase kCommonCases[] = {
-    {"NoOptionalFields", 4, false, [] { return EntityBytes(4, 3).xy(1, 2).f64(3); },
+const testing::DecodeCase kCommonCases[] = {
+    {"NoOptionalFields", 4, [] { return EntityBytes(4, 3).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.color, 0);
        EXPECT_EQ(e.linetype_index, 256);
@@ -353,26 +345,26 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(e.thickness, 0.0);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"ColorByte", 2, false, [] { return EntityBytes(2, 3).color(7).xy(1, 2).f64(3); },
+    {"ColorByte", 2, [] { return EntityBytes(2, 3).color(7).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.color, 7);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"ColorByteZeroIsMinusOne", 2, false, [] { return EntityBytes(2, 3).color(0).xy(1, 2).f64(3); },
+    {"ColorByteZeroIsMinusOne", 2, [] { return EntityBytes(2, 3).color(0).xy(1, 2).f64(3); },
      [](const EntityRecord& e) { EXPECT_EQ(e.color, -1); }},
-    {"ColorByte255", 0, false, [] { return EntityBytes(0, 3).color(255).xy(1, 2).f64(3); },
+    {"ColorByte255", 0, [] { return EntityBytes(0, 3).color(255).xy(1, 2).f64(3); },
      [](const EntityRecord& e) { EXPECT_EQ(e.color, 255); }},
-    {"LinetypeByteInAC1006", 3, false, [] { return EntityBytes(3, 3).linetype(0xFF).xy(1, 2).f64(3); },
+    {"LinetypeByteInAC1006", 3, [] { return EntityBytes(3, 3).linetype(0xFF).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.linetype_index, 255);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"LinetypeWordInAC1009", 4, false, [] { return EntityBytes(4, 3).linetype(0x1234).xy(1, 2).f64(3); },
+    {"LinetypeWordInAC1009", 4, [] { return EntityBytes(4, 3).linetype(0x1234).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.linetype_index, 0x1234);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"ElevationOfAnAC1004Line", 2, false,
+    {"ElevationOfAnAC1004Line", 2,
      [] { return EntityBytes(2, 1).elevation(5).xy(1, 2).xy(3, 4); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.elevation, 5.0);
@@ -380,7 +372,7 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(e.point2.z, 5.0);
        EXPECT_EQ(e.point2.y, 4.0);
      }},
-    {"AC1006LineHasNoElevationField", 3, false,
+    {"AC1006LineHasNoElevationField", 3,
      [] { return EntityBytes(3, 1).flags(0x04).xy(1, 2).xy(3, 4); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.elevation, 0.0);
@@ -389,24 +381,24 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(e.point2.x, 3.0);
        EXPECT_EQ(e.point2.z, 0.0);
      }},
-    {"AC1009PointHasNoElevationField", 4, false, [] { return EntityBytes(4, 2).flags(0x04).xy(1, 2); },
+    {"AC1009PointHasNoElevationField", 4, [] { return EntityBytes(4, 2).flags(0x04).xy(1, 2); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.point1.x, 1.0);
        EXPECT_EQ(e.point1.y, 2.0);
      }},
-    {"AC1006CircleKeepsItsElevation", 3, false,
+    {"AC1006CircleKeepsItsElevation", 3,
      [] { return EntityBytes(3, 3).elevation(2.5).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.elevation, 2.5);
        EXPECT_EQ(e.point1.z, 2.5);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"Thickness", 3, false, [] { return EntityBytes(3, 3).color(1).elevation(2).thickness(4).xy(1, 2).f64(3); },
+    {"Thickness", 3, [] { return EntityBytes(3, 3).color(1).elevation(2).thickness(4).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.thickness, 4.0);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"HandleOfThreeBytesIsRightAligned", 4, false,
+    {"HandleOfThreeBytesIsRightAligned", 4,
      [] { return EntityBytes(4, 3).handle({0x12, 0x34, 0x56}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        const std::uint8_t expected[8] = {0, 0, 0, 0, 0, 0x12, 0x34, 0x56};
@@ -414,20 +406,20 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(0, std::memcmp(e.handle, expected, 8));
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"HandleOfEightBytes", 3, false,
+    {"HandleOfEightBytes", 3,
      [] { return EntityBytes(3, 3).handle({1, 2, 3, 4, 5, 6, 7, 8}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        const std::uint8_t expected[8] = {1, 2, 3, 4, 5, 6, 7, 8};
        EXPECT_EQ(0, std::memcmp(e.handle, expected, 8));
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"HandleOfLengthZero", 4, false, [] { return EntityBytes(4, 3).handle({}).xy(1, 2).f64(3); },
+    {"HandleOfLengthZero", 4, [] { return EntityBytes(4, 3).handle({}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        const std::uint8_t zero[8] = {};
        EXPECT_EQ(0, std::memcmp(e.handle, zero, 8));
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"HandleLengthNineTakesNoBytes", 4, false, [] { return EntityBytes(4, 3).handle(9, {}).xy(1, 2).f64(3); },
+    {"HandleLengthNineTakesNoBytes", 4, [] { return EntityBytes(4, 3).handle(9, {}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        const std::uint8_t zero[8] = {};
        EXPECT_EQ(e.handle_length, 9);
@@ -435,37 +427,39 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(e.point1.x, 1.0);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"NegativeHandleLengthTakesNoBytes", 4, false, [] { return EntityBytes(4, 3).handle(-1, {}).xy(1, 2).f64(3); },
+    {"NegativeHandleLengthTakesNoBytes", 4, [] { return EntityBytes(4, 3).handle(-1, {}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.handle_length, -1);
        EXPECT_EQ(e.point1.x, 1.0);
      }},
-    {"AC1006HandleInsideABlockIsNotRead", 3, true, [] { return EntityBytes(3, 3).flags(0x20).xy(1, 2).f64(3); },
+    {"AC1006HandleInsideABlockIsNotRead", 3, [] { return EntityBytes(3, 3).flags(0x20).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.point1.x, 1.0);
        EXPECT_EQ(e.radius, 3.0);
-     }},
-    {"AC1009HandleInsideABlockIsRead", 4, true, [] { return EntityBytes(4, 3).handle({0x42}).xy(1, 2).f64(3); },
+     },
+     true},
+    {"AC1009HandleInsideABlockIsRead", 4, [] { return EntityBytes(4, 3).handle({0x42}).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.handle[7], 0x42);
        EXPECT_EQ(e.radius, 3.0);
-     }},
-    {"AC1004HasNoHandle", 2, false, [] { return EntityBytes(2, 3).flags(0x20).xy(1, 2).f64(3); },
+     },
+     true},
+    {"AC1004HasNoHandle", 2, [] { return EntityBytes(2, 3).flags(0x20).xy(1, 2).f64(3); },
      [](const EntityRecord& e) { EXPECT_EQ(e.radius, 3.0); }},
-    {"AC1009ExtraWord", 4, false, [] { return EntityBytes(4, 3).extra_word(0x0003).xy(1, 2).f64(3); },
+    {"AC1009ExtraWord", 4, [] { return EntityBytes(4, 3).extra_word(0x0003).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.extra_word, 3);
        EXPECT_TRUE(e.extra_word_flag);
        EXPECT_EQ(e.radius, 3.0);
      }},
-    {"AC1009ExtraWordWithBitZeroClear", 4, false, [] { return EntityBytes(4, 3).extra_word(0x0002).xy(1, 2).f64(3); },
+    {"AC1009ExtraWordWithBitZeroClear", 4, [] { return EntityBytes(4, 3).extra_word(0x0002).xy(1, 2).f64(3); },
      [](const EntityRecord& e) { EXPECT_FALSE(e.extra_word_flag); }},
-    {"AC1006HasNoExtraWord", 3, false, [] { return EntityBytes(3, 3).extra_flags(0x04).xy(1, 2).f64(3); },
+    {"AC1006HasNoExtraWord", 3, [] { return EntityBytes(3, 3).extra_flags(0x04).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.radius, 3.0);
        EXPECT_EQ(e.extra_flags, 0x04);
      }},
-    {"AllFieldsInOrder", 4, false,
+    {"AllFieldsInOrder", 4,
      [] {
        return EntityBytes(4, 3).color(2).linetype(3).elevation(4).thickness(5).handle({6}).extra_word(1).xy(7, 8).f64(9);
      },
@@ -479,7 +473,7 @@ const CommonCase kCommonCases[] = {
        EXPECT_EQ(e.point1.x, 7.0);
        EXPECT_EQ(e.radius, 9.0);
      }},
-    {"HeaderFields", 4, false, [] { return EntityBytes(4, 3).layer(0x0102).options(0x0400).xy(1, 2).f64(3); },
+    {"HeaderFields", 4, [] { return EntityBytes(4, 3).layer(0x0102).options(0x0400).xy(1, 2).f64(3); },
      [](const EntityRecord& e) {
        EXPECT_EQ(e.layer_index, 0x0102);
        EXPECT_EQ(e.options, 0x0400);
@@ -488,7 +482,7 @@ const CommonCase kCommonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entities, CommonFields, ::testing::ValuesIn(kCommonCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return testing::case_name(info.param); });
 
 TEST(CommonFields, HandleIsKeptWhenTheNextRecordHasNone) {
   DrawingBuilder d(VER_AC1009);

@@ -1,5 +1,6 @@
 #pragma once
 // Test helpers for walking the entities of built drawings with the reader.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,5 +55,17 @@ class DecodedEntity {
  private:
   OpenedDrawing drawing_;
 };
+
+// A case of a table of decoder tests: one record of one version, and the
+// checks on what it decodes to.
+struct DecodeCase {
+  const char* name;
+  std::int16_t version;
+  std::function<Bytes()> record;
+  std::function<void(const EntityRecord&)> check;
+  bool block_walk = false;
+};
+inline void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+inline std::string case_name(const DecodeCase& c) { return c.name; }
 
 }  // namespace karvel::testing
