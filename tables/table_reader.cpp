@@ -170,6 +170,7 @@ void read_ucs_record(Reader& reader) {
 void start_block_walk(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   slot.block_walk = true;
+  slot.walk_bytes = 0;  // a new walk: the count that ends jump cycles starts again
   seek_to(reader.stream(), static_cast<std::int64_t>(slot.directory.block_start) + slot.block_definition);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "testing/entity_bytes.h"
 #include "testing/table_bytes.h"
 
 namespace karvel::testing {
@@ -129,10 +130,66 @@ void add_sample_tables(DrawingBuilder& d, std::int16_t v) {
   d.add_record(kVportTable, vport_record(v, VportValues("*ACTIVE", kPurged)));
 }
 
+// A block FRAME (a rectangle of four lines) and, in AC1009, an external
+// reference PARTS whose block begin names the drawing it comes from.
+void add_sample_blocks(DrawingBuilder& d, std::int16_t v) {
+  const std::uint32_t frame = d.block_position();
+  d.add_block_entity(block_begin_record(v, {0.0, 0.0}));
+  const Point3 corners[5] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (int i = 0; i < 4; ++i) d.add_block_entity(line_record(v, corners[i], corners[i + 1]));
+  d.add_block_entity(block_end_record(v));
+  d.add_record(kBlockTable, block_record(v, "FRAME", frame));
+  if (v < 4) return;
+  const std::uint32_t parts = d.block_position();
+  d.add_block_entity(EntityBytes(v, 12).options(0x0006).xy(0.0, 0.0).string("PARTS.DWG").string("PARTS"));
+  d.add_block_entity(block_end_record(v));
+  d.add_record(kBlockTable, block_record(v, "PARTS", parts, 0x04));
+}
+
+// One entity of each common kind: lines on two layers, a circle, an arc,
+// a solid, a point, a text, a polyline with its vertices, a reference to
+// the block FRAME and, from AC1003 on, a 3D face. The AC1009 circle
+// carries extended data of an application.
+void add_sample_entities(DrawingBuilder& d, std::int16_t v) {
+  d.add_entity(line_record(v, {1.0, 1.0, 0.0}, {11.0, 1.0, 0.0}));
+  EntityBytes wall(v, 1);
+  wall.layer(1).color(1);
+  if (v >= 3) wall.xyz(1.0, 8.0, 0.0).xyz(11.0, 8.0, 0.0);
+  else wall.xy(1.0, 8.0).xy(11.0, 8.0);
+  d.add_entity(wall);
+  EntityBytes circle(v, 3);
+  if (v >= 4) circle.xdata(xdata_string("KARVEL")).xdata(xdata_control(true)).xdata(xdata_word(70, 1)).xdata(xdata_control(false));
+  d.add_entity(circle.xy(6.0, 4.5).f64(1.5));
+  d.add_entity(EntityBytes(v, 8).xy(6.0, 4.5).f64(2.5).f64(0.0).f64(3.14159265358979));
+  d.add_entity(EntityBytes(v, 11).xy(1.0, 2.0).xy(2.0, 2.0).xy(1.0, 3.0).xy(2.0, 3.0));
+  EntityBytes point(v, 2);
+  if (v >= 3) point.xyz(9.0, 2.0, 0.0);
+  else point.xy(9.0, 2.0);
+  d.add_entity(point);
+  d.add_entity(text_record(v, {1.0, 7.0}, 0.2, "KARVEL SAMPLE"));
+  // The sequence end holds the offset of its polyline.
+  const std::int32_t polyline = d.main_position();
+  d.add_entity(EntityBytes(v, 19).flags(0x80).options(0x0001).u8(1));
+  for (const Point2& p : {Point2{3.0, 3.0}, Point2{5.0, 3.0}, Point2{4.0, 5.0}}) d.add_entity(EntityBytes(v, 20).xy(p.x, p.y));
+  d.add_entity(EntityBytes(v, 17).u32(static_cast<std::uint32_t>(polyline)));
+  d.add_entity(block_reference_record(v, 0, {8.0, 5.0}));
+  if (v >= 1) {
+    EntityBytes face(v, 22);
+    for (const Point3& p : {Point3{7, 6, 0}, Point3{9, 6, 0}, Point3{9, 7, 1}, Point3{7, 7, 1}}) {
+      face.xy(p.x, p.y);
+      if (v >= 3 || p.z != 0.0) face.f64(p.z);
+    }
+    if (v < 3) face.options(0x000C);
+    d.add_entity(face);
+  }
+}
+
 DrawingBuilder sample_drawing(std::int16_t version) {
   DrawingBuilder d(version);
   set_common_header(d.vars, version);
   add_sample_tables(d, version);
+  add_sample_entities(d, version);
+  add_sample_blocks(d, version);
   return d;
 }
 
