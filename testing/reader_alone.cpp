@@ -1,5 +1,6 @@
 // The reader library on its own: this program links karvel_reader and the
-// drawing builder but no report, opens a drawing and walks its entities.
+// drawing builder but no report, opens a drawing and walks its entities,
+// its tables and its block definitions.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include "access/reader.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
+#include "tables/table_reader.h"
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
+#include "testing/table_bytes.h"
 
 namespace karvel {
 namespace {
@@ -23,13 +26,18 @@ std::string temp_path(const char* name) {
   return "/tmp/karvel-reader-alone-" + std::to_string(::getpid()) + "-" + name;
 }
 
-TEST(ReaderAlone, OpensADrawingAndWalksItsEntities) {
+TEST(ReaderAlone, OpensADrawingAndWalksItsEntitiesAndTables) {
   const std::int16_t v = VER_AC1009;
   DrawingBuilder d(v);
   d.add_entity(testing::line_record(v, {0, 0, 0}, {1, 2, 3}));
   d.add_entity(EntityBytes(v, 3).xdata(testing::xdata_word(70, 9)).xy(4, 5).f64(6));
   d.add_entity(testing::jump_to_extra(0));
-  d.add_block_entity(testing::end_marker());
+  const std::uint32_t frame = d.block_position();
+  d.add_block_entity(EntityBytes(v, 12).options(0x0002).xy(0, 0).string("FRAME.DWG"));
+  d.add_block_entity(testing::block_end_record(v));
+  d.add_record(testing::kBlockTable, testing::block_record(v, "FRAME", frame));
+  d.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
+  d.add_record(testing::kLayerTable, testing::layer_record(v, "WALLS", -1, 0));
   d.add_extra_entity(testing::text_record(v, {1, 1}, 0.5, "ALONE"));
   d.add_extra_entity(testing::end_marker());
   const std::string path = temp_path("D.DWG");
@@ -51,10 +59,24 @@ TEST(ReaderAlone, OpensADrawingAndWalksItsEntities) {
     decode_entity(*reader);
     seen += std::to_string(reader->entity.type) + " ";
   }
-  drawing_close(*reader);
   EXPECT_EQ(seen, "1 3 7 ");
   EXPECT_STREQ(reader->entity.text, "ALONE");
   EXPECT_EQ(reader->entity.xdata_int_1070, 9);
+
+  start_layer_table(*reader);
+  read_layer_record(*reader);
+  read_layer_record(*reader);
+  EXPECT_STREQ(reader->tables.layer.name, "WALLS");
+  EXPECT_EQ(reader->tables.layer.color, -1);
+
+  start_block_table(*reader);
+  read_block_record(*reader);
+  EXPECT_STREQ(reader->tables.block.name, "FRAME");
+  start_block_walk(*reader);
+  ASSERT_EQ(next_entity(*reader), 1);
+  EXPECT_EQ(decode_entity(*reader), 1);
+  EXPECT_STREQ(reader->entity.xref_path, "FRAME.DWG");
+  drawing_close(*reader);
 }
 
 }  // namespace
