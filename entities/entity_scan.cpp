@@ -176,6 +176,10 @@ std::uint16_t take_word(Reader& reader) { return reader.record_buffer.take_word(
 std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity) {
   RecordBuffer& buffer = reader.record_buffer;
   const std::uint16_t n = buffer.take_word();
+  if (capacity == 0) {
+    buffer.cursor += n;
+    return n;
+  }
   const std::size_t start = buffer.cursor;
   const std::size_t in_buffer = start < RecordBuffer::kSize ? RecordBuffer::kSize - start : 0;
   const std::size_t count = std::min({static_cast<std::size_t>(n), in_buffer, capacity - 1});

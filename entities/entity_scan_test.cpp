@@ -258,6 +258,21 @@ TEST(EntityScan, JumpCycleBetweenSectionsEndsTheWalk) {
   EXPECT_EQ(next_entity(drawing.reader()), 0);
 }
 
+// A chain of jumps, each to the record behind it, then a line.
+std::vector<Walked> walk_after_jumps(int jumps) {
+  DrawingBuilder d(VER_AC1009);
+  for (int i = 0; i < jumps; ++i) d.add_entity(testing::jump_to(d.main_position() + 8));
+  d.add_entity(line(4, 0));
+  OpenedDrawing drawing(d);
+  start_entity_scan(drawing.reader());
+  return walk_records(drawing.reader());
+}
+
+TEST(EntityScan, OneCallFollowsAtMost64Jumps) {
+  EXPECT_EQ(walk_after_jumps(64), (std::vector<Walked>{{1, false}}));
+  EXPECT_EQ(walk_after_jumps(65), std::vector<Walked>{});
+}
+
 TEST(EntityScan, JumpBackToRecordsAlreadyReadEndsTheWalk) {
   // Each call returns the line again after one jump; the count of framed
   // bytes ends the walk once it exceeds the file.
