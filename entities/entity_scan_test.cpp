@@ -39,6 +39,8 @@ struct WalkCase {
   std::vector<Walked> expected;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
 class EntityWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(EntityWalk, ReturnsTheRecordsInWalkOrder) {

@@ -150,6 +150,8 @@ struct ItemCase {
   std::function<void(const EntityRecord&)> check;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
 class XdataItems : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(XdataItems, TakeTheirBytesAndKeepTheirValue) {
