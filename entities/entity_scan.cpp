@@ -32,6 +32,16 @@ std::uint16_t less_by(std::uint16_t value, std::uint16_t by) {
 // cycle of jumps (or of records that lead back to themselves).
 bool walk_overran(const DrawingSlot& slot) { return slot.walk_bytes > slot.current_stream->file_size(); }
 
+// Positions `stream` at a file offset taken from the drawing. An offset
+// before the file's start names no record: the stream goes to the file's
+// end, where the next header read meets the end marker, rather than
+// reading on wherever it stood. Returns false for such an offset.
+bool seek_in_file(Stream& stream, std::int64_t offset) {
+  if (offset >= 0) return stream.seek(offset);
+  stream.seek(stream.file_size());
+  return false;
+}
+
 // Reads the body into the record buffer in one copy. A body longer than
 // the buffer keeps its leading bytes and the rest is passed over, so the
 // stream stands at the next record either way.
@@ -86,7 +96,7 @@ int start_entity_scan(Reader& reader) {
   slot.current_stream = &slot.main_stream;
   slot.block_walk = false;
   slot.walk_bytes = 0;
-  return slot.main_stream.seek(slot.directory.entity_start) ? 0 : -1;
+  return seek_in_file(slot.main_stream, slot.directory.entity_start) ? 0 : -1;
 }
 
 int read_entity_header(Reader& reader) {
@@ -155,7 +165,7 @@ int next_entity(Reader& reader) {
     } else {
       slot.current_stream = slot.block_walk ? &slot.block_stream : &slot.main_stream;
     }
-    slot.current_stream->seek(target);
+    seek_in_file(*slot.current_stream, target);
     if (read_entity_header(reader) != 1 || walk_overran(slot)) return 0;
   }
   return 1;

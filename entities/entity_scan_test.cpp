@@ -148,6 +148,24 @@ const WalkCase kWalkCases[] = {
        d.add_extra_entity(testing::end_marker());
      },
      {{1, false}}},
+    {"EntityStartBeforeTheFile",
+     [](DrawingBuilder& d) {
+       d.add_entity(line(3, 0));
+       d.adjust_directory = [](SectionDirectory& dir) {
+         dir.entity_start = -4;
+         dir.entity_end = 0x7FFFFFFF;
+       };
+     },
+     {}},
+    {"JumpBeforeTheFile",
+     [](DrawingBuilder& d) {
+       keep_sections_apart(d);
+       d.add_entity(line(3, 0));
+       d.add_entity(testing::jump_to_extra(0));
+       d.add_entity(line(3, 1));
+       d.adjust_directory = [](SectionDirectory& dir) { dir.extra_start = -100; };
+     },
+     {{1, false}}},
     {"StoredLengthShorterThanTheHeader",
      [](DrawingBuilder& d) {
        d.add_entity(EntityBytes(3, 1).stored_length(3));
