@@ -5,12 +5,41 @@
 
 #include "access/reader.h"
 #include "fuzz/fuzz_input.h"
+#include "tables/table_reader.h"
+
+namespace {
+
+using karvel::Reader;
+
+// Tables are read as the listings read them: at most the low 16 bits of
+// the stored count, and never more than a listing's largest limit.
+int records_to_read(const karvel::TableDescriptor& table) {
+  const int count = static_cast<std::int16_t>(table.record_count & 0xFFFF);
+  return count < 0 ? 0 : (count > 201 ? 201 : count);
+}
+
+void read_table(Reader& reader, const karvel::TableDescriptor& table, void (*start)(Reader&),
+                void (*read)(Reader&)) {
+  start(reader);
+  for (int i = records_to_read(table); i > 0; --i) read(reader);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   karvel::fuzzing::InputFile input(data, size);
-  auto reader = std::make_unique<karvel::Reader>();
+  auto reader = std::make_unique<Reader>();
   if (!karvel::drawing_open(*reader, input.path().c_str(), 16384, 8192, 4096)) return 0;
-  karvel::identify_drawing(*reader);
+  if (karvel::identify_drawing(*reader)) {
+    const karvel::DrawingSlot& slot = reader->slot();
+    read_table(*reader, slot.layer_table, karvel::start_layer_table, karvel::read_layer_record);
+    read_table(*reader, slot.style_table, karvel::start_style_table, karvel::read_style_record);
+    read_table(*reader, slot.linetype_table, karvel::start_linetype_table, karvel::read_linetype_record);
+    read_table(*reader, slot.view_table, karvel::start_view_table, karvel::read_view_record);
+    read_table(*reader, slot.vport_table, karvel::start_vport_table, karvel::read_vport_record);
+    read_table(*reader, slot.ucs_table, karvel::start_ucs_table, karvel::read_ucs_record);
+    read_table(*reader, slot.block_table, karvel::start_block_table, karvel::read_block_record);
+  }
   karvel::drawing_close(*reader);
   return 0;
 }
