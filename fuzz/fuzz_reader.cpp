@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "access/reader.h"
+#include "entities/entity_scan.h"
+#include "entities/extended_data.h"
 #include "fuzz/fuzz_input.h"
 #include "tables/table_reader.h"
 
@@ -24,6 +26,16 @@ void read_table(Reader& reader, const karvel::TableDescriptor& table, void (*sta
   for (int i = records_to_read(table); i > 0; --i) read(reader);
 }
 
+// One entity as the reports take it: extended data, then the body.
+void read_entity(Reader& reader) {
+  if (reader.entity.has_xdata) {
+    karvel::read_xdata_length(reader);
+    while (karvel::read_xdata_item(reader)) {
+    }
+  }
+  karvel::decode_entity(reader);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_table(*reader, slot.view_table, karvel::start_view_table, karvel::read_view_record);
     read_table(*reader, slot.vport_table, karvel::start_vport_table, karvel::read_vport_record);
     read_table(*reader, slot.ucs_table, karvel::start_ucs_table, karvel::read_ucs_record);
-    read_table(*reader, slot.block_table, karvel::start_block_table, karvel::read_block_record);
+
+    karvel::start_entity_scan(*reader);
+    while (karvel::next_entity(*reader)) read_entity(*reader);
+
+    // Every block definition, walked to its end or the end of the walk.
+    karvel::start_block_table(*reader);
+    for (int i = records_to_read(slot.block_table); i > 0; --i) {
+      karvel::read_block_record(*reader);
+      karvel::start_block_walk(*reader);
+      while (karvel::next_entity(*reader)) {
+        read_entity(*reader);
+        if (reader->entity.type == 13) break;
+      }
+    }
   }
   karvel::drawing_close(*reader);
   return 0;
