@@ -535,6 +535,11 @@ struct UndecodedCase {
   std::int16_t version;
   std::uint8_t type;
 };
+// Printed by its fields: gtest's fallback prints the object's bytes,
+// padding included, which memcheck rightly calls uninitialised.
+std::ostream& operator<<(std::ostream& os, const UndecodedCase& c) {
+  return os << "{version " << c.version << ", type " << int{c.type} << "}";
+}
 class UndecodedTypes : public ::testing::TestWithParam<UndecodedCase> {};
 
 TEST_P(UndecodedTypes, ReadTheBodyOnly) {
