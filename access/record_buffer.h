@@ -15,18 +15,30 @@ struct RecordBuffer {
   std::uint8_t bytes[kSize] = {};
   std::size_t cursor = 0;
 
-  // Reads at a fixed offset from the buffer's start.
+  // Reads at a fixed offset from the buffer's start. The whole value lies
+  // in the buffer almost always; only a read that reaches past its end
+  // takes the byte-wise path that fills in the zeros.
   std::uint8_t byte_at(std::size_t offset) const { return offset < kSize ? bytes[offset] : 0; }
   std::uint16_t word_at(std::size_t offset) const {
+    if (offset + 2 <= kSize) return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     return static_cast<std::uint16_t>(byte_at(offset) | (byte_at(offset + 1) << 8));
   }
   std::uint32_t long_at(std::size_t offset) const {
+    std::uint32_t v;
+    if (offset + 4 <= kSize) {
+      std::memcpy(&v, bytes + offset, 4);  // little-endian, as the file
+      return v;
+    }
     return static_cast<std::uint32_t>(word_at(offset)) | (static_cast<std::uint32_t>(word_at(offset + 2)) << 16);
   }
   double double_at(std::size_t offset) const {
-    std::uint8_t b[8] = {};
-    if (offset < kSize) std::memcpy(b, bytes + offset, offset + 8 <= kSize ? 8 : kSize - offset);
     double v;
+    if (offset + 8 <= kSize) {
+      std::memcpy(&v, bytes + offset, 8);
+      return v;
+    }
+    std::uint8_t b[8] = {};
+    for (std::size_t i = 0; i < 8; ++i) b[i] = byte_at(offset + i);
     std::memcpy(&v, b, 8);
     return v;
   }

@@ -73,27 +73,17 @@ std::uint16_t Stream::read_word_slow() {
   return static_cast<std::uint16_t>(lo | (hi << 8));
 }
 
-std::int32_t Stream::read_long() {
+std::int32_t Stream::read_long_slow() {
   std::uint8_t b[4] = {0, 0, 0, 0};
-  if (valid_ - next_ >= 4) {
-    std::memcpy(b, buffer_.get() + next_, 4);
-    next_ += 4;
-  } else {
-    read_bytes(b, 4);
-  }
+  read_bytes_slow(b, 4);
   std::uint32_t v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
                     (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
   return static_cast<std::int32_t>(v);
 }
 
-double Stream::read_double() {
+double Stream::read_double_slow() {
   std::uint8_t b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  if (valid_ - next_ >= 8) {
-    std::memcpy(b, buffer_.get() + next_, 8);
-    next_ += 8;
-  } else {
-    read_bytes(b, 8);
-  }
+  read_bytes_slow(b, 8);
   // Drawing files are little-endian, as is every machine this builds for.
   static_assert(sizeof(double) == 8);
   double v;
@@ -101,7 +91,7 @@ double Stream::read_double() {
   return v;
 }
 
-std::size_t Stream::read_bytes(void* dst, std::size_t n) {
+std::size_t Stream::read_bytes_slow(void* dst, std::size_t n) {
   auto* out = static_cast<std::uint8_t*>(dst);
   std::size_t done = 0;
   while (done < n) {
@@ -115,12 +105,8 @@ std::size_t Stream::read_bytes(void* dst, std::size_t n) {
   return done;
 }
 
-bool Stream::seek(std::int64_t offset) {
+bool Stream::seek_outside(std::int64_t offset) {
   if (offset < 0) return false;
-  if (offset >= window_start_ && offset <= window_start_ + static_cast<std::int64_t>(valid_)) {
-    next_ = static_cast<std::size_t>(offset - window_start_);
-    return true;
-  }
   // Outside the buffered window: the next read loads the buffer there.
   window_start_ = offset;
   next_ = valid_ = 0;

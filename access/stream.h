@@ -3,11 +3,17 @@
 // buffer and position, so several streams on one file never disturb each
 // other. Positions live in the object: no read or position query asks the
 // operating system anything unless the buffer must be refilled.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace karvel {
+
+// Drawing files are little-endian: values are copied from the buffer as
+// they are stored.
+static_assert(std::endian::native == std::endian::little);
 
 class Stream {
  public:
@@ -38,18 +44,62 @@ class Stream {
     return read_word_slow();
   }
   // Bytes missing at the end of the file read as zero.
-  std::int32_t read_long();
-  double read_double();
+  std::int32_t read_long() {
+    if (valid_ - next_ >= 4) {
+      std::uint32_t v;
+      std::memcpy(&v, buffer_.get() + next_, 4);
+      next_ += 4;
+      return static_cast<std::int32_t>(v);
+    }
+    return read_long_slow();
+  }
+  double read_double() {
+    if (valid_ - next_ >= 8) {
+      double v;
+      std::memcpy(&v, buffer_.get() + next_, 8);
+      next_ += 8;
+      return v;
+    }
+    return read_double_slow();
+  }
   // Reads up to n bytes into dst; bytes for which the file has no data are
   // left as they were. Returns the number of bytes read.
-  std::size_t read_bytes(void* dst, std::size_t n);
+  std::size_t read_bytes(void* dst, std::size_t n) {
+    if (valid_ - next_ >= n) {
+      if (n > 0) std::memcpy(dst, buffer_.get() + next_, n);
+      next_ += n;
+      return n;
+    }
+    return read_bytes_slow(dst, n);
+  }
   // Moves on by n bytes without reading them into the caller's memory.
-  void skip(std::size_t n) { seek(position() + static_cast<std::int64_t>(n)); }
+  void skip(std::size_t n) {
+    if (valid_ - next_ >= n) {
+      next_ += n;
+      return;
+    }
+    seek(position() + static_cast<std::int64_t>(n));
+  }
+
+  // The next n bytes where all of them are in the buffer, else nullptr
+  // (and the caller reads them one by one). consume(n) then moves past
+  // them. Decoders of fixed-size headers take their fields from here
+  // without a bounds check per field.
+  const std::uint8_t* buffered(std::size_t n) const {
+    return valid_ - next_ >= n ? buffer_.get() + next_ : nullptr;
+  }
+  void consume(std::size_t n) { next_ += n; }
 
   // Absolute and relative seeks. A target before offset 0 fails and leaves
   // the position unchanged; a target past the end is allowed (reads then
   // meet the end of the file).
-  bool seek(std::int64_t offset);
+  bool seek(std::int64_t offset) {
+    if (offset >= window_start_ && offset - window_start_ <= static_cast<std::int64_t>(valid_)) {
+      next_ = static_cast<std::size_t>(offset - window_start_);
+      return true;
+    }
+    return seek_outside(offset);
+  }
   bool seek_relative(std::int64_t delta) { return seek(position() + delta); }
   void rewind() { seek(0); }
   std::int64_t position() const { return window_start_ + static_cast<std::int64_t>(next_); }
@@ -59,6 +109,10 @@ class Stream {
  private:
   int read_byte_slow();
   std::uint16_t read_word_slow();
+  std::int32_t read_long_slow();
+  double read_double_slow();
+  std::size_t read_bytes_slow(void* dst, std::size_t n);
+  bool seek_outside(std::int64_t offset);
   bool refill();  // loads the buffer at position(); false at the end
 
   int fd_ = -1;

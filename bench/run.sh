@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh hyperfine strace time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target karvel make_bench_drawings >/dev/null
+cmake --build build -j2 --target karvel make_bench_drawings >/dev/null
 
 entities=${ENTITIES:-5000000}
 small=${SMALL:-10000}

@@ -99,11 +99,66 @@ int start_entity_scan(Reader& reader) {
   return seek_in_file(slot.main_stream, slot.directory.entity_start) ? 0 : -1;
 }
 
-int read_entity_header(Reader& reader) {
-  EntityRecord& e = reader.entity;
-  DrawingSlot& slot = reader.slot();
-  Stream& stream = *slot.current_stream;
+namespace {
 
+// Fields of a record header that lies whole in the stream's buffer (nine
+// bytes: the fixed eight and the extra flags byte that may follow). They
+// are taken from one load instead of a bounds check per field; the effect
+// on the entity, the slot and the stream is that of read_header_bytewise.
+int read_header_buffered(EntityRecord& e, DrawingSlot& slot, Stream& stream, const std::uint8_t* p) {
+  std::uint64_t fixed;
+  std::memcpy(&fixed, p, 8);
+  const std::uint8_t extra = p[8];
+  const auto byte = static_cast<std::uint8_t>(fixed);
+  if (byte == kEndMarker) {
+    e.type = kEndMarker;
+    stream.consume(1);
+    return -1;
+  }
+  e.extrusion_set = false;
+  e.extra_flags = 0;
+  e.extra_word_flag = false;
+  e.has_xdata = false;
+  e.point1.z = 0.0;
+  e.point2.z = 0.0;
+  e.deleted = (byte & 0x80) != 0;
+  const auto type = static_cast<std::uint8_t>(byte & 0x7F);
+  e.type = type;
+  if (is_one_byte_type(type)) {
+    stream.consume(1);
+    slot.walk_bytes += 1;
+    return 1;
+  }
+  const auto flags = static_cast<std::uint8_t>(fixed >> 8);
+  auto length = static_cast<std::uint16_t>(fixed >> 16);
+  e.flags = flags;
+  slot.walk_bytes += std::max<std::uint16_t>(length, 8);
+  if (type == kJumpRecord) {
+    e.remaining = length;
+    slot.jump_target = static_cast<std::int32_t>(fixed >> 32);
+    stream.consume(8);
+    stream.skip(less_by(length, 8));
+    return 1;
+  }
+  e.layer_index = static_cast<std::uint16_t>(fixed >> 32);
+  e.options = static_cast<std::uint16_t>(fixed >> 48);
+  length = less_by(length, 8);
+  e.xdata_remaining = 0;
+  if (flags & 0x40) {
+    e.extra_flags = extra;
+    length = less_by(length, 1);
+    if (extra & 0x02) e.has_xdata = true;
+    stream.consume(9);
+  } else {
+    stream.consume(8);
+  }
+  e.remaining = length;
+  return 1;
+}
+
+// The same header read field by field, where it may reach past the buffer
+// or the end of the file.
+int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
   const int byte = stream.read_byte();  // -1 at the end of the file reads as the end marker
   e.type = static_cast<std::uint8_t>(byte);
   if (e.type == kEndMarker) return -1;
@@ -143,6 +198,15 @@ int read_entity_header(Reader& reader) {
   return 1;
 }
 
+}  // namespace
+
+int read_entity_header(Reader& reader) {
+  DrawingSlot& slot = reader.slot();
+  Stream& stream = *slot.current_stream;
+  if (const std::uint8_t* p = stream.buffered(9)) return read_header_buffered(reader.entity, slot, stream, p);
+  return read_header_bytewise(reader.entity, slot, stream);
+}
+
 int next_entity(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;
@@ -178,10 +242,6 @@ int decode_entity(Reader& reader) {
   decode_type_fields(reader);
   return 1;
 }
-
-double take_double(Reader& reader) { return reader.record_buffer.take_double(); }
-std::uint8_t take_byte(Reader& reader) { return reader.record_buffer.take_byte(); }
-std::uint16_t take_word(Reader& reader) { return reader.record_buffer.take_word(); }
 
 std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity) {
   RecordBuffer& buffer = reader.record_buffer;

@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "access/reader.h"
+
 namespace karvel {
-struct Reader;
 
 // Makes main_stream current at entity_start, clears block_walk and starts
 // a new count of framed bytes. Returns 0 when the stream could be placed.
@@ -32,9 +33,10 @@ int read_entity_header(Reader& reader);
 int decode_entity(Reader& reader);
 
 // Record-buffer reads for the type decoders, each moving the cursor on.
-double take_double(Reader& reader);
-std::uint8_t take_byte(Reader& reader);
-std::uint16_t take_word(Reader& reader);
+// They run for every field of every entity, so they are inline.
+inline double take_double(Reader& reader) { return reader.record_buffer.take_double(); }
+inline std::uint8_t take_byte(Reader& reader) { return reader.record_buffer.take_byte(); }
+inline std::uint16_t take_word(Reader& reader) { return reader.record_buffer.take_word(); }
 // A counted string: a 16-bit length n, then n bytes, copied into dst
 // (capacity `capacity`, at least 1) and NUL-terminated. The copy stops at
 // the end of the record buffer and at capacity - 1 characters; the cursor
