@@ -16,30 +16,31 @@ struct RecordBuffer {
   std::size_t cursor = 0;
 
   // Reads at a fixed offset from the buffer's start. The whole value lies
-  // in the buffer almost always; only a read that reaches past its end
-  // takes the byte-wise path that fills in the zeros.
+  // in the buffer almost always; a read that reaches past its end takes the
+  // byte-wise path, kept out of line, that fills in the zeros.
   std::uint8_t byte_at(std::size_t offset) const { return offset < kSize ? bytes[offset] : 0; }
   std::uint16_t word_at(std::size_t offset) const {
-    if (offset + 2 <= kSize) return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-    return static_cast<std::uint16_t>(byte_at(offset) | (byte_at(offset + 1) << 8));
+    if (offset + 2 <= kSize) [[likely]] {
+      return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    }
+    return static_cast<std::uint16_t>(tail_at(offset, 2));
   }
   std::uint32_t long_at(std::size_t offset) const {
-    std::uint32_t v;
-    if (offset + 4 <= kSize) {
+    if (offset + 4 <= kSize) [[likely]] {
+      std::uint32_t v;
       std::memcpy(&v, bytes + offset, 4);  // little-endian, as the file
       return v;
     }
-    return static_cast<std::uint32_t>(word_at(offset)) | (static_cast<std::uint32_t>(word_at(offset + 2)) << 16);
+    return static_cast<std::uint32_t>(tail_at(offset, 4));
   }
   double double_at(std::size_t offset) const {
     double v;
-    if (offset + 8 <= kSize) {
+    if (offset + 8 <= kSize) [[likely]] {
       std::memcpy(&v, bytes + offset, 8);
       return v;
     }
-    std::uint8_t b[8] = {};
-    for (std::size_t i = 0; i < 8; ++i) b[i] = byte_at(offset + i);
-    std::memcpy(&v, b, 8);
+    const std::uint64_t raw = tail_at(offset, 8);
+    std::memcpy(&v, &raw, 8);
     return v;
   }
   // Copies the text of a fixed field of `width` bytes at `offset` into dst
@@ -71,6 +72,69 @@ struct RecordBuffer {
     cursor += 8;
     return v;
   }
+
+ private:
+  // The `width` bytes from `offset` on, low byte first, those past the
+  // buffer's end as zero.
+  std::uint64_t tail_at(std::size_t offset, std::size_t width) const {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width; ++i) v |= static_cast<std::uint64_t>(byte_at(offset + i)) << (8 * i);
+    return v;
+  }
+};
+
+// A cursor on the record buffer for the decode of one record. It starts at
+// the buffer's cursor and writes its position back when it goes out of
+// scope; in between it lives in a register, where the buffer's own cursor
+// would be stored and loaded again around every field (any byte stored to
+// the entity might, for the compiler, be the cursor).
+class RecordCursor {
+ public:
+  explicit RecordCursor(RecordBuffer& buffer) : buffer_(buffer), at_(buffer.cursor) {}
+  ~RecordCursor() { buffer_.cursor = at_; }
+  RecordCursor(const RecordCursor&) = delete;
+  RecordCursor& operator=(const RecordCursor&) = delete;
+
+  std::uint8_t take_byte() { return buffer_.byte_at(at_++); }
+  std::uint16_t take_word() {
+    const std::uint16_t v = buffer_.word_at(at_);
+    at_ += 2;
+    return v;
+  }
+  std::int32_t take_long() {
+    const std::uint32_t v = buffer_.long_at(at_);
+    at_ += 4;
+    return static_cast<std::int32_t>(v);
+  }
+  double take_double() {
+    const double v = buffer_.double_at(at_);
+    at_ += 8;
+    return v;
+  }
+  // A counted string: a 16-bit length n, then n bytes, copied into dst
+  // (capacity `capacity`) and NUL-terminated. The copy stops at the end of
+  // the buffer and at capacity - 1 characters; a capacity of 0 copies
+  // nothing. The cursor always moves on by 2 + n. Returns n.
+  std::uint16_t take_string(char* dst, std::size_t capacity) {
+    const std::uint16_t n = take_word();
+    if (capacity > 0) {
+      const std::size_t in_buffer = at_ < RecordBuffer::kSize ? RecordBuffer::kSize - at_ : 0;
+      std::size_t count = n < in_buffer ? n : in_buffer;
+      if (count > capacity - 1) count = capacity - 1;
+      if (count > 0) std::memcpy(dst, buffer_.bytes + at_, count);
+      dst[count] = '\0';
+    }
+    at_ += n;
+    return n;
+  }
+  template <std::size_t N>
+  std::uint16_t take_string(char (&dst)[N]) {
+    return take_string(dst, N);
+  }
+
+ private:
+  RecordBuffer& buffer_;
+  std::size_t at_;
 };
 
 }  // namespace karvel

@@ -7,32 +7,34 @@
 namespace karvel {
 namespace {
 
-std::int16_t version_of(Reader& reader) { return reader.slot().version_index; }
-bool option(const EntityRecord& e, unsigned bit) { return (e.options & bit) != 0; }
-
-void take_xy(Reader& reader, Point3& p) {
-  p.x = take_double(reader);
-  p.y = take_double(reader);
-}
+// The version and the option bits are read once into locals, as in the
+// drawing entity decoders.
+std::int16_t version_of(const Reader& reader) { return reader.slot().version_index; }
+bool option(unsigned options, unsigned bit) { return (options & bit) != 0; }
 
 }  // namespace
 
 void decode_block_begin(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
+  const unsigned options = e.options;
   const std::int16_t version = version_of(reader);
   e.xref_path[0] = '\0';
   e.block_extra_string[0] = '\0';
   e.base_point.z = e.elevation;
-  take_xy(reader, e.base_point);
-  if (version >= VER_AC1006 && option(e, 1)) e.base_point.z = take_double(reader);
+  take_xy(in, e.base_point);
+  if (version >= VER_AC1006 && option(options, 1)) e.base_point.z = in.take_double();
   if (version >= VER_AC1009) {
-    if (option(e, 2)) take_string(reader, e.xref_path);
-    if (option(e, 4)) take_string(reader, e.block_extra_string);
+    if (option(options, 2)) in.take_string(e.xref_path);
+    if (option(options, 4)) in.take_string(e.block_extra_string);
   }
 }
 
 void decode_block_reference(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
+  const std::int16_t version = version_of(reader);
+  const unsigned options = e.options;
   e.point1.z = e.elevation;
   e.x_scale = e.y_scale = e.z_scale = 1.0;
   e.column_count = e.row_count = 1;
@@ -41,43 +43,46 @@ void decode_block_reference(Reader& reader) {
   e.sequence_follows = (e.flags & 0x80) != 0;
   if (e.sequence_follows) reader.slot().sequence_open = true;
 
-  e.block_index = take_word(reader);
-  take_xy(reader, e.point1);
-  if (option(e, 1)) e.x_scale = take_double(reader);
-  if (option(e, 2)) e.y_scale = take_double(reader);
-  if (option(e, 4)) e.rotation = take_double(reader);
-  if (option(e, 8)) e.z_scale = take_double(reader);
-  if (option(e, 16)) e.column_count = take_word(reader);
-  if (option(e, 32)) e.row_count = take_word(reader);
-  if (option(e, 64)) e.column_spacing = take_double(reader);
-  if (option(e, 128)) e.row_spacing = take_double(reader);
-  if (version_of(reader) >= VER_AC1006 && option(e, 256)) take_extrusion(reader);
+  e.block_index = in.take_word();
+  take_xy(in, e.point1);
+  if (option(options, 1)) e.x_scale = in.take_double();
+  if (option(options, 2)) e.y_scale = in.take_double();
+  if (option(options, 4)) e.rotation = in.take_double();
+  if (option(options, 8)) e.z_scale = in.take_double();
+  if (option(options, 16)) e.column_count = in.take_word();
+  if (option(options, 32)) e.row_count = in.take_word();
+  if (option(options, 64)) e.column_spacing = in.take_double();
+  if (option(options, 128)) e.row_spacing = in.take_double();
+  if (version >= VER_AC1006 && option(options, 256)) take_extrusion(in, e);
 }
 
 void decode_type15(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
   e.point1.z = e.elevation;
-  take_xy(reader, e.point1);
-  e.height = take_double(reader);
-  take_string(reader, e.t15_string1);
-  take_string(reader, e.t15_string2);
-  take_string(reader, e.shared_string);
-  e.shared_byte = take_byte(reader);
+  take_xy(in, e.point1);
+  e.height = in.take_double();
+  in.take_string(e.t15_string1);
+  in.take_string(e.t15_string2);
+  in.take_string(e.shared_string);
+  e.shared_byte = in.take_byte();
   // Option bit 1 is not used by this type.
-  decode_text_options(reader, 2);
+  decode_text_options(reader, in, 2);
 }
 
 void decode_type16(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
+  const unsigned options = e.options;
   e.t16_byte = 0;
   e.point1.z = e.elevation;
-  take_xy(reader, e.point1);
-  e.height = take_double(reader);
-  take_string(reader, e.t16_string);
-  take_string(reader, e.shared_string);
-  e.shared_byte = take_byte(reader);
-  if (option(e, 1)) e.t16_byte = take_byte(reader);
-  decode_text_options(reader, 2);
+  take_xy(in, e.point1);
+  e.height = in.take_double();
+  in.take_string(e.t16_string);
+  in.take_string(e.shared_string);
+  e.shared_byte = in.take_byte();
+  if (option(options, 1)) e.t16_byte = in.take_byte();
+  decode_text_options(reader, in, 2);
 }
 
 void decode_sequence_end(Reader& reader) {
@@ -91,6 +96,9 @@ void decode_sequence_end(Reader& reader) {
 
 void decode_polyline(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
+  const std::int16_t version = version_of(reader);
+  const unsigned options = e.options;
   e.point1.z = e.elevation;
   e.polyline_flags = 0;
   e.start_width = e.end_width = e.rotation = 0.0;
@@ -98,20 +106,22 @@ void decode_polyline(Reader& reader) {
   // Vertices follow every polyline, closed by a sequence end.
   reader.slot().sequence_open = true;
 
-  if (option(e, 1)) e.polyline_flags = take_byte(reader);
-  if (option(e, 2)) e.start_width = take_double(reader);
-  if (option(e, 4)) e.end_width = take_double(reader);
-  if (version_of(reader) < VER_AC1006) return;
-  if (option(e, 8)) take_extrusion(reader);
-  if (option(e, 16)) e.m_count = take_word(reader);
-  if (option(e, 32)) e.n_count = take_word(reader);
-  if (option(e, 64)) e.m_density = take_word(reader);
-  if (option(e, 128)) e.n_density = take_word(reader);
-  if (option(e, 256)) e.surface_type = take_word(reader);
+  if (option(options, 1)) e.polyline_flags = in.take_byte();
+  if (option(options, 2)) e.start_width = in.take_double();
+  if (option(options, 4)) e.end_width = in.take_double();
+  if (version < VER_AC1006) return;
+  if (option(options, 8)) take_extrusion(in, e);
+  if (option(options, 16)) e.m_count = in.take_word();
+  if (option(options, 32)) e.n_count = in.take_word();
+  if (option(options, 64)) e.m_density = in.take_word();
+  if (option(options, 128)) e.n_density = in.take_word();
+  if (option(options, 256)) e.surface_type = in.take_word();
 }
 
 void decode_vertex(Reader& reader) {
   EntityRecord& e = reader.entity;
+  RecordCursor in(reader.record_buffer);
+  const unsigned options = e.options;
   const std::int16_t version = version_of(reader);
   e.point1.x = e.point1.y = 0.0;
   e.point1.z = e.elevation;
@@ -120,28 +130,28 @@ void decode_vertex(Reader& reader) {
   e.has_start_width = e.has_end_width = false;
   e.index_count = 0;
   // An AC1009 face record names up to four vertices instead of a point.
-  const bool face_record = version >= VER_AC1009 && option(e, 0x4000);
+  const bool face_record = version >= VER_AC1009 && option(options, 0x4000);
 
-  if (!face_record) take_xy(reader, e.point1);
-  if (option(e, 1)) {
-    e.start_width = take_double(reader);
+  if (!face_record) take_xy(in, e.point1);
+  if (option(options, 1)) {
+    e.start_width = in.take_double();
     e.has_start_width = true;
   }
-  if (option(e, 2)) {
-    e.end_width = take_double(reader);
+  if (option(options, 2)) {
+    e.end_width = in.take_double();
     e.has_end_width = true;
   }
-  if (option(e, 4)) e.bulge = take_double(reader);
-  if (option(e, 8)) e.vertex_flags = take_byte(reader);
-  if (option(e, 16)) e.tangent = take_double(reader);
+  if (option(options, 4)) e.bulge = in.take_double();
+  if (option(options, 8)) e.vertex_flags = in.take_byte();
+  if (option(options, 16)) e.tangent = in.take_double();
   if (version < VER_AC1006) return;
   if (!face_record) {
-    if (option(e, 32)) take_extrusion(reader);
+    if (option(options, 32)) take_extrusion(in, e);
     return;
   }
   for (unsigned i = 0; i < 4; ++i) {
-    if (!option(e, 32u << i)) continue;
-    e.vertex_index[i] = take_word(reader);
+    if (!option(options, 32u << i)) continue;
+    e.vertex_index[i] = in.take_word();
     ++e.index_count;
   }
 }

@@ -16,11 +16,13 @@ constexpr int kMaxJumpsPerCall = 64;
 constexpr std::uint8_t kEndMarker = 0xFF;
 constexpr std::uint8_t kJumpRecord = 18;
 
-// Records of these types are their type byte alone.
-bool is_one_byte_type(unsigned type) { return type == 0 || type == 5 || type == 6 || type == 10 || type >= 25; }
+// Records of types 0, 5, 6, 10 and from 25 on are their type byte alone.
+constexpr std::uint32_t kOneByteTypes = (1u << 0) | (1u << 5) | (1u << 6) | (1u << 10);
+bool is_one_byte_type(unsigned type) { return type >= 25 || ((kOneByteTypes >> type) & 1) != 0; }
 
+// All other types below 25 but jump records have a body.
 bool has_body(unsigned type) {
-  return type >= 1 && type <= 24 && type != 5 && type != 6 && type != 10 && type != kJumpRecord;
+  return type < 25 && ((~(kOneByteTypes | (1u << kJumpRecord)) >> type) & 1) != 0;
 }
 
 std::uint16_t less_by(std::uint16_t value, std::uint16_t by) {
@@ -42,49 +44,81 @@ bool seek_in_file(Stream& stream, std::int64_t offset) {
   return false;
 }
 
+// Copies a body that lies whole in the stream's buffer. Most bodies are
+// a few dozen bytes: two overlapping moves of a fixed size copy them
+// without the call and the size dispatch of a general copy.
+void copy_body(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(dst, src, n);
+  } else if (n >= 32) {
+    std::memcpy(dst, src, 32);
+    std::memcpy(dst + n - 32, src + n - 32, 32);
+  } else if (n >= 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
 // Reads the body into the record buffer in one copy. A body longer than
 // the buffer keeps its leading bytes and the rest is passed over, so the
 // stream stands at the next record either way.
-void read_body(Reader& reader) {
+[[gnu::always_inline]] inline void read_body(Reader& reader) {
   RecordBuffer& buffer = reader.record_buffer;
   Stream& stream = reader.stream();
   const std::size_t length = reader.entity.remaining;
+  buffer.cursor = 0;
+  if (length <= RecordBuffer::kSize) [[likely]] {
+    if (const std::uint8_t* body = stream.buffered(length)) [[likely]] {
+      copy_body(buffer.bytes, body, length);
+      stream.consume(length);
+      return;
+    }
+  }
   const std::size_t kept = std::min(length, RecordBuffer::kSize);
   stream.read_bytes(buffer.bytes, kept);
   if (length > kept) stream.skip(length - kept);
-  buffer.cursor = 0;
 }
 
-void decode_common_fields(Reader& reader) {
+[[gnu::always_inline]] inline void decode_common_fields(Reader& reader) {
   EntityRecord& e = reader.entity;
   const DrawingSlot& slot = reader.slot();
+  RecordCursor in(reader.record_buffer);
   const std::int16_t version = slot.version_index;
+  const unsigned flags = e.flags;
   e.color = 0;
   e.linetype_index = 256;
   e.elevation = 0.0;
   e.thickness = 0.0;
   e.extrusion = Point3{};
 
-  if (e.flags & 0x01) {
-    const std::uint8_t c = take_byte(reader);
+  if (flags & 0x01) {
+    const std::uint8_t c = in.take_byte();
     e.color = c == 0 ? -1 : c;
   }
-  if (e.flags & 0x02) e.linetype_index = version >= VER_AC1009 ? take_word(reader) : take_byte(reader);
+  if (flags & 0x02) e.linetype_index = version >= VER_AC1009 ? in.take_word() : in.take_byte();
   // From AC1006 on, lines, points, 3D lines and 3D faces use this flag to
   // say that their points carry no z; they have no elevation field.
-  const bool flat_type = e.type == 1 || e.type == 2 || e.type == 21 || e.type == 22;
-  if ((e.flags & 0x04) && (version < VER_AC1006 || !flat_type)) e.elevation = take_double(reader);
-  if (e.flags & 0x08) e.thickness = take_double(reader);
+  if (flags & 0x04) {
+    const unsigned type = e.type;
+    const bool flat_type = type == 1 || type == 2 || type == 21 || type == 22;
+    if (version < VER_AC1006 || !flat_type) e.elevation = in.take_double();
+  }
+  if (flags & 0x08) e.thickness = in.take_double();
   // AC1006 entities inside block definitions carry no handle.
   const bool handles = version >= VER_AC1009 || (version == VER_AC1006 && !slot.block_walk);
-  if (handles && (e.flags & 0x20)) {
-    const auto n = static_cast<std::int8_t>(take_byte(reader));
+  if (handles && (flags & 0x20)) {
+    const auto n = static_cast<std::int8_t>(in.take_byte());
     e.handle_length = n;
     const bool valid = n >= 0 && n <= 8;
-    for (int i = 0; i < 8; ++i) e.handle[i] = valid && i >= 8 - n ? take_byte(reader) : 0;
+    for (int i = 0; i < 8; ++i) e.handle[i] = valid && i >= 8 - n ? in.take_byte() : 0;
   }
   if (version >= VER_AC1009 && (e.extra_flags & 0x04)) {
-    e.extra_word = take_word(reader);
+    e.extra_word = in.take_word();
     if (e.extra_word & 0x0001) e.extra_word_flag = true;
   }
 }
@@ -105,7 +139,8 @@ namespace {
 // bytes: the fixed eight and the extra flags byte that may follow). They
 // are taken from one load instead of a bounds check per field; the effect
 // on the entity, the slot and the stream is that of read_header_bytewise.
-int read_header_buffered(EntityRecord& e, DrawingSlot& slot, Stream& stream, const std::uint8_t* p) {
+[[gnu::always_inline]] inline int read_header_buffered(EntityRecord& e, DrawingSlot& slot, Stream& stream,
+                                                      const std::uint8_t* p) {
   std::uint64_t fixed;
   std::memcpy(&fixed, p, 8);
   const std::uint8_t extra = p[8];
@@ -158,7 +193,7 @@ int read_header_buffered(EntityRecord& e, DrawingSlot& slot, Stream& stream, con
 
 // The same header read field by field, where it may reach past the buffer
 // or the end of the file.
-int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
+[[gnu::noinline]] int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
   const int byte = stream.read_byte();  // -1 at the end of the file reads as the end marker
   e.type = static_cast<std::uint8_t>(byte);
   if (e.type == kEndMarker) return -1;
@@ -198,26 +233,18 @@ int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
   return 1;
 }
 
-}  // namespace
-
-int read_entity_header(Reader& reader) {
-  DrawingSlot& slot = reader.slot();
-  Stream& stream = *slot.current_stream;
-  if (const std::uint8_t* p = stream.buffered(9)) return read_header_buffered(reader.entity, slot, stream, p);
-  return read_header_bytewise(reader.entity, slot, stream);
+[[gnu::always_inline]] inline int read_header(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
+  if (const std::uint8_t* p = stream.buffered(9)) [[likely]]
+    return read_header_buffered(e, slot, stream, p);
+  return read_header_bytewise(e, slot, stream);
 }
 
-int next_entity(Reader& reader) {
+// Follows the jump record just read, and any that its target holds, to the
+// next record that is not a jump. Jumps are rare, so this is kept apart
+// from the walk's straight path.
+[[gnu::noinline]] int follow_jumps(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;
-  if (!slot.block_walk) {
-    // The section's end only counts in the main section: the extra section
-    // lies beyond it.
-    const auto p = static_cast<std::int32_t>(slot.current_stream->position());
-    if (p < dir.extra_start && p >= dir.entity_end) return 0;
-  }
-  if (read_entity_header(reader) != 1 || walk_overran(slot)) return 0;
-
   for (int jumps = 1; reader.entity.type == kJumpRecord; ++jumps) {
     if (jumps > kMaxJumpsPerCall) return 0;
     const bool to_extra = (static_cast<std::uint32_t>(slot.jump_target) & 0x80000000u) != 0;
@@ -230,8 +257,30 @@ int next_entity(Reader& reader) {
       slot.current_stream = slot.block_walk ? &slot.block_stream : &slot.main_stream;
     }
     seek_in_file(*slot.current_stream, target);
-    if (read_entity_header(reader) != 1 || walk_overran(slot)) return 0;
+    if (read_header(reader.entity, slot, *slot.current_stream) != 1 || walk_overran(slot)) return 0;
   }
+  return 1;
+}
+
+}  // namespace
+
+int read_entity_header(Reader& reader) {
+  DrawingSlot& slot = reader.slot();
+  return read_header(reader.entity, slot, *slot.current_stream);
+}
+
+int next_entity(Reader& reader) {
+  DrawingSlot& slot = reader.slot();
+  Stream& stream = *slot.current_stream;
+  if (!slot.block_walk) {
+    // The section's end only counts in the main section: the extra section
+    // lies beyond it.
+    const auto p = static_cast<std::int32_t>(stream.position());
+    if (p < slot.directory.extra_start && p >= slot.directory.entity_end) return 0;
+  }
+  if (read_header(reader.entity, slot, stream) != 1 || walk_overran(slot)) return 0;
+  if (reader.entity.type == kJumpRecord) [[unlikely]]
+    return follow_jumps(reader);
   return 1;
 }
 
@@ -244,28 +293,13 @@ int decode_entity(Reader& reader) {
 }
 
 std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity) {
-  RecordBuffer& buffer = reader.record_buffer;
-  const std::uint16_t n = buffer.take_word();
-  if (capacity == 0) {
-    buffer.cursor += n;
-    return n;
-  }
-  const std::size_t start = buffer.cursor;
-  const std::size_t in_buffer = start < RecordBuffer::kSize ? RecordBuffer::kSize - start : 0;
-  const std::size_t count = std::min({static_cast<std::size_t>(n), in_buffer, capacity - 1});
-  if (count > 0) std::memcpy(dst, buffer.bytes + start, count);
-  dst[count] = '\0';
-  buffer.cursor += n;
-  return n;
+  RecordCursor in(reader.record_buffer);
+  return in.take_string(dst, capacity);
 }
 
 void take_extrusion(Reader& reader) {
-  EntityRecord& e = reader.entity;
-  e.extrusion_set = true;
-  e.extrusion.x = take_double(reader);
-  e.extrusion.y = take_double(reader);
-  e.extrusion.z = take_double(reader);
-  if (e.extrusion.x == 0.0 && e.extrusion.y == 0.0 && e.extrusion.z == 0.0) e.extrusion_set = false;
+  RecordCursor in(reader.record_buffer);
+  take_extrusion(in, reader.entity);
 }
 
 }  // namespace karvel

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "access/reader.h"
 #include "entities/entity_scan.h"
@@ -22,8 +21,8 @@ class Spinner {
 
   void turn() {
     static const char kPhases[4] = {'|', '/', '-', '\\'};
-    put('\b', kPhases[phase_]);
-    phase_ = (phase_ + 1) % 4;
+    put('\b', kPhases[phase_ & 3]);
+    ++phase_;
   }
   // Erases the spinner and writes out what is left.
   void finish() {
@@ -32,10 +31,14 @@ class Spinner {
   }
 
  private:
+  // The buffer fills with whole pairs, so it is full exactly when a pair
+  // no longer fits: every write but the last is of the whole buffer.
   void put(char a, char b) {
-    if (used_ + 2 > sizeof buffer_) flush();
-    buffer_[used_++] = a;
-    buffer_[used_++] = b;
+    if (used_ == sizeof buffer_) [[unlikely]]
+      flush();
+    buffer_[used_] = a;
+    buffer_[used_ + 1] = b;
+    used_ += 2;
   }
   void flush() {
     if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
@@ -44,9 +47,9 @@ class Spinner {
   }
 
   std::FILE* err_;
-  char buffer_[4096];
+  char buffer_[4096];  // an even size: pairs never straddle a write
   std::size_t used_ = 0;
-  int phase_ = 0;
+  unsigned phase_ = 0;  // the phase is phase_ modulo 4
 };
 
 struct CountedType {
@@ -60,7 +63,6 @@ constexpr CountedType kCounted[] = {
     {3, "\nCircles  : %ld"},  {1, "\nLines    : %ld"},  {2, "\nPoints   : %ld"}, {19, "\nPlines   : %ld"},
     {11, "\nSolids   : %ld"}, {7, "\nText     : %ld"},  {9, "\nTraces   : %ld"},
 };
-constexpr std::size_t kCountedTypes = sizeof kCounted / sizeof kCounted[0];
 
 }  // namespace
 
@@ -70,12 +72,10 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   std::fprintf(out, "\n\nE N T I T Y  S U M M A R Y : %s\n", report_name);
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 
-  // Slot of each entity type in kCounted, or -1 for types counted nowhere.
-  int slot_of_type[128];
-  std::memset(slot_of_type, -1, sizeof slot_of_type);
-  for (std::size_t i = 0; i < kCountedTypes; ++i) slot_of_type[kCounted[i].type] = static_cast<int>(i);
-  // Wider than the 32 bits a drawing could need, so no count can overflow.
-  long counts[kCountedTypes] = {};
+  // Every type is counted, so that the walk makes no test per entity; the
+  // report prints the counts of its eleven. Wider than the 32 bits a
+  // drawing could need, so no count can overflow.
+  long counts[256] = {};
 
   start_entity_scan(reader);
   Spinner spinner(output.err);
@@ -91,12 +91,12 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
         }
       }
       decode_entity(reader);
-      if (r == 1 && !e.deleted && e.type < 128 && slot_of_type[e.type] >= 0) ++counts[slot_of_type[e.type]];
+      if (r == 1) counts[e.type] += e.deleted ? 0 : 1;
     }
   } while (r == 1);
   spinner.finish();
 
-  for (std::size_t i = 0; i < kCountedTypes; ++i) std::fprintf(out, kCounted[i].line, counts[i]);
+  for (const CountedType& c : kCounted) std::fprintf(out, c.line, counts[c.type]);
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 }
 
