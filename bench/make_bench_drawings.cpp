@@ -34,7 +34,7 @@ class MixedEntities {
                       .xyz(3.0, 4.0, 0.0);
     circle_ = circle_record(v_, a, 2.5);
     arc_ = EntityBytes(v_, 8).color(3).xy(5.0, 5.0).f64(1.5).f64(0.0).f64(1.57);
-    text_ = text_record(v_, {1.0, 1.0}, 0.2, "BENCHMARK TEXT");
+    text_ = text_record(v_, {1.0, 1.0}, 0.2, "BENCHMARK TEXT OF A DRAWING");
     face_ = EntityBytes(v_, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
     polyline_ = EntityBytes(v_, 19).options(0x01).u8(1);
     vertex_ = EntityBytes(v_, 20).xy(3.0, 4.0);
@@ -43,14 +43,15 @@ class MixedEntities {
     attribute_ = EntityBytes(v_, 15).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").string("").u8(0);
   }
 
-  // Appends one run to the main section (about 50 bytes per entity).
+  // Appends one run of 27 entities to the main section (about 50 bytes per
+  // entity).
   void add_run(DrawingBuilder& d, long& n) {
     for (int i = 0; i < 4; ++i) add(d, line_, n);
     add(d, line_xdata_, n);
     for (int i = 0; i < 2; ++i) add(d, circle_, n);
-    for (int i = 0; i < 2; ++i) add(d, arc_, n);
+    for (int i = 0; i < 3; ++i) add(d, arc_, n);
     for (int i = 0; i < 3; ++i) add(d, text_, n);
-    add(d, face_, n);
+    for (int i = 0; i < 4; ++i) add(d, face_, n);
     add(d, polyline_, n);
     for (int i = 0; i < 4; ++i) add(d, vertex_, n);
     add(d, sequence_end_, n);

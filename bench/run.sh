@@ -3,6 +3,8 @@
 # cat, page cache warm, every ratio measured in one run.
 #   bench/run.sh            (BIG: 5,000,000 entities, about 250 MB)
 #   ENTITIES=500000 SMALL=1000 bench/run.sh   (a quicker, smaller run)
+#   KARVEL=/path/to/karvel bench/run.sh       (measures another build)
+# Ratios are of medians: the machine this runs on may be shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh hyperfine strace time
@@ -12,7 +14,7 @@ cmake --build build -j2 --target karvel make_bench_drawings >/dev/null
 entities=${ENTITIES:-5000000}
 small=${SMALL:-10000}
 work=build/bench
-karvel=$PWD/build/karvel
+karvel=${KARVEL:-$PWD/build/karvel}
 mkdir -p "$work"
 big=$work/BIG.DWG
 mb1=$work/MB1.DWG
@@ -37,13 +39,13 @@ fi
 build/bench/make_bench_drawings small "$work/small" $((small - copies))
 find "$work/small" -type f | sort > "$work/small.list"
 echo "small: $(wc -l < "$work/small.list") drawings ($copies real copies), $(du -sb "$work/small" | cut -f1) bytes"
-echo "cores: $(nproc)"
+echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-ratio() {  # ratio JSON COMMAND_INDEX: mean of that command over the mean of the first
-  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('%.2f' % (r[int(sys.argv[2])]['mean']/r[0]['mean']))" "$1" "$2"
+ratio() {  # ratio JSON COMMAND_INDEX: median of that command over the median of the first
+  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('%.2f' % (r[int(sys.argv[2])]['median']/r[0]['median']))" "$1" "$2"
 }
-mean() {
-  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('%.4f s' % r[int(sys.argv[2])]['mean'])" "$1" "$2"
+mean() {  # the median and the fastest run of a command
+  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.1f ms (fastest %.1f)' % (r['median']*1e3, r['min']*1e3))" "$1" "$2"
 }
 
 echo "== 1, 2: BIG against cat"
@@ -71,7 +73,11 @@ echo "cat small                     $(mean "$work/small.json" 0)"
 echo "karvel -rthebl, -ysuvp small  $(mean "$work/small.json" 1)  ratio $(ratio "$work/small.json" 1)  (target 5.0)"
 
 echo "== 4: peak resident memory of karvel -e"
-rss() { /usr/bin/time -f %M "$karvel" -e "$1" 2>&1 >/dev/null | tail -n 1; }
+# The figure goes to a file of its own: karvel's spinner shares stderr.
+rss() {
+  /usr/bin/time -o "$work/rss.txt" -f %M "$karvel" -e "$1" >/dev/null 2>&1
+  cat "$work/rss.txt"
+}
 rss_small=$(rss "$mb1")
 rss_big=$(rss "$big")
 echo "MB1 $rss_small KiB, BIG $rss_big KiB, difference $((rss_big - rss_small)) KiB  (target 256)"
@@ -80,3 +86,4 @@ echo "== 5: writes to standard error during karvel -e BIG"
 strace -o "$work/strace.txt" -e trace=write "$karvel" -e "$big" >/dev/null 2>/dev/null
 writes=$(grep -c '^write(2,' "$work/strace.txt" || true)
 echo "$writes writes for $entities entities: one per $((entities / (writes > 0 ? writes : 1))) entities  (target 2000)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -269,6 +269,54 @@ int read_entity_header(Reader& reader) {
   return read_header(reader.entity, slot, *slot.current_stream);
 }
 
+namespace {
+
+// The header of a record with a body (not a jump, not a one-byte record,
+// not the end marker) that lies whole in the stream's buffer, the record
+// of nearly every call: all fields are taken from the buffer before any is
+// stored. The effect is that of read_header and the overrun test.
+[[gnu::always_inline]] inline int read_body_record_header(EntityRecord& e, DrawingSlot& slot, Stream& stream,
+                                                         const std::uint8_t* p) {
+  std::uint64_t fixed;
+  std::memcpy(&fixed, p, 8);
+  const std::uint8_t extra = p[8];
+  const auto byte = static_cast<std::uint8_t>(fixed);
+  const auto flags = static_cast<std::uint8_t>(fixed >> 8);
+  const auto length = static_cast<std::uint16_t>(fixed >> 16);
+  const bool has_extra_flags = (flags & 0x40) != 0;
+  std::uint16_t body = less_by(length, 8);
+  if (has_extra_flags) body = less_by(body, 1);
+  const std::int64_t walked = slot.walk_bytes + std::max<std::uint16_t>(length, 8);
+  const bool overran = walked > stream.file_size();
+  stream.consume(has_extra_flags ? 9 : 8);
+
+  e.type = static_cast<std::uint8_t>(byte & 0x7F);
+  e.deleted = (byte & 0x80) != 0;
+  e.flags = flags;
+  e.remaining = body;
+  e.layer_index = static_cast<std::uint16_t>(fixed >> 32);
+  e.options = static_cast<std::uint16_t>(fixed >> 48);
+  e.extra_flags = has_extra_flags ? extra : 0;
+  e.has_xdata = has_extra_flags && (extra & 0x02) != 0;
+  e.xdata_remaining = 0;
+  e.extrusion_set = false;
+  e.extra_word_flag = false;
+  e.point1.z = 0.0;
+  e.point2.z = 0.0;
+  slot.walk_bytes = walked;
+  return overran ? 0 : 1;
+}
+
+// next_entity for every other case: a header across the buffer's end or
+// the file's, the end marker, one-byte records and jumps.
+[[gnu::noinline]] int next_entity_generic(Reader& reader, DrawingSlot& slot, Stream& stream) {
+  if (read_header(reader.entity, slot, stream) != 1 || walk_overran(slot)) return 0;
+  if (reader.entity.type == kJumpRecord) return follow_jumps(reader);
+  return 1;
+}
+
+}  // namespace
+
 int next_entity(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   Stream& stream = *slot.current_stream;
@@ -278,10 +326,10 @@ int next_entity(Reader& reader) {
     const auto p = static_cast<std::int32_t>(stream.position());
     if (p < slot.directory.extra_start && p >= slot.directory.entity_end) return 0;
   }
-  if (read_header(reader.entity, slot, stream) != 1 || walk_overran(slot)) return 0;
-  if (reader.entity.type == kJumpRecord) [[unlikely]]
-    return follow_jumps(reader);
-  return 1;
+  const std::uint8_t* p = stream.buffered(9);
+  if (p != nullptr && has_body(p[0] & 0x7Fu)) [[likely]]
+    return read_body_record_header(reader.entity, slot, stream, p);
+  return next_entity_generic(reader, slot, stream);
 }
 
 int decode_entity(Reader& reader) {
