@@ -168,22 +168,22 @@ void decode_3d_face(Reader& reader) {
   RecordCursor in(reader.record_buffer);
   const std::int16_t version = version_of(reader);
   const unsigned options = e.options;
-  Point3* corners[4] = {&e.point1, &e.point2, &e.point3, &e.point4};
-  for (Point3* p : corners) p->z = 0.0;
+  e.point1.z = e.point2.z = e.point3.z = e.point4.z = 0.0;
   e.edge_flags = 0;
-  if (version < VER_AC1006) {
-    for (unsigned k = 0; k < 4; ++k) {
-      take_xy(in, *corners[k]);
-      if (option(options, 1u << k)) corners[k]->z = in.take_double();
-    }
-    return;
-  }
+  // Before AC1006 option bits 1, 2, 4 and 8 tell which corner has a z;
+  // from AC1006 on all of them have one unless the flags say the face is
+  // flat, and option bit 1 tells that the edge flags follow.
+  const bool from_ac1006 = version >= VER_AC1006;
   const bool z = points_have_z(version, e);
-  for (Point3* p : corners) {
-    take_xy(in, *p);
-    if (z) p->z = in.take_double();
-  }
-  if (option(options, 1)) e.edge_flags = in.take_word();
+  const auto corner = [&](Point3& p, unsigned bit) {
+    take_xy(in, p);
+    if (from_ac1006 ? z : option(options, bit)) p.z = in.take_double();
+  };
+  corner(e.point1, 1);
+  corner(e.point2, 2);
+  corner(e.point3, 4);
+  corner(e.point4, 8);
+  if (from_ac1006 && option(options, 1)) e.edge_flags = in.take_word();
 }
 
 void decode_type23(Reader& reader) {
