@@ -15,7 +15,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKARVEL_FUZZ=ON -DCMAKE_BUILD_TYP
 cmake --build build-fuzz -j"$(nproc)" --target "$target" make_fuzz_seeds >/dev/null
 
 work=build-fuzz/corpus-$target
-seeds=build-fuzz/seeds
+seeds=build-fuzz/seeds-$target
 mkdir -p "$work" "$seeds" build-fuzz/artifacts
 build-fuzz/fuzz/make_fuzz_seeds "$seeds" >/dev/null
 dirs=("$work" "$seeds" fuzz/regressions)
