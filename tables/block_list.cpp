@@ -54,12 +54,9 @@ void print_block_list(Reader& reader, const char* report_name, const ReportOutpu
   const BlockRecord& block = reader.tables.block;
   const int filled = collect_entries(slots, count, [&] { read_block_record(reader); },
                                      [&](char* text, std::size_t size) {
-                                       if (block.purged) {
-                                         std::snprintf(text, size, "%s (purged)", block.name);
-                                       } else {
-                                         std::snprintf(text, size, "%s", block.name);
-                                         walk_block_definition(reader, out);
-                                       }
+                                       format_name(text, size, block.name, block.purged);
+                                       // Only blocks still in the drawing have a definition to walk.
+                                       if (!block.purged) walk_block_definition(reader, out);
                                        return true;
                                      });
   finish_sorted_listing(out, slots, filled, count, "\nNo Defined Blocks\n");

@@ -31,6 +31,11 @@ int listing_record_count(const TableDescriptor& table) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(table.record_count & 0xFFFFu));
 }
 
+bool format_name(char* slot, std::size_t size, const char* name, bool purged) {
+  std::snprintf(slot, size, purged ? "%s (purged)" : "%s", name);
+  return true;
+}
+
 namespace {
 int compare_slots(const void* a, const void* b) {
   return compare_entries(static_cast<const char*>(a), static_cast<const char*>(b));

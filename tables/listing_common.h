@@ -31,6 +31,10 @@ int compare_entries(const char* a, const char* b);
 // count taken signed, so 0x18000 reads as -32768, that is none.
 int listing_record_count(const TableDescriptor& table);
 
+// Formats an entry "NAME", or "NAME (purged)" for a purged record, into a
+// slot of `size` bytes. Returns true, so that it can end a slot formatter.
+bool format_name(char* slot, std::size_t size, const char* name, bool purged);
+
 // An entry array: `limit` slots of `slot_size` bytes, one NUL-terminated
 // line each, in storage that the listing owns for the call.
 struct EntrySlots {

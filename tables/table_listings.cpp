@@ -32,15 +32,6 @@ constexpr int kViewLimit = 20;
 // it knows the first 100.
 constexpr int kLinetypeNames = 100;
 
-// "NAME" or "NAME (purged)".
-bool format_name(char* slot, std::size_t size, const char* name, bool purged) {
-  if (purged)
-    std::snprintf(slot, size, "%s (purged)", name);
-  else
-    std::snprintf(slot, size, "%s", name);
-  return true;
-}
-
 }  // namespace
 
 void print_layer_list(Reader& reader, const char* report_name, const ReportOutput& output) {
