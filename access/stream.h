@@ -89,6 +89,10 @@ class Stream {
     return valid_ - next_ >= n ? buffer_.get() + next_ : nullptr;
   }
   void consume(std::size_t n) { next_ += n; }
+  // All of the buffer from the position on: buffered_size() bytes at
+  // buffered_bytes(), for a walk that frames many records in place.
+  const std::uint8_t* buffered_bytes() const { return buffer_.get() + next_; }
+  std::size_t buffered_size() const { return valid_ - next_; }
 
   // Absolute and relative seeks. A target before offset 0 fails and leaves
   // the position unchanged; a target past the end is allowed (reads then

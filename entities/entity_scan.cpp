@@ -5,29 +5,16 @@
 
 #include "access/reader.h"
 #include "entities/entity_decoders.h"
+#include "entities/record_framing.h"
 
 namespace karvel {
 namespace {
 
+using namespace framing;
+
 // Jump records chain sections together; a drawing needs a handful per
 // walk. More than this many in a row can only be a cycle.
 constexpr int kMaxJumpsPerCall = 64;
-
-constexpr std::uint8_t kEndMarker = 0xFF;
-constexpr std::uint8_t kJumpRecord = 18;
-
-// Records of types 0, 5, 6, 10 and from 25 on are their type byte alone.
-constexpr std::uint32_t kOneByteTypes = (1u << 0) | (1u << 5) | (1u << 6) | (1u << 10);
-bool is_one_byte_type(unsigned type) { return type >= 25 || ((kOneByteTypes >> type) & 1) != 0; }
-
-// All other types below 25 but jump records have a body.
-bool has_body(unsigned type) {
-  return type < 25 && ((~(kOneByteTypes | (1u << kJumpRecord)) >> type) & 1) != 0;
-}
-
-std::uint16_t less_by(std::uint16_t value, std::uint16_t by) {
-  return value > by ? static_cast<std::uint16_t>(value - by) : 0;
-}
 
 // A well-formed walk frames every byte of the file at most once, so a walk
 // that has framed more bytes than the file holds is going round in a
@@ -42,46 +29,6 @@ bool seek_in_file(Stream& stream, std::int64_t offset) {
   if (offset >= 0) return stream.seek(offset);
   stream.seek(stream.file_size());
   return false;
-}
-
-// Copies a body that lies whole in the stream's buffer. Most bodies are
-// a few dozen bytes: two overlapping moves of a fixed size copy them
-// without the call and the size dispatch of a general copy.
-void copy_body(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
-  if (n > 64) {
-    std::memcpy(dst, src, n);
-  } else if (n >= 32) {
-    std::memcpy(dst, src, 32);
-    std::memcpy(dst + n - 32, src + n - 32, 32);
-  } else if (n >= 16) {
-    std::memcpy(dst, src, 16);
-    std::memcpy(dst + n - 16, src + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
-  }
-}
-
-// Reads the body into the record buffer in one copy. A body longer than
-// the buffer keeps its leading bytes and the rest is passed over, so the
-// stream stands at the next record either way.
-[[gnu::always_inline]] inline void read_body(Reader& reader) {
-  RecordBuffer& buffer = reader.record_buffer;
-  Stream& stream = reader.stream();
-  const std::size_t length = reader.entity.remaining;
-  buffer.cursor = 0;
-  if (length <= RecordBuffer::kSize) [[likely]] {
-    if (const std::uint8_t* body = stream.buffered(length)) [[likely]] {
-      copy_body(buffer.bytes, body, length);
-      stream.consume(length);
-      return;
-    }
-  }
-  const std::size_t kept = std::min(length, RecordBuffer::kSize);
-  stream.read_bytes(buffer.bytes, kept);
-  if (length > kept) stream.skip(length - kept);
 }
 
 [[gnu::always_inline]] inline void decode_common_fields(Reader& reader) {
@@ -277,34 +224,12 @@ namespace {
 // stored. The effect is that of read_header and the overrun test.
 [[gnu::always_inline]] inline int read_body_record_header(EntityRecord& e, DrawingSlot& slot, Stream& stream,
                                                          const std::uint8_t* p) {
-  std::uint64_t fixed;
-  std::memcpy(&fixed, p, 8);
-  const std::uint8_t extra = p[8];
-  const auto byte = static_cast<std::uint8_t>(fixed);
-  const auto flags = static_cast<std::uint8_t>(fixed >> 8);
-  const auto length = static_cast<std::uint16_t>(fixed >> 16);
-  const bool has_extra_flags = (flags & 0x40) != 0;
-  std::uint16_t body = less_by(length, 8);
-  if (has_extra_flags) body = less_by(body, 1);
-  const std::int64_t walked = slot.walk_bytes + std::max<std::uint16_t>(length, 8);
-  const bool overran = walked > stream.file_size();
-  stream.consume(has_extra_flags ? 9 : 8);
-
-  e.type = static_cast<std::uint8_t>(byte & 0x7F);
-  e.deleted = (byte & 0x80) != 0;
-  e.flags = flags;
-  e.remaining = body;
-  e.layer_index = static_cast<std::uint16_t>(fixed >> 32);
-  e.options = static_cast<std::uint16_t>(fixed >> 48);
-  e.extra_flags = has_extra_flags ? extra : 0;
-  e.has_xdata = has_extra_flags && (extra & 0x02) != 0;
-  e.xdata_remaining = 0;
-  e.extrusion_set = false;
-  e.extra_word_flag = false;
-  e.point1.z = 0.0;
-  e.point2.z = 0.0;
+  const BodyRecordHeader h = parse_body_record_header(p);
+  const std::int64_t walked = slot.walk_bytes + h.framed_bytes();
+  stream.consume(h.header_length);
+  store_body_record_header(e, h);
   slot.walk_bytes = walked;
-  return overran ? 0 : 1;
+  return walked > stream.file_size() ? 0 : 1;
 }
 
 // next_entity for every other case: a header across the buffer's end or

@@ -1,11 +1,14 @@
 #include "entities/entity_summary.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "access/reader.h"
+#include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
-#include "entities/extended_data.h"
 
 namespace karvel {
 namespace {
@@ -19,35 +22,56 @@ class Spinner {
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
 
-  void turn() {
-    static const char kPhases[4] = {'|', '/', '-', '\\'};
-    put('\b', kPhases[phase_ & 3]);
-    ++phase_;
+  void turn() { turn(1); }
+  // n turns at once: their pairs are a stretch of the pairs' endless
+  // cycle, copied from a stretch of it laid out once.
+  void turn(std::size_t n) {
+    static const Cycle cycle;
+    while (n > 0) {
+      if (used_ == sizeof buffer_) [[unlikely]]
+        flush();
+      const std::size_t pairs = std::min(n, (sizeof buffer_ - used_) / 2);
+      std::memcpy(buffer_ + used_, cycle.bytes + 2 * (phase_ & 3), 2 * pairs);
+      used_ += 2 * pairs;
+      phase_ += static_cast<unsigned>(pairs);
+      n -= pairs;
+    }
   }
   // Erases the spinner and writes out what is left.
   void finish() {
-    put('\b', ' ');
+    if (used_ == sizeof buffer_) flush();
+    buffer_[used_] = '\b';
+    buffer_[used_ + 1] = ' ';
+    used_ += 2;
     flush();
   }
 
  private:
+  static constexpr std::size_t kBufferSize = 4096;  // even: pairs never straddle a write
+
   // The buffer fills with whole pairs, so it is full exactly when a pair
   // no longer fits: every write but the last is of the whole buffer.
-  void put(char a, char b) {
-    if (used_ == sizeof buffer_) [[unlikely]]
-      flush();
-    buffer_[used_] = a;
-    buffer_[used_ + 1] = b;
-    used_ += 2;
-  }
   void flush() {
     if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
     std::fflush(err_);
     used_ = 0;
   }
 
+  // The spinner's pairs from phase 0 on, long enough for a whole buffer
+  // from any phase.
+  struct Cycle {
+    char bytes[kBufferSize + 8];
+    Cycle() {
+      static const char kPhases[4] = {'|', '/', '-', '\\'};
+      for (std::size_t i = 0; i < sizeof bytes; i += 2) {
+        bytes[i] = '\b';
+        bytes[i + 1] = kPhases[(i / 2) & 3];
+      }
+    }
+  };
+
   std::FILE* err_;
-  char buffer_[4096];  // an even size: pairs never straddle a write
+  char buffer_[kBufferSize];
   std::size_t used_ = 0;
   unsigned phase_ = 0;  // the phase is phase_ modulo 4
 };
@@ -72,28 +96,23 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   std::fprintf(out, "\n\nE N T I T Y  S U M M A R Y : %s\n", report_name);
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 
-  // Every type is counted, so that the walk makes no test per entity; the
-  // report prints the counts of its eleven. Wider than the 32 bits a
-  // drawing could need, so no count can overflow.
-  long counts[256] = {};
-
   start_entity_scan(reader);
   Spinner spinner(output.err);
-  const EntityRecord& e = reader.entity;
-  int r;
-  do {
-    spinner.turn();
-    r = next_entity(reader);
-    if (r != 0) {
-      if (e.has_xdata) {
-        read_xdata_length(reader);
-        while (read_xdata_item(reader)) {
-        }
-      }
-      decode_entity(reader);
-      if (r == 1) counts[e.type] += e.deleted ? 0 : 1;
-    }
-  } while (r == 1);
+
+  // Counts are kept per type byte, so that the walk makes no test per
+  // entity: deleted records land in the upper half, which is never
+  // printed. Wider than the 32 bits a drawing could need, so no count can
+  // overflow.
+  long counts[256] = {};
+
+  // The report prints no field of a body, so bodies are passed over
+  // rather than decoded; the reader is left as decoding would leave it.
+  spinner.turn();
+  std::uint8_t batch[512];
+  while (const std::size_t passed = pass_entities(reader, batch, sizeof batch)) {
+    for (std::size_t i = 0; i < passed; ++i) ++counts[batch[i]];
+    spinner.turn(passed);  // for each, the turn before the next record is framed
+  }
   spinner.finish();
 
   for (const CountedType& c : kCounted) std::fprintf(out, c.line, counts[c.type]);

@@ -1,0 +1,143 @@
+#include "entities/entity_pass.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "entities/entity_scan.h"
+#include "entities/extended_data.h"
+#include "entities/record_framing.h"
+
+namespace karvel {
+
+using namespace framing;
+
+int pass_entity(Reader& reader) {
+  const EntityRecord& e = reader.entity;
+  if (!has_body(e.type)) return 0;
+  read_body(reader);
+  DrawingSlot& slot = reader.slot();
+  slot.sequence_open = sequence_open_after(slot.sequence_open, e.type, e.flags);
+  return 1;
+}
+
+namespace {
+
+// How far into a window of `size` bytes at file offset `position` records
+// may start: short of the nine bytes of the longest header, and, in the
+// main walk, short of the first offset where the position test of
+// next_entity ends the walk. Offsets of the window are compared as the
+// test compares them, as signed 32-bit values; a window that those do
+// not cover in order is left to next_entity.
+std::size_t record_start_limit(std::int64_t position, std::size_t size, bool main_walk,
+                               const SectionDirectory& dir) {
+  if (size < 9) return 0;
+  std::size_t limit = size - 8;
+  if (!main_walk) return limit;
+  constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+  if (position < 0 || position + static_cast<std::int64_t>(size) > kMax32) return 0;
+  const std::int64_t entity_end = dir.entity_end;
+  const std::int64_t extra_start = dir.extra_start;
+  if (entity_end >= extra_start) return limit;  // the test never holds
+  if (position >= extra_start) return limit;    // past the range where it holds
+  if (position >= entity_end) return 0;         // it holds here
+  return std::min<std::int64_t>(static_cast<std::int64_t>(limit), entity_end - position);
+}
+
+// Passes over the records from the current position on while each is an
+// ordinary one that lies whole in the current stream's buffer: a record
+// with a body of at most the record buffer's size and without extended
+// data, short of entity_end in the main walk. Stops at `capacity` records
+// and at the first record that needs next_entity (a jump, a one-byte
+// record, the end marker, a record across the buffer's end). Returns how
+// many were passed.
+std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+  DrawingSlot& slot = reader.slot();
+  Stream& stream = *slot.current_stream;
+  const std::uint8_t* const window = stream.buffered_bytes();
+  const std::size_t window_size = stream.buffered_size();
+  // The bytes a walk frames never outrun the bytes it moves over, so a
+  // window that cannot take the walk past the file's size needs no test
+  // per record; near that bound the records go to next_entity.
+  if (slot.walk_bytes + static_cast<std::int64_t>(window_size) > stream.file_size()) return 0;
+  const std::size_t start_limit =
+      record_start_limit(stream.position(), window_size, !slot.block_walk, slot.directory);
+
+  // Where each body lies, for the record buffer and sequence_open, which
+  // are worked out once the window's records are known.
+  struct Passed {
+    std::uint32_t body_at;
+    std::uint16_t body_length;
+    std::uint8_t flags;
+  };
+  constexpr std::size_t kMaxRecords = 512;
+  Passed records[kMaxRecords];
+  capacity = std::min(capacity, kMaxRecords);
+
+  std::size_t at = 0;
+  std::size_t passed = 0;
+  std::int64_t framed = 0;
+  while (passed < capacity && at < start_limit) {
+    const std::uint8_t* record = window + at;
+    if (!has_body(record[0] & 0x7Fu)) break;
+    const BodyRecordHeader h = parse_body_record_header(record);
+    if (h.has_xdata() || h.body_length > RecordBuffer::kSize) break;
+    const std::size_t length = h.header_length + h.body_length;
+    if (window_size - at < length) break;
+    records[passed] = {static_cast<std::uint32_t>(at + h.header_length), h.body_length, h.flags};
+    type_bytes[passed] = h.type_byte;
+    ++passed;
+    framed += h.framed_bytes();
+    at += length;
+  }
+  if (passed == 0) return 0;
+
+  const Passed& last = records[passed - 1];
+  const std::size_t last_start = last.body_at - ((last.flags & 0x40) ? 9 : 8);
+  store_body_record_header(reader.entity, parse_body_record_header(window + last_start));
+  stream.consume(at);
+  slot.walk_bytes += framed;
+
+  // The record buffer as copying each body in turn leaves it: each byte
+  // from the last body that reached it. From the last record back, each
+  // body gives the bytes beyond those of the bodies after it. And
+  // sequence_open is what the last record that opens or closes a sequence
+  // left.
+  RecordBuffer& buffer = reader.record_buffer;
+  buffer.cursor = 0;
+  std::size_t covered = 0;
+  bool sequence_decided = false;
+  for (std::size_t i = passed; i-- > 0;) {
+    const Passed& r = records[i];
+    if (r.body_length > covered) {
+      std::memcpy(buffer.bytes + covered, window + r.body_at + covered, r.body_length - covered);
+      covered = r.body_length;
+    }
+    if (!sequence_decided) {
+      const unsigned type = type_bytes[i] & 0x7Fu;
+      const bool if_closed = sequence_open_after(false, type, r.flags);
+      if (if_closed == sequence_open_after(true, type, r.flags)) {
+        slot.sequence_open = if_closed;
+        sequence_decided = true;
+      }
+    }
+  }
+  return passed;
+}
+
+}  // namespace
+
+std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+  if (const std::size_t passed = pass_buffered_entities(reader, type_bytes, capacity)) return passed;
+  if (next_entity(reader) == 0) return 0;
+  const EntityRecord& e = reader.entity;
+  if (e.has_xdata) {
+    read_xdata_length(reader);
+    while (read_xdata_item(reader)) {
+    }
+  }
+  pass_entity(reader);
+  type_bytes[0] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
+  return 1;
+}
+
+}  // namespace karvel
