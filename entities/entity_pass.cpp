@@ -62,63 +62,66 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   const std::size_t start_limit =
       record_start_limit(stream.position(), window_size, !slot.block_walk, slot.directory);
 
-  // Where each body lies, for the record buffer and sequence_open, which
-  // are worked out once the window's records are known.
-  struct Passed {
-    std::uint32_t body_at;
-    std::uint16_t body_length;
-    std::uint8_t flags;
-  };
+  // Where each record starts, for the record buffer and sequence_open,
+  // which are worked out once the window's records are known.
   constexpr std::size_t kMaxRecords = 512;
-  Passed records[kMaxRecords];
+  std::uint32_t starts[kMaxRecords];
   capacity = std::min(capacity, kMaxRecords);
 
+  // A record taken here has a stored length of at least its header's, so
+  // the bytes it moves the stream over are its stored length, and so are
+  // the bytes the walk counts as framed.
   std::size_t at = 0;
   std::size_t passed = 0;
-  std::int64_t framed = 0;
-  while (passed < capacity && at < start_limit) {
+  while (at < start_limit) {
     const std::uint8_t* record = window + at;
-    if (!has_body(record[0] & 0x7Fu)) break;
-    const BodyRecordHeader h = parse_body_record_header(record);
-    if (h.has_xdata() || h.body_length > RecordBuffer::kSize) break;
-    const std::size_t length = h.header_length + h.body_length;
-    if (window_size - at < length) break;
-    records[passed] = {static_cast<std::uint32_t>(at + h.header_length), h.body_length, h.flags};
-    type_bytes[passed] = h.type_byte;
-    ++passed;
-    framed += h.framed_bytes();
-    at += length;
+    const unsigned type_byte = record[0];
+    const unsigned flags = record[1];
+    // The length on its own load: the walk's chain from one record to
+    // the next is this load and one addition.
+    std::uint16_t stored_length;
+    std::memcpy(&stored_length, record + 2, 2);
+    if (!has_body(type_byte & 0x7Fu)) break;
+    const unsigned extra_flags_byte = (flags >> 6) & 1;      // flags 0x40
+    if ((extra_flags_byte & (record[8] >> 1)) != 0) break;  // extended data
+    // Unsigned: a stored length shorter than the header comes out huge.
+    if (stored_length - (8u + extra_flags_byte) > RecordBuffer::kSize) break;
+    if (stored_length > window_size - at) break;
+    starts[passed] = static_cast<std::uint32_t>(at);
+    type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
+    at += stored_length;
+    if (++passed == capacity) break;
   }
   if (passed == 0) return 0;
 
-  const Passed& last = records[passed - 1];
-  const std::size_t last_start = last.body_at - ((last.flags & 0x40) ? 9 : 8);
-  store_body_record_header(reader.entity, parse_body_record_header(window + last_start));
+  store_body_record_header(reader.entity, parse_body_record_header(window + starts[passed - 1]));
   stream.consume(at);
-  slot.walk_bytes += framed;
+  slot.walk_bytes += static_cast<std::int64_t>(at);
 
   // The record buffer as copying each body in turn leaves it: each byte
   // from the last body that reached it. From the last record back, each
-  // body gives the bytes beyond those of the bodies after it. And
-  // sequence_open is what the last record that opens or closes a sequence
-  // left.
+  // body gives the bytes beyond those of the bodies after it.
   RecordBuffer& buffer = reader.record_buffer;
   buffer.cursor = 0;
   std::size_t covered = 0;
-  bool sequence_decided = false;
   for (std::size_t i = passed; i-- > 0;) {
-    const Passed& r = records[i];
-    if (r.body_length > covered) {
-      std::memcpy(buffer.bytes + covered, window + r.body_at + covered, r.body_length - covered);
-      covered = r.body_length;
+    const std::uint8_t* record = window + starts[i];
+    const std::size_t header_length = 8 + ((record[1] >> 6) & 1);
+    const std::size_t body_length = (record[2] | (record[3] << 8)) - header_length;
+    if (body_length > covered) [[unlikely]] {
+      std::memcpy(buffer.bytes + covered, record + header_length + covered, body_length - covered);
+      covered = body_length;
     }
-    if (!sequence_decided) {
-      const unsigned type = type_bytes[i] & 0x7Fu;
-      const bool if_closed = sequence_open_after(false, type, r.flags);
-      if (if_closed == sequence_open_after(true, type, r.flags)) {
-        slot.sequence_open = if_closed;
-        sequence_decided = true;
-      }
+  }
+  // sequence_open is what the last record that opens or closes a sequence
+  // left.
+  for (std::size_t i = passed; i-- > 0;) {
+    const std::uint8_t* record = window + starts[i];
+    const unsigned type = record[0] & 0x7Fu;
+    const bool if_closed = sequence_open_after(false, type, record[1]);
+    if (if_closed == sequence_open_after(true, type, record[1])) {
+      slot.sequence_open = if_closed;
+      break;
     }
   }
   return passed;
