@@ -130,17 +130,23 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
 }  // namespace
 
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
-  if (const std::size_t passed = pass_buffered_entities(reader, type_bytes, capacity)) return passed;
-  if (next_entity(reader) == 0) return 0;
   const EntityRecord& e = reader.entity;
-  if (e.has_xdata) {
-    read_xdata_length(reader);
-    while (read_xdata_item(reader)) {
+  std::size_t passed = 0;
+  while (passed < capacity) {
+    if (const std::size_t n = pass_buffered_entities(reader, type_bytes + passed, capacity - passed)) {
+      passed += n;
+      continue;
     }
+    if (next_entity(reader) == 0) break;
+    if (e.has_xdata) {
+      read_xdata_length(reader);
+      while (read_xdata_item(reader)) {
+      }
+    }
+    pass_entity(reader);
+    type_bytes[passed++] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
   }
-  pass_entity(reader);
-  type_bytes[0] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
-  return 1;
+  return passed;
 }
 
 }  // namespace karvel

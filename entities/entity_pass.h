@@ -19,14 +19,15 @@ namespace karvel {
 // decode_entity returns.
 int pass_entity(Reader& reader);
 
-// Passes over the next records of the walk, at most `capacity` (at least
-// 1) and at least one unless the walk has ended, and returns how many: 0
-// when next_entity returns 0. Stores the type byte of each record passed
-// (its type, with bit 7 set when it is deleted) in type_bytes. Records are
+// Passes over the next `capacity` records of the walk, or those up to its
+// end, and returns how many: fewer than `capacity` only when next_entity
+// has returned 0 (it is not called again after that: a caller stops once
+// a call returns fewer). Stores the type byte of each record passed (its
+// type, with bit 7 set when it is deleted) in type_bytes. Records are
 // taken straight from the stream's buffer while each is an ordinary one
 // that lies whole in it; any other goes through next_entity, its extended
-// data reads and pass_entity, one per call. Either way the walk is that
-// of those calls alone.
+// data reads and pass_entity. Either way the walk is that of those calls
+// alone.
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity);
 
 }  // namespace karvel

@@ -120,13 +120,13 @@ void expect_same_walk(const std::string& path, std::size_t capacity = 512) {
   for (;;) {
     const std::size_t passed = pass_entities(*passing.reader, type_bytes.data(), capacity);
     ASSERT_LE(passed, capacity);
-    if (passed == 0) break;
     for (std::size_t i = 0; i < passed; ++i) {
       ASSERT_LT(n + i + 1, expected.size() - 1) << "the passing walk met more records";
       const WalkState& e = expected[n + i + 1];
       ASSERT_EQ(type_bytes[i], e.type | (e.deleted ? 0x80 : 0)) << "record " << n + i + 1;
     }
     n += passed;
+    if (passed < capacity) break;  // the end of the walk
     ASSERT_EQ(difference(state_of(*passing.reader, n), expected[n]), "") << "after record " << n;
     if (n >= kRecordLimit) return;
   }

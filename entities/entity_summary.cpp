@@ -109,10 +109,12 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   // rather than decoded; the reader is left as decoding would leave it.
   spinner.turn();
   std::uint8_t batch[512];
-  while (const std::size_t passed = pass_entities(reader, batch, sizeof batch)) {
+  std::size_t passed;
+  do {
+    passed = pass_entities(reader, batch, sizeof batch);
     for (std::size_t i = 0; i < passed; ++i) ++counts[batch[i]];
     spinner.turn(passed);  // for each, the turn before the next record is framed
-  }
+  } while (passed == sizeof batch);
   spinner.finish();
 
   for (const CountedType& c : kCounted) std::fprintf(out, c.line, counts[c.type]);
