@@ -56,7 +56,7 @@ hyperfine -N --warmup 3 --min-runs 30 --export-json "$work/big.json" --style bas
   "$karvel -rthebl $big" \
   "$karvel -ysuvp $big" \
   "build/bench/walk_floor read $big" \
-  "build/bench/walk_floor frame $big" --output=null >/dev/null
+  "build/bench/walk_floor chain $big" --output=null >/dev/null
 # stderr to a file needs a shell; cat gets the same shell for a fair ratio.
 hyperfine --warmup 3 --min-runs 30 --export-json "$work/big-err.json" --style basic \
   "cat $big >/dev/null 2>$work/err.txt" \
@@ -66,9 +66,9 @@ echo "karvel -e BIG (stderr null)   $(timing "$work/big.json" 1)  ratio $(ratio 
 echo "karvel -e BIG (stderr file)   $(timing "$work/big-err.json" 1)  ratio $(ratio "$work/big-err.json" 1)  (target 3.5)"
 echo "karvel -rthebl BIG            $(timing "$work/big.json" 2)  ratio $(ratio "$work/big.json" 2)  (target 3.5)"
 echo "karvel -ysuvp BIG             $(timing "$work/big.json" 3)  ratio $(ratio "$work/big.json" 3)"
-echo "floors under -e: the reads of main_stream alone, and the walk without decoding the bodies"
+echo "floors under -e: the reads of main_stream alone, and with them the chain of record lengths"
 echo "16 KiB preads of BIG          $(timing "$work/big.json" 4)  ratio $(ratio "$work/big.json" 4)"
-echo "walk, bodies passed over      $(timing "$work/big.json" 5)  ratio $(ratio "$work/big.json" 5)"
+echo "reads and record chain        $(timing "$work/big.json" 5)  ratio $(ratio "$work/big.json" 5)"
 
 echo "== 3: all eleven letters over the small drawings against cat"
 hyperfine --warmup 2 --min-runs 10 --export-json "$work/small.json" --style basic \

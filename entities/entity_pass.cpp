@@ -45,11 +45,11 @@ std::size_t record_start_limit(std::int64_t position, std::size_t size, bool mai
 
 // Passes over the records from the current position on while each is an
 // ordinary one that lies whole in the current stream's buffer: a record
-// with a body of at most the record buffer's size and without extended
-// data, short of entity_end in the main walk. Stops at `capacity` records
+// with a body of at most the record buffer's size and a header of eight
+// bytes, short of entity_end in the main walk. Stops at `capacity` records
 // and at the first record that needs next_entity (a jump, a one-byte
-// record, the end marker, a record across the buffer's end). Returns how
-// many were passed.
+// record, the end marker, a header with extra flags, a record across the
+// buffer's end). Returns how many were passed.
 std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
   DrawingSlot& slot = reader.slot();
   Stream& stream = *slot.current_stream;
@@ -66,28 +66,31 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // which are worked out once the window's records are known.
   constexpr std::size_t kMaxRecords = 512;
   std::uint32_t starts[kMaxRecords];
+  std::uint16_t body_lengths[kMaxRecords];
   capacity = std::min(capacity, kMaxRecords);
 
-  // A record taken here has a stored length of at least its header's, so
-  // the bytes it moves the stream over are its stored length, and so are
-  // the bytes the walk counts as framed.
+  // A record taken here has a header of 8 bytes and a stored length of at
+  // least that, so the bytes it moves the stream over are its stored
+  // length, and so are the bytes the walk counts as framed.
   std::size_t at = 0;
   std::size_t passed = 0;
+  unsigned longest_body = 0;
   while (at < start_limit) {
     const std::uint8_t* record = window + at;
     const unsigned type_byte = record[0];
-    const unsigned flags = record[1];
     // The length on its own load: the walk's chain from one record to
     // the next is this load and one addition.
     std::uint16_t stored_length;
     std::memcpy(&stored_length, record + 2, 2);
-    if (!has_body(type_byte & 0x7Fu)) break;
-    const unsigned extra_flags_byte = (flags >> 6) & 1;      // flags 0x40
-    if ((extra_flags_byte & (record[8] >> 1)) != 0) break;  // extended data
+    // A header with the extra flags byte (flags 0x40), which may announce
+    // extended data, is left to next_entity.
+    if (!has_body(type_byte & 0x7Fu) || (record[1] & 0x40) != 0) break;
     // Unsigned: a stored length shorter than the header comes out huge.
-    if (stored_length - (8u + extra_flags_byte) > RecordBuffer::kSize) break;
-    if (stored_length > window_size - at) break;
+    const unsigned body_length = stored_length - 8u;
+    if (body_length > RecordBuffer::kSize || stored_length > window_size - at) break;
     starts[passed] = static_cast<std::uint32_t>(at);
+    body_lengths[passed] = static_cast<std::uint16_t>(body_length);
+    longest_body = std::max(longest_body, body_length);
     type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
     at += stored_length;
     if (++passed == capacity) break;
@@ -100,16 +103,16 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
 
   // The record buffer as copying each body in turn leaves it: each byte
   // from the last body that reached it. From the last record back, each
-  // body gives the bytes beyond those of the bodies after it.
+  // body gives the bytes beyond those of the bodies after it, until the
+  // longest has given its own.
   RecordBuffer& buffer = reader.record_buffer;
   buffer.cursor = 0;
   std::size_t covered = 0;
-  for (std::size_t i = passed; i-- > 0;) {
-    const std::uint8_t* record = window + starts[i];
-    const std::size_t header_length = 8 + ((record[1] >> 6) & 1);
-    const std::size_t body_length = (record[2] | (record[3] << 8)) - header_length;
-    if (body_length > covered) [[unlikely]] {
-      std::memcpy(buffer.bytes + covered, record + header_length + covered, body_length - covered);
+  for (std::size_t i = passed; covered < longest_body;) {
+    const std::size_t body_length = body_lengths[--i];
+    if (body_length > covered) {
+      const std::uint8_t* body = window + starts[i] + 8;
+      std::memcpy(buffer.bytes + covered, body + covered, body_length - covered);
       covered = body_length;
     }
   }
