@@ -65,18 +65,20 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // Where each record starts, for the record buffer and sequence_open,
   // which are worked out once the window's records are known.
   constexpr std::size_t kMaxRecords = 512;
-  std::uint32_t starts[kMaxRecords];
-  std::uint16_t body_lengths[kMaxRecords];
+  // Each record passed: its offset in the window (above bit 16) and its
+  // body's length (the low 16 bits), kept in one value.
+  std::uint64_t passed_records[kMaxRecords];
   capacity = std::min(capacity, kMaxRecords);
 
   // A record taken here has a header of 8 bytes and a stored length of at
   // least that, so the bytes it moves the stream over are its stored
   // length, and so are the bytes the walk counts as framed.
-  std::size_t at = 0;
+  const std::uint8_t* record = window;
+  const std::uint8_t* const last_start = window + start_limit;  // records start before it
+  const std::uint8_t* const window_end = window + window_size;
   std::size_t passed = 0;
   unsigned longest_body = 0;
-  while (at < start_limit) {
-    const std::uint8_t* record = window + at;
+  while (record < last_start) {
     const unsigned type_byte = record[0];
     // The length on its own load: the walk's chain from one record to
     // the next is this load and one addition.
@@ -87,17 +89,19 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
     if (!has_body(type_byte & 0x7Fu) || (record[1] & 0x40) != 0) break;
     // Unsigned: a stored length shorter than the header comes out huge.
     const unsigned body_length = stored_length - 8u;
-    if (body_length > RecordBuffer::kSize || stored_length > window_size - at) break;
-    starts[passed] = static_cast<std::uint32_t>(at);
-    body_lengths[passed] = static_cast<std::uint16_t>(body_length);
+    if (body_length > RecordBuffer::kSize || stored_length > window_end - record) break;
+    passed_records[passed] = static_cast<std::uint64_t>(record - window) << 16 | body_length;
     longest_body = std::max(longest_body, body_length);
     type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
-    at += stored_length;
+    record += stored_length;
     if (++passed == capacity) break;
   }
+  const auto at = static_cast<std::size_t>(record - window);
   if (passed == 0) return 0;
 
-  store_body_record_header(reader.entity, parse_body_record_header(window + starts[passed - 1]));
+  auto start_of = [&](std::size_t i) { return window + (passed_records[i] >> 16); };
+  auto body_length_of = [&](std::size_t i) { return static_cast<std::size_t>(passed_records[i] & 0xFFFF); };
+  store_body_record_header(reader.entity, parse_body_record_header(start_of(passed - 1)));
   stream.consume(at);
   slot.walk_bytes += static_cast<std::int64_t>(at);
 
@@ -109,9 +113,9 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   buffer.cursor = 0;
   std::size_t covered = 0;
   for (std::size_t i = passed; covered < longest_body;) {
-    const std::size_t body_length = body_lengths[--i];
+    const std::size_t body_length = body_length_of(--i);
     if (body_length > covered) {
-      const std::uint8_t* body = window + starts[i] + 8;
+      const std::uint8_t* body = start_of(i) + 8;
       std::memcpy(buffer.bytes + covered, body + covered, body_length - covered);
       covered = body_length;
     }
@@ -119,7 +123,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // sequence_open is what the last record that opens or closes a sequence
   // left.
   for (std::size_t i = passed; i-- > 0;) {
-    const std::uint8_t* record = window + starts[i];
+    const std::uint8_t* record = start_of(i);
     const unsigned type = record[0] & 0x7Fu;
     const bool if_closed = sequence_open_after(false, type, record[1]);
     if (if_closed == sequence_open_after(true, type, record[1])) {
