@@ -23,7 +23,7 @@ bool Stream::open(const char* path, std::size_t buffer_size) {
     ::close(fd);
     return false;
   }
-  buffer_.reset(new (std::nothrow) std::uint8_t[buffer_size]);
+  buffer_.reset(static_cast<std::uint8_t*>(::operator new[](buffer_size, kBufferAlignment, std::nothrow)));
   if (!buffer_) {
     ::close(fd);
     return false;
@@ -48,14 +48,24 @@ void Stream::close() {
 
 bool Stream::refill() {
   if (fd_ < 0) return false;
-  window_start_ = position();
+  const std::int64_t at = position();
+  // The read starts at the multiple of 64 at or before the position, as
+  // the buffer does in memory. The kernel's copy from the page cache runs
+  // several times slower when the buffer lies a few bytes past the file
+  // data's alignment, which a position taken from the drawing could
+  // otherwise bring about for a whole walk. A small buffer reads from the
+  // position itself, so that a refill always brings new bytes.
+  const std::int64_t start = capacity_ >= kAlignedReadMinimum ? at & ~std::int64_t{63} : at;
+  window_start_ = at;
   next_ = valid_ = 0;
   for (;;) {
-    ssize_t got = ::pread(fd_, buffer_.get(), capacity_, window_start_);
+    ssize_t got = ::pread(fd_, buffer_.get(), capacity_, start);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= at - start) return false;  // nothing at the position: the end of the file
+    window_start_ = start;
+    next_ = static_cast<std::size_t>(at - start);
     valid_ = static_cast<std::size_t>(got);
-    if (window_start_ + got > file_size_) file_size_ = window_start_ + got;
+    if (start + got > file_size_) file_size_ = start + got;
     return true;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace karvel {
 
@@ -119,8 +120,16 @@ class Stream {
   bool seek_outside(std::int64_t offset);
   bool refill();  // loads the buffer at position(); false at the end
 
+  // The buffer's alignment in memory, and the buffer size from which
+  // refills read from an aligned file offset (see refill).
+  static constexpr std::align_val_t kBufferAlignment{64};
+  static constexpr std::size_t kAlignedReadMinimum = 1024;
+  struct AlignedDelete {
+    void operator()(std::uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+  };
+
   int fd_ = -1;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::unique_ptr<std::uint8_t[], AlignedDelete> buffer_;
   std::size_t capacity_ = 0;
   std::int64_t window_start_ = 0;  // file offset of buffer_[0]
   std::size_t next_ = 0;           // index of the next byte to read

@@ -32,6 +32,36 @@ TEST(Stream, ReadsAtTheEndOfTheFileGiveTheEndValues) {
   EXPECT_EQ(s.read_double(), expected);
 }
 
+// Refills read from an aligned offset before the position; what the
+// stream gives must not show it: the bytes at every position, the
+// position itself, and the end of the file within the alignment's slack.
+TEST(Stream, ReadsFromAnyPositionWhateverTheRefillAlignment) {
+  constexpr std::size_t kFileSize = 20000;
+  Bytes file(kFileSize);
+  for (std::size_t i = 0; i < kFileSize; ++i) file[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  TempDir dir;
+  const std::string path = dir.write("f", file);
+  for (const std::size_t buffer_size : {std::size_t{16}, std::size_t{100}, std::size_t{4096}, std::size_t{16384}}) {
+    for (const std::int64_t at : {0, 1, 63, 64, 65, 4095, 4097, 16383, 16385, 19937, 19990, 19999, 20000, 20005}) {
+      SCOPED_TRACE(::testing::Message() << "buffer " << buffer_size << ", position " << at);
+      Stream s;
+      ASSERT_TRUE(s.open(path.c_str(), buffer_size));
+      s.seek(at);
+      const int expected = at < static_cast<std::int64_t>(kFileSize) ? file[static_cast<std::size_t>(at)] : -1;
+      EXPECT_EQ(s.read_byte(), expected);
+      // From the next byte on to the end, read in pieces that cross
+      // the buffer's end at odd places.
+      s.seek(at);
+      Bytes rest;
+      std::uint8_t piece[37];
+      for (std::size_t got; (got = s.read_bytes(piece, sizeof piece)) > 0;) rest.insert(rest.end(), piece, piece + got);
+      const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(at), kFileSize);
+      EXPECT_EQ(rest, Bytes(file.begin() + static_cast<std::ptrdiff_t>(from), file.end()));
+      EXPECT_EQ(s.position(), std::max<std::int64_t>(at, kFileSize));
+    }
+  }
+}
+
 TEST(Stream, SeeksBeforeTheStartFailAndKeepThePosition) {
   TempDir dir;
   const std::string path = dir.write("f", Bytes(100, 7));
