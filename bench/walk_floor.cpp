@@ -20,7 +20,7 @@ namespace {
 int read_file(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 1;
-  static unsigned char window[16384];
+  alignas(64) static unsigned char window[16384];
   long long total = 0;
   for (ssize_t got; (got = ::pread(fd, window, sizeof window, total)) > 0;) total += got;
   ::close(fd);
@@ -43,7 +43,7 @@ int chain_file(const char* path) {
 
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 1;
-  static unsigned char window[16384];
+  alignas(64) static unsigned char window[16384];
   std::int64_t window_at = start;
   std::size_t valid = 0;
   long records = 0;
