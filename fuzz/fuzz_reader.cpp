@@ -1,13 +1,18 @@
 // Drives the reader alone on the input as a drawing: the header read,
 // every table, the entity walk with extended data and decoding, and every
-// block walk. No input may crash, hang or leak.
+// block walk. No input may crash, hang or leak. Then the walk that passes
+// over entities must match the decoding walk call for call.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "access/reader.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "fuzz/fuzz_input.h"
 #include "tables/table_reader.h"
+#include "testing/walk_comparison.h"
 
 namespace {
 
@@ -66,5 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   karvel::drawing_close(*reader);
+
+  // In calls of an odd size, so that calls end in every kind of place.
+  const std::string difference = karvel::testing::passing_walk_difference(input.path(), 7, 100000);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "passing walk: %s\n", difference.c_str());
+    std::abort();
+  }
   return 0;
 }

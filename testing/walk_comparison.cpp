@@ -1,0 +1,131 @@
+#include "testing/walk_comparison.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "access/reader.h"
+#include "entities/entity_pass.h"
+#include "entities/entity_scan.h"
+#include "entities/extended_data.h"
+
+namespace karvel::testing {
+namespace {
+
+// What a walk leaves in the reader that a later read could see.
+struct WalkState {
+  int current_stream = 0;  // 0 main, 1 extra, 2 block
+  std::array<std::int64_t, 3> positions{};
+  std::int64_t walk_bytes = 0;
+  std::int32_t jump_target = 0;
+  bool block_walk = false;
+  bool sequence_open = false;
+  std::array<std::uint8_t, RecordBuffer::kSize> buffer{};
+  int type = 0;
+  bool deleted = false, has_xdata = false;
+  unsigned flags = 0, remaining = 0, layer_index = 0, options = 0, extra_flags = 0, xdata_remaining = 0;
+};
+
+WalkState state_of(Reader& reader) {
+  const DrawingSlot& slot = reader.slot();
+  const EntityRecord& e = reader.entity;
+  WalkState s;
+  s.current_stream = slot.current_stream == &slot.main_stream ? 0 : slot.current_stream == &slot.extra_stream ? 1 : 2;
+  s.positions = {slot.main_stream.position(), slot.extra_stream.position(), slot.block_stream.position()};
+  s.walk_bytes = slot.walk_bytes;
+  s.jump_target = slot.jump_target;
+  s.block_walk = slot.block_walk;
+  s.sequence_open = slot.sequence_open;
+  std::memcpy(s.buffer.data(), reader.record_buffer.bytes, RecordBuffer::kSize);
+  s.type = e.type;
+  s.deleted = e.deleted;
+  s.has_xdata = e.has_xdata;
+  s.flags = e.flags;
+  s.remaining = e.remaining;
+  s.layer_index = e.layer_index;
+  s.options = e.options;
+  s.extra_flags = e.extra_flags;
+  s.xdata_remaining = e.xdata_remaining;
+  return s;
+}
+
+// "" when the states agree, else the first field that differs.
+std::string difference(const WalkState& passing, const WalkState& decoding) {
+  std::ostringstream d;
+  auto check = [&](const char* name, auto x, auto y) {
+    if (d.tellp() == 0 && x != y) d << name << ": " << +x << " where decoding gives " << +y;
+  };
+  check("current stream", passing.current_stream, decoding.current_stream);
+  for (std::size_t i = 0; i < 3; ++i) check("stream position", passing.positions[i], decoding.positions[i]);
+  check("walk bytes", passing.walk_bytes, decoding.walk_bytes);
+  check("jump target", passing.jump_target, decoding.jump_target);
+  check("block walk", passing.block_walk, decoding.block_walk);
+  check("sequence open", passing.sequence_open, decoding.sequence_open);
+  for (std::size_t i = 0; i < passing.buffer.size(); ++i) check("record buffer byte", passing.buffer[i], decoding.buffer[i]);
+  check("type", passing.type, decoding.type);
+  check("deleted", passing.deleted, decoding.deleted);
+  check("has xdata", passing.has_xdata, decoding.has_xdata);
+  check("flags", passing.flags, decoding.flags);
+  check("remaining", passing.remaining, decoding.remaining);
+  check("layer", passing.layer_index, decoding.layer_index);
+  check("options", passing.options, decoding.options);
+  check("extra flags", passing.extra_flags, decoding.extra_flags);
+  check("xdata remaining", passing.xdata_remaining, decoding.xdata_remaining);
+  return d.str();
+}
+
+// One record as the reports that decode take it. Returns what next_entity
+// returned.
+int next_decoded(Reader& reader) {
+  const int r = next_entity(reader);
+  if (r == 0) return 0;
+  if (reader.entity.has_xdata) {
+    read_xdata_length(reader);
+    while (read_xdata_item(reader)) {
+    }
+  }
+  decode_entity(reader);
+  return r;
+}
+
+struct Opened {
+  std::unique_ptr<Reader> reader = std::make_unique<Reader>();
+  int identified = 0;
+  explicit Opened(const std::string& path) {
+    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
+  }
+  ~Opened() { drawing_close(*reader); }
+};
+
+}  // namespace
+
+std::string passing_walk_difference(const std::string& path, std::size_t capacity, std::size_t record_limit) {
+  Opened decoding(path);
+  Opened passing(path);
+  if (decoding.identified != passing.identified) return "the drawing is identified once only";
+  if (!decoding.identified) return "";
+  start_entity_scan(*decoding.reader);
+  start_entity_scan(*passing.reader);
+
+  std::vector<std::uint8_t> type_bytes(capacity);
+  for (std::size_t n = 0; n < record_limit;) {
+    const std::size_t passed = pass_entities(*passing.reader, type_bytes.data(), capacity);
+    if (passed > capacity) return "a call passed more records than it was given room for";
+    for (std::size_t i = 0; i < passed; ++i, ++n) {
+      if (next_decoded(*decoding.reader) != 1) return "the passing walk meets more records than " + std::to_string(n);
+      const EntityRecord& e = decoding.reader->entity;
+      if (type_bytes[i] != (e.type | (e.deleted ? 0x80 : 0))) return "record " + std::to_string(n + 1) + " differs";
+    }
+    if (passed < capacity && next_decoded(*decoding.reader) != 0) {
+      return "the passing walk ends after " + std::to_string(n) + " records, the decoding walk goes on";
+    }
+    const std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
+    if (!d.empty()) return "after record " + std::to_string(n) + ", " + d;
+    if (passed < capacity) break;
+  }
+  return "";
+}
+
+}  // namespace karvel::testing
