@@ -17,8 +17,8 @@ include/karvel/access/drawing_slot.h
 include/karvel/access/reader.h
 include/karvel/access/record_buffer.h
 include/karvel/access/stream.h
-include/karvel/entities/entity_record.h
 include/karvel/entities/entity_pass.h
+include/karvel/entities/entity_record.h
 include/karvel/entities/entity_scan.h
 include/karvel/entities/extended_data.h
 include/karvel/header/header_variables.h
