@@ -65,9 +65,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // Where each record starts, for the record buffer and sequence_open,
   // which are worked out once the window's records are known.
   constexpr std::size_t kMaxRecords = 512;
-  // Each record passed: its offset in the window (above bit 16) and its
-  // body's length (the low 16 bits), kept in one value.
-  std::uint64_t passed_records[kMaxRecords];
+  const std::uint8_t* starts[kMaxRecords];  // where each record passed starts
   capacity = std::min(capacity, kMaxRecords);
 
   // A record taken here has a header of 8 bytes and a stored length of at
@@ -90,18 +88,18 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
     // Unsigned: a stored length shorter than the header comes out huge.
     const unsigned body_length = stored_length - 8u;
     if (body_length > RecordBuffer::kSize || stored_length > window_end - record) break;
-    passed_records[passed] = static_cast<std::uint64_t>(record - window) << 16 | body_length;
-    longest_body = std::max(longest_body, body_length);
+    starts[passed] = record;
     type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
+    longest_body = std::max(longest_body, body_length);
     record += stored_length;
     if (++passed == capacity) break;
   }
   const auto at = static_cast<std::size_t>(record - window);
   if (passed == 0) return 0;
 
-  auto start_of = [&](std::size_t i) { return window + (passed_records[i] >> 16); };
-  auto body_length_of = [&](std::size_t i) { return static_cast<std::size_t>(passed_records[i] & 0xFFFF); };
-  store_body_record_header(reader.entity, parse_body_record_header(start_of(passed - 1)));
+  // Every record passed has an 8-byte header and a body of at least 0 bytes.
+  auto body_length_of = [&](std::size_t i) { return static_cast<std::size_t>((starts[i][2] | (starts[i][3] << 8)) - 8); };
+  store_body_record_header(reader.entity, parse_body_record_header(starts[passed - 1]));
   stream.consume(at);
   slot.walk_bytes += static_cast<std::int64_t>(at);
 
@@ -115,7 +113,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   for (std::size_t i = passed; covered < longest_body;) {
     const std::size_t body_length = body_length_of(--i);
     if (body_length > covered) {
-      const std::uint8_t* body = start_of(i) + 8;
+      const std::uint8_t* body = starts[i] + 8;
       std::memcpy(buffer.bytes + covered, body + covered, body_length - covered);
       covered = body_length;
     }
@@ -123,7 +121,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // sequence_open is what the last record that opens or closes a sequence
   // left.
   for (std::size_t i = passed; i-- > 0;) {
-    const std::uint8_t* record = start_of(i);
+    const std::uint8_t* record = starts[i];
     const unsigned type = record[0] & 0x7Fu;
     const bool if_closed = sequence_open_after(false, type, record[1]);
     if (if_closed == sequence_open_after(true, type, record[1])) {
@@ -145,11 +143,7 @@ std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t 
       continue;
     }
     if (next_entity(reader) == 0) break;
-    if (e.has_xdata) {
-      read_xdata_length(reader);
-      while (read_xdata_item(reader)) {
-      }
-    }
+    if (e.has_xdata) pass_xdata(reader);
     pass_entity(reader);
     type_bytes[passed++] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
   }

@@ -2,11 +2,12 @@
 // Passing over entities: the entity scan for a caller that needs each
 // record's type but none of the fields of its body, as the entity summary
 // does. A record passed over is framed as next_entity frames it, its
-// extended data is read, and its body is copied into the record buffer as
-// decode_entity reads it; the body is then not taken apart. The reader is
-// left as a decode would leave it (the streams and the walk, the record
-// buffer, sequence_open, the record header in the current entity); only
-// the body's own fields in the current entity keep what they held.
+// extended data is passed over as the extended-data reads take it, and its
+// body is copied into the record buffer as decode_entity reads it; the
+// body is then not taken apart. The reader is left as a decode would leave
+// it (the streams and the walk, the record buffer, sequence_open, the
+// record header in the current entity); only the body's own fields and
+// the extended-data values in the current entity keep what they held.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,8 +26,8 @@ int pass_entity(Reader& reader);
 // a call returns fewer). Stores the type byte of each record passed (its
 // type, with bit 7 set when it is deleted) in type_bytes. Records are
 // taken straight from the stream's buffer while each is an ordinary one
-// that lies whole in it; any other goes through next_entity, its extended
-// data reads and pass_entity. Either way the walk is that of those calls
+// that lies whole in it; any other goes through next_entity, pass_xdata
+// and pass_entity. Either way the walk is that of those calls
 // alone.
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity);
 

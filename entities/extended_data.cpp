@@ -109,4 +109,26 @@ int read_xdata_item(Reader& reader) {
   return 0;
 }
 
+void pass_xdata(Reader& reader) {
+  read_xdata_length(reader);
+  EntityRecord& e = reader.entity;
+  Stream& s = reader.stream();
+  while (e.xdata_remaining != 0) {
+    // An item whole in the buffer and within the byte count and the
+    // record is passed over as read_xdata_item would take it; any other
+    // goes to read_xdata_item, which then reads the rest.
+    const std::uint8_t* p = s.buffered(2);
+    if (p == nullptr) break;
+    const int code = static_cast<std::int8_t>(p[0]);
+    const bool counted = code == 0 || code == 4;
+    const std::int64_t size = 1 + (counted ? 1 + p[1] : fixed_value_size(code));
+    if (size > std::min(e.xdata_remaining, e.remaining) || s.buffered(static_cast<std::size_t>(size)) == nullptr) break;
+    s.consume(static_cast<std::size_t>(size));
+    e.remaining = less_by(e.remaining, size);
+    e.xdata_remaining = less_by(e.xdata_remaining, size);
+  }
+  while (read_xdata_item(reader)) {
+  }
+}
+
 }  // namespace karvel
