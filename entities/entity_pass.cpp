@@ -84,10 +84,10 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
     std::memcpy(&stored_length, record + 2, 2);
     // A header with the extra flags byte (flags 0x40), which may announce
     // extended data, is left to next_entity.
-    if (!has_body(type_byte & 0x7Fu) || (record[1] & 0x40) != 0) break;
+    if (!type_byte_has_body(static_cast<std::uint8_t>(type_byte)) || (record[1] & 0x40) != 0) break;
     // Unsigned: a stored length shorter than the header comes out huge.
     const unsigned body_length = stored_length - 8u;
-    if (body_length > RecordBuffer::kSize || stored_length > window_end - record) break;
+    if (body_length > RecordBuffer::kSize || stored_length > window_end - record) break;  // past the window
     starts[passed] = record;
     type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
     longest_body = std::max(longest_body, body_length);

@@ -252,7 +252,7 @@ int next_entity(Reader& reader) {
     if (p < slot.directory.extra_start && p >= slot.directory.entity_end) return 0;
   }
   const std::uint8_t* p = stream.buffered(9);
-  if (p != nullptr && has_body(p[0] & 0x7Fu)) [[likely]]
+  if (p != nullptr && type_byte_has_body(p[0])) [[likely]]
     return read_body_record_header(reader.entity, slot, stream, p);
   return next_entity_generic(reader, slot, stream);
 }

@@ -17,14 +17,25 @@ constexpr std::uint8_t kJumpRecord = 18;
 
 // Records of types 0, 5, 6, 10 and from 25 on are their type byte alone.
 constexpr std::uint32_t kOneByteTypes = (1u << 0) | (1u << 5) | (1u << 6) | (1u << 10);
-inline bool is_one_byte_type(unsigned type) { return type >= 25 || ((kOneByteTypes >> type) & 1) != 0; }
+constexpr bool is_one_byte_type(unsigned type) { return type >= 25 || ((kOneByteTypes >> type) & 1) != 0; }
 
 // All other types below 25 but jump records have a body.
-inline bool has_body(unsigned type) {
+constexpr bool has_body(unsigned type) {
   return type < 25 && ((~(kOneByteTypes | (1u << kJumpRecord)) >> type) & 1) != 0;
 }
 
-inline std::uint16_t less_by(std::uint16_t value, std::uint16_t by) {
+// has_body of a whole type byte, the deleted bit included, from a table:
+// one load where the walks test every record.
+struct BodyTypeBytes {
+  bool has_body[256] = {};
+  constexpr BodyTypeBytes() {
+    for (unsigned byte = 0; byte < 256; ++byte) has_body[byte] = framing::has_body(byte & 0x7Fu);
+  }
+};
+inline constexpr BodyTypeBytes kBodyTypeBytes;
+inline bool type_byte_has_body(std::uint8_t type_byte) { return kBodyTypeBytes.has_body[type_byte]; }
+
+constexpr std::uint16_t less_by(std::uint16_t value, std::uint16_t by) {
   return value > by ? static_cast<std::uint16_t>(value - by) : 0;
 }
 
