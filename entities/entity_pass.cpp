@@ -114,7 +114,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
     const std::size_t body_length = body_length_of(--i);
     if (body_length > covered) {
       const std::uint8_t* body = starts[i] + 8;
-      std::memcpy(buffer.bytes + covered, body + covered, body_length - covered);
+      copy_body(buffer.bytes + covered, body + covered, body_length - covered);
       covered = body_length;
     }
   }

@@ -14,7 +14,7 @@ std::uint16_t less_by(std::uint16_t value, std::int64_t by) {
 
 // Bytes of an item's value after its code byte, for the codes whose value
 // has a fixed size (the string and the byte chunk have a length byte).
-std::int64_t fixed_value_size(int code) {
+constexpr std::int64_t fixed_value_size_of(int code) {
   switch (code) {
     case 1: case 3: case 70: return 2;
     case 2: return 1;
@@ -25,6 +25,19 @@ std::int64_t fixed_value_size(int code) {
     default: return 0;  // the item is its code byte alone
   }
 }
+
+// The same for every code byte, from a table: the walk that passes over
+// extended data looks it up for every item.
+struct FixedValueSizes {
+  std::uint8_t of_byte[256] = {};
+  constexpr FixedValueSizes() {
+    for (int byte = 0; byte < 256; ++byte) {
+      of_byte[byte] = static_cast<std::uint8_t>(fixed_value_size_of(static_cast<std::int8_t>(byte)));
+    }
+  }
+};
+constexpr FixedValueSizes kFixedValueSizes;
+std::int64_t fixed_value_size(int code) { return kFixedValueSizes.of_byte[static_cast<std::uint8_t>(code)]; }
 
 Point3 read_point(Stream& s) {
   Point3 p;
