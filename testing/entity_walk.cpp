@@ -7,18 +7,6 @@ namespace karvel::testing {
 
 OpenedDrawing::OpenedDrawing(const DrawingBuilder& drawing) : open_(open_drawing(dir_.write("D.DWG", drawing))) {}
 
-int next_decoded(Reader& reader) {
-  const int r = next_entity(reader);
-  if (r == 0) return 0;
-  if (reader.entity.has_xdata) {
-    read_xdata_length(reader);
-    while (read_xdata_item(reader)) {
-    }
-  }
-  decode_entity(reader);
-  return r;
-}
-
 std::vector<Walked> walk_records(Reader& reader, std::size_t limit) {
   std::vector<Walked> met;
   while (met.size() < limit && next_decoded(reader)) met.push_back({reader.entity.type, reader.entity.deleted});

@@ -8,6 +8,7 @@
 #include "access/reader.h"
 #include "testing/drawing_builder.h"
 #include "testing/test_support.h"
+#include "testing/walk_comparison.h"  // next_decoded
 
 namespace karvel::testing {
 
@@ -25,9 +26,6 @@ class OpenedDrawing {
   OpenDrawing open_;
 };
 
-// Frames the next entity, reads its extended data and decodes it, as the
-// reports do. Returns what next_entity returned.
-int next_decoded(Reader& reader);
 
 // One record as the walk met it.
 struct Walked {

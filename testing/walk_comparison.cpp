@@ -76,8 +76,17 @@ std::string difference(const WalkState& passing, const WalkState& decoding) {
   return d.str();
 }
 
-// One record as the reports that decode take it. Returns what next_entity
-// returned.
+struct Opened {
+  std::unique_ptr<Reader> reader = std::make_unique<Reader>();
+  int identified = 0;
+  explicit Opened(const std::string& path) {
+    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
+  }
+  ~Opened() { drawing_close(*reader); }
+};
+
+}  // namespace
+
 int next_decoded(Reader& reader) {
   const int r = next_entity(reader);
   if (r == 0) return 0;
@@ -89,17 +98,6 @@ int next_decoded(Reader& reader) {
   decode_entity(reader);
   return r;
 }
-
-struct Opened {
-  std::unique_ptr<Reader> reader = std::make_unique<Reader>();
-  int identified = 0;
-  explicit Opened(const std::string& path) {
-    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
-  }
-  ~Opened() { drawing_close(*reader); }
-};
-
-}  // namespace
 
 std::string passing_walk_difference(const std::string& path, std::size_t capacity, std::size_t record_limit) {
   Opened decoding(path);

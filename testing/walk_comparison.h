@@ -1,11 +1,18 @@
 #pragma once
 // Compares the walk that passes over entities with the walk that decodes
 // them, for tests and the reader's fuzz target: both must meet the same
-// records and leave the reader alike after every call that passes.
+// records and leave the reader alike after every call that passes. Holds
+// the decoding walk's step, next_decoded, which the tests use too.
 #include <cstddef>
 #include <string>
 
+#include "access/reader.h"
+
 namespace karvel::testing {
+
+// Frames the next entity, reads its extended data and decodes it, as the
+// reports that decode do. Returns what next_entity returned.
+int next_decoded(Reader& reader);
 
 // Walks the entity section of the drawing at `path` on two readers in
 // step: one frames, reads the extended data of and decodes each record,
