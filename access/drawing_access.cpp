@@ -7,19 +7,37 @@ namespace karvel {
 
 int drawing_open(Reader& reader, const char* name, std::size_t main_size, std::size_t block_size,
                  std::size_t extra_size) {
+  reader.open_error = 0;
+  OpenedSource opened = open_file_source(name);
+  if (!opened.source) {
+    reader.open_error = opened.error;
+    return 0;
+  }
+  return drawing_open(reader, std::move(opened.source), main_size, block_size, extra_size);
+}
+
+int drawing_open(Reader& reader, std::shared_ptr<const ByteSource> source, std::size_t main_size,
+                 std::size_t block_size, std::size_t extra_size) {
   DrawingSlot& slot = reader.slot();
   slot.sequence_open = false;
-  if (!slot.main_stream.open(name, main_size)) return 0;
-  if (!slot.extra_stream.open(name, extra_size)) {
-    slot.main_stream.close();
-    return 0;
-  }
-  if (!slot.block_stream.open(name, block_size)) {
-    slot.main_stream.close();
-    slot.extra_stream.close();
-    return 0;
-  }
-  return 1;
+  reader.open_error = 0;
+  // The three streams read one source, each through its own buffer and
+  // position.
+  if (slot.main_stream.open(source, main_size) && slot.extra_stream.open(source, extra_size) &&
+      slot.block_stream.open(source, block_size))
+    return 1;
+  reader.open_error = slot.main_stream.open_error() != 0    ? slot.main_stream.open_error()
+                      : slot.extra_stream.open_error() != 0 ? slot.extra_stream.open_error()
+                                                            : slot.block_stream.open_error();
+  drawing_close(reader);
+  return 0;
+}
+
+int drawing_read_error(const Reader& reader) {
+  const DrawingSlot& slot = reader.slot();
+  if (slot.main_stream.read_error() != 0) return slot.main_stream.read_error();
+  if (slot.extra_stream.read_error() != 0) return slot.extra_stream.read_error();
+  return slot.block_stream.read_error();
 }
 
 void drawing_close(Reader& reader) {

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "access/byte_source.h"
 #include "access/drawing_slot.h"
 #include "access/record_buffer.h"
 #include "entities/entity_record.h"
@@ -24,18 +26,25 @@ struct Reader {
   RecordBuffer record_buffer;
   TableRecords tables;  // the current record of each symbol table
   EntityRecord entity;  // the current entity
+  int open_error = 0;   // errno of the last failed drawing_open
 
   DrawingSlot& slot() { return slots[static_cast<std::size_t>(current_slot)]; }
   const DrawingSlot& slot() const { return slots[static_cast<std::size_t>(current_slot)]; }
   Stream& stream() { return *slot().current_stream; }
 };
 
-// Opens `name` three times: main_stream, block_stream and extra_stream with
-// buffers of the given sizes. Returns 1 on success, 0 (nothing left open)
-// on failure.
+// Opens `name` for its three streams: main_stream, block_stream and
+// extra_stream with buffers of the given sizes, all reading one source.
+// Returns 1 on success, 0 (nothing left open, open_error set) on failure.
 int drawing_open(Reader& reader, const char* name, std::size_t main_size, std::size_t block_size,
                  std::size_t extra_size);
+int drawing_open(Reader& reader, std::shared_ptr<const ByteSource> source, std::size_t main_size,
+                 std::size_t block_size, std::size_t extra_size);
 void drawing_close(Reader& reader);
+// The errno of the first failed read on any of the three streams since
+// the drawing was opened (0: none). Such a read looks like the end of the
+// file to the reader.
+int drawing_read_error(const Reader& reader);
 
 // Reads the version string; for one of the five known versions sets
 // version_index, reads the whole header and returns 1, otherwise 0.

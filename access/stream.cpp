@@ -12,42 +12,48 @@ namespace karvel {
 
 bool Stream::open(const char* path, std::size_t buffer_size) {
   close();
-  if (buffer_size == 0) return false;
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (buffer_size == 0) {
+    open_error_ = EINVAL;
+    return false;
+  }
+  OpenedSource opened = open_file_source(path);
+  if (!opened.source) {
+    open_error_ = opened.error;
+    return false;
+  }
+  return open(std::move(opened.source), buffer_size);
+}
+
+bool Stream::open(std::shared_ptr<const ByteSource> source, std::size_t buffer_size) {
+  close();
+  if (buffer_size == 0 || source == nullptr) {
+    open_error_ = EINVAL;
     return false;
   }
   buffer_.reset(static_cast<std::uint8_t*>(::operator new[](buffer_size, kBufferAlignment, std::nothrow)));
   if (!buffer_) {
-    ::close(fd);
+    open_error_ = ENOMEM;
     return false;
   }
-  fd_ = fd;
+  file_size_ = source->size();
+  source_ = std::move(source);
   capacity_ = buffer_size;
-  file_size_ = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
-  window_start_ = 0;
-  next_ = valid_ = 0;
   return true;
 }
 
 void Stream::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  source_.reset();
   buffer_.reset();
   capacity_ = 0;
   window_start_ = 0;
   next_ = valid_ = 0;
   file_size_ = 0;
+  open_error_ = 0;
+  read_error_ = 0;
 }
 
 bool Stream::refill() {
-  if (fd_ < 0) return false;
+  if (source_ == nullptr) return false;
   const std::int64_t at = position();
   // The read starts at the multiple of 64 at or before the position, as
   // the buffer does in memory. The kernel's copy from the page cache runs
@@ -58,16 +64,17 @@ bool Stream::refill() {
   const std::int64_t start = capacity_ >= kAlignedReadMinimum ? at & ~std::int64_t{63} : at;
   window_start_ = at;
   next_ = valid_ = 0;
-  for (;;) {
-    ssize_t got = ::pread(fd_, buffer_.get(), capacity_, start);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= at - start) return false;  // nothing at the position: the end of the file
-    window_start_ = start;
-    next_ = static_cast<std::size_t>(at - start);
-    valid_ = static_cast<std::size_t>(got);
-    if (start + got > file_size_) file_size_ = start + got;
-    return true;
+  const std::int64_t got = source_->read_at(buffer_.get(), capacity_, start);
+  if (got < 0) {
+    if (read_error_ == 0) read_error_ = errno != 0 ? errno : EIO;
+    return false;
   }
+  if (got <= at - start) return false;  // nothing at the position: the end of the file
+  window_start_ = start;
+  next_ = static_cast<std::size_t>(at - start);
+  valid_ = static_cast<std::size_t>(got);
+  if (start + got > file_size_) file_size_ = start + got;
+  return true;
 }
 
 int Stream::read_byte_slow() {

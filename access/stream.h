@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "access/byte_source.h"
+
 namespace karvel {
 
 // Drawing files are little-endian: values are copied from the buffer as
@@ -25,10 +27,19 @@ class Stream {
 
   // Opens `path` for reading with a buffer of `buffer_size` bytes.
   // Returns false (and leaves the stream closed) when the file cannot be
-  // opened or the buffer cannot be had.
+  // opened or the buffer cannot be had; open_error() then tells why.
   bool open(const char* path, std::size_t buffer_size);
+  // Reads `source`, which other streams may share.
+  bool open(std::shared_ptr<const ByteSource> source, std::size_t buffer_size);
   void close();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return source_ != nullptr; }
+  // The errno of the last failed open, 0 after a successful one.
+  int open_error() const { return open_error_; }
+  // The errno of the first read that failed (not the end of the file:
+  // EIO and the like), 0 while none has. A failed read behaves as the end
+  // of the file for the reads themselves, so that every bound still
+  // holds; callers look here to tell the two apart.
+  int read_error() const { return read_error_; }
 
   // One byte 0..255, or -1 at the end of the file.
   int read_byte() {
@@ -128,7 +139,9 @@ class Stream {
     void operator()(std::uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
   };
 
-  int fd_ = -1;
+  std::shared_ptr<const ByteSource> source_;
+  int open_error_ = 0;
+  int read_error_ = 0;
   std::unique_ptr<std::uint8_t[], AlignedDelete> buffer_;
   std::size_t capacity_ = 0;
   std::int64_t window_start_ = 0;  // file offset of buffer_[0]
