@@ -1,0 +1,236 @@
+#pragma once
+// Entities as typed values: one struct per kind, each with the properties
+// that every entity has (EntityCommon), gathered in the variant Entity. A
+// walk makes each entity anew, so nothing of one record shows in another.
+//
+// Coordinates are as the drawing stores them: in object coordinates for
+// the kinds that carry an extrusion, in world coordinates for the others.
+// Angles are in radians.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "karvel/geometry.h"
+
+namespace karvel {
+
+// The record's type code, as stored.
+enum class EntityType : std::uint8_t {
+  line = 1,
+  point = 2,
+  circle = 3,
+  shape = 4,
+  text = 7,
+  arc = 8,
+  trace = 9,
+  solid = 11,
+  block_begin = 12,
+  block_end = 13,
+  insert = 14,
+  attribute_definition = 15,
+  attribute = 16,
+  sequence_end = 17,
+  polyline = 19,
+  vertex = 20,
+  line3d = 21,
+  face3d = 22,
+  dimension = 23,
+  viewport = 24,
+};
+
+// "LINE", "POINT", "CIRCLE", "SHAPE", "TEXT", "ARC", "TRACE", "SOLID",
+// "BLOCK", "ENDBLK", "INSERT", "ATTDEF", "ATTRIB", "SEQEND", "POLYLINE",
+// "VERTEX", "3DLINE", "3DFACE", "DIMENSION", "VIEWPORT"; for any other code
+// "UNKNOWN".
+const char* entity_type_name(std::uint8_t type_code);
+
+// Colours as DXF numbers them.
+inline constexpr std::int16_t kColorByBlock = 0;
+inline constexpr std::int16_t kColorByLayer = 256;
+
+// Where a record was met.
+enum class EntityPlace : std::uint8_t { entities, extra_entities, block };
+
+// One item of extended data (DXF group codes 1000 to 1071).
+struct XDataItem {
+  std::int16_t code = 0;  // 1000, 1001, 1002, 1003, 1004, 1005, 1010..1013, 1040..1042, 1070, 1071
+  // 1000 the string; 1001 the application name and 1003 the layer name
+  // where the tables name them; 1002 "{" or "}"; 1004 the bytes; 1005 the
+  // handle in hexadecimal.
+  std::string text;
+  std::uint16_t index = 0;  // 1001 and 1003: the table index as stored
+  Vec3 point;               // 1010..1013
+  double real = 0.0;        // 1040..1042
+  std::int32_t integer = 0;  // 1070 (16 bits), 1071
+};
+
+struct EntityCommon {
+  std::uint8_t type_code = 0;  // as stored, bit 7 (deleted) cleared
+  std::int64_t offset = 0;     // where the record starts in the file
+  EntityPlace place = EntityPlace::entities;
+  bool deleted = false;        // bit 7 of the type byte: erased, kept in the file
+  std::uint8_t flags = 0;      // the record's flags byte, as stored
+  std::uint16_t options = 0;   // the record's option bits, as stored
+  std::uint16_t layer_index = 0;
+  std::string_view layer;     // the layer's name; empty when the index names no layer
+  std::int16_t color = kColorByLayer;  // kColorByLayer, kColorByBlock or 1..255
+  std::uint16_t linetype_index = 256;  // as stored; 256 when the record has none
+  std::string_view linetype;          // "BYLAYER", "BYBLOCK" or the linetype's name
+  double elevation = 0.0;
+  double thickness = 0.0;
+  Vec3 extrusion{0.0, 0.0, 1.0};  // the normal of the object's plane
+  std::optional<std::uint64_t> handle;  // where the record has one
+  std::vector<XDataItem> xdata;
+};
+
+struct Line : EntityCommon {
+  Vec3 start, end;
+};
+// A line with the z of each end (type 21); DXF writes it as LINE.
+struct Line3D : EntityCommon {
+  Vec3 start, end;
+};
+struct Point : EntityCommon {
+  Vec3 location;
+  double angle = 0.0;  // the x axis of the point's display, radians
+};
+struct Circle : EntityCommon {
+  Vec3 center;
+  double radius = 0.0;
+};
+struct Arc : EntityCommon {
+  Vec3 center;
+  double radius = 0.0;
+  double start_angle = 0.0, end_angle = 0.0;  // radians, counter-clockwise
+};
+// One shape of a shape file.
+struct Shape : EntityCommon {
+  Vec3 insert;
+  double size = 0.0;
+  std::int8_t shape_number = 0;  // the shape's number in its file, as stored
+  std::uint8_t style_index = 0;  // the style table entry of the shape file
+  std::string_view style;        // its name
+  double rotation = 0.0;
+  std::optional<double> width_factor, oblique;  // AC1006 and later, where stored
+};
+
+// What texts, attribute definitions and attributes share.
+struct TextProperties {
+  Vec3 insert;
+  double height = 0.0;
+  double rotation = 0.0;
+  double width_factor = 1.0;
+  double oblique = 0.0;
+  std::uint8_t style_index = 0;
+  std::string_view style;          // the style's name
+  std::uint8_t generation = 0;     // 2 backwards, 4 upside down
+  std::uint8_t halign = 0;         // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
+  std::uint8_t valign = 0;         // AC1009: 0 baseline, 1 bottom, 2 middle, 3 top
+  std::optional<Vec2> align_point;  // where the record stores one
+};
+
+struct Text : EntityCommon, TextProperties {
+  std::string text;
+};
+struct AttributeDefinition : EntityCommon, TextProperties {
+  std::string default_value;
+  std::string prompt;
+  std::string tag;
+  std::uint8_t attribute_flags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+};
+struct Attribute : EntityCommon, TextProperties {
+  std::string value;
+  std::string tag;
+  std::uint8_t attribute_flags = 0;
+  std::uint8_t field_length = 0;  // where stored
+};
+
+struct Trace : EntityCommon {
+  Vec3 vtx0, vtx1, vtx2, vtx3;  // in the stored order; z is the elevation
+};
+struct Solid : EntityCommon {
+  Vec3 vtx0, vtx1, vtx2, vtx3;
+};
+struct Face3D : EntityCommon {
+  Vec3 vtx0, vtx1, vtx2, vtx3;
+  std::uint16_t invisible_edges = 0;  // bit k: edge k is not drawn
+};
+
+struct BlockBegin : EntityCommon {
+  Vec3 base_point;
+  std::string xref_path;  // AC1009: the file of an external reference
+  std::string xref_extra;  // AC1009: the second string of the record
+};
+struct BlockEnd : EntityCommon {};
+
+struct Insert : EntityCommon {
+  std::uint16_t block_index = 0;
+  std::string_view name;  // the block's name; empty when the index names none
+  Vec3 insert;
+  double xscale = 1.0, yscale = 1.0, zscale = 1.0;
+  double rotation = 0.0;
+  std::uint16_t column_count = 1, row_count = 1;
+  double column_spacing = 0.0, row_spacing = 0.0;
+  bool attributes_follow = false;  // attributes and a sequence end follow the insert
+};
+
+struct Polyline : EntityCommon {
+  std::uint8_t polyline_flags = 0;  // 1 closed, 8 3D polyline, 16 mesh, 32 closed in n, 64 face mesh
+  double start_width = 0.0, end_width = 0.0;
+  std::uint16_t m_count = 0, n_count = 0, m_density = 0, n_density = 0, smooth_type = 0;
+  bool closed() const { return (polyline_flags & 1) != 0; }
+};
+struct Vertex : EntityCommon {
+  Vec3 location;
+  std::optional<double> start_width, end_width;  // where the vertex stores them
+  double bulge = 0.0;  // tan(a/4) of the arc to the next vertex, 0 straight
+  std::uint8_t vertex_flags = 0;
+  double tangent = 0.0;  // radians
+  // AC1009 face records: the vertices (1-based, negative for an invisible
+  // edge) of a polyface mesh face; `face_count` of them are stored.
+  std::int16_t face[4] = {};
+  std::uint8_t face_count = 0;
+};
+struct SequenceEnd : EntityCommon {};
+
+struct Dimension : EntityCommon {
+  std::uint16_t block_index = 0;
+  std::string_view name;  // the anonymous block that draws the dimension
+  Vec3 defpoint;          // the definition point (DXF 10)
+  Vec3 text_midpoint;     // the middle of the text (DXF 11)
+  std::optional<Vec3> insert;  // DXF 12, where stored
+  std::uint8_t dimtype = 0;
+  std::string text;            // the text as typed; empty: the measurement
+  std::optional<Vec3> defpoint2, defpoint3, defpoint4, defpoint5;  // DXF 13, 14, 15, 16
+  std::optional<double> leader_length;  // DXF 40
+  std::optional<double> angle;          // DXF 50, radians
+  std::optional<double> horizontal_direction, oblique_angle;  // AC1009 (DXF 51, 52)
+  std::optional<double> text_rotation;  // DXF 53
+  std::optional<std::int16_t> dimstyle_index;  // AC1009
+};
+
+// A viewport entity of paper space (AC1009).
+struct Viewport : EntityCommon {
+  Vec3 center;
+  double width = 0.0, height = 0.0;
+  std::uint16_t id = 0;
+};
+
+// A record of a kind that carries no fields (a one-byte record), or of a
+// kind that the drawing's version does not define.
+struct OtherRecord : EntityCommon {};
+
+using Entity = std::variant<Line, Point, Circle, Shape, Text, Arc, Trace, Solid, BlockBegin, BlockEnd, Insert,
+                            AttributeDefinition, Attribute, SequenceEnd, Polyline, Vertex, Line3D, Face3D,
+                            Dimension, Viewport, OtherRecord>;
+
+// The properties that every kind has.
+const EntityCommon& common(const Entity& entity);
+EntityCommon& common(Entity& entity);
+// entity_type_name of the entity's type code.
+const char* type_name(const Entity& entity);
+
+}  // namespace karvel

@@ -1,0 +1,15 @@
+#pragma once
+// Points and vectors as the drawing stores them: doubles, in drawing units.
+namespace karvel {
+
+struct Vec2 {
+  double x = 0.0, y = 0.0;
+  friend bool operator==(const Vec2&, const Vec2&) = default;
+};
+
+struct Vec3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+  friend bool operator==(const Vec3&, const Vec3&) = default;
+};
+
+}  // namespace karvel

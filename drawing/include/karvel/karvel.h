@@ -1,0 +1,9 @@
+#pragma once
+// All of the karvel drawing library.
+#include "karvel/diagnostics.h"
+#include "karvel/drawing.h"
+#include "karvel/entities.h"
+#include "karvel/geometry.h"
+#include "karvel/header.h"
+#include "karvel/tables.h"
+#include "karvel/version.h"
