@@ -70,6 +70,7 @@ struct XDataItem {
 struct EntityCommon {
   std::uint8_t type_code = 0;  // as stored, bit 7 (deleted) cleared
   std::int64_t offset = 0;     // where the record starts in the file
+  std::uint32_t size = 0;      // the bytes it frames from there: 1 for a one-byte record
   EntityPlace place = EntityPlace::entities;
   bool deleted = false;        // bit 7 of the type byte: erased, kept in the file
   std::uint8_t flags = 0;      // the record's flags byte, as stored
