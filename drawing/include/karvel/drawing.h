@@ -131,6 +131,7 @@ class Drawing {
 
  private:
   explicit Drawing(std::unique_ptr<Impl> impl);
+  static Expected<Drawing> open_source(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

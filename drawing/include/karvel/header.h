@@ -42,7 +42,7 @@ struct Timer {
 };
 
 // Where the sections and tables lie, as the header's directory says.
-struct SectionDirectory {
+struct Sections {
   std::int64_t entity_start = 0, entity_end = 0;
   std::int64_t block_start = 0, block_size = 0;
   std::int64_t extra_start = 0, extra_size = 0;
@@ -56,7 +56,7 @@ struct TableDirectoryEntry {
 struct Header {
   Version version = Version::ac1009;
   std::uint16_t level = 0;  // decides which optional settings the header holds
-  SectionDirectory sections;
+  Sections sections;
   TableDirectoryEntry block_table, layer_table, style_table, linetype_table, view_table, ucs_table,
       vport_table;
 
@@ -97,7 +97,7 @@ struct Header {
   // AC1006 and AC1009.
   Vec3 ucsorg, ucsxdir, ucsydir, target;
   double lenslength = 0.0, frontz = 0.0, backz = 0.0;
-  std::int16_t viewmode = 0;  // the view's flags word
+  std::int16_t ucs_flag = 0;
   std::string ucsname;
   std::int16_t handling = 0;
   std::int16_t surfu = 0, surfv = 0, surftype = 0, surftab1 = 0, surftab2 = 0;

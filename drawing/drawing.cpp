@@ -1,0 +1,202 @@
+// Opening a drawing: the source, the version, the header and the tables.
+#include "karvel/drawing.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "access/reader.h"
+#include "drawing/drawing_impl.h"
+
+namespace karvel {
+
+std::string format_text(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+void Drawing::Impl::warn(Section section, std::int64_t offset, std::string message, Severity severity) const {
+  ++warning_count;
+  if (warnings.size() < kMaxKeptWarnings) warnings.push_back(Warning{severity, section, offset, std::move(message)});
+}
+
+Error Drawing::Impl::error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const {
+  Error e;
+  e.kind = kind;
+  e.path = path;
+  e.offset = offset;
+  e.section = section;
+  e.message = std::move(message);
+  return e;
+}
+
+namespace {
+
+Error open_failure(const std::string& path, int error_number) {
+  Error e;
+  e.path = path;
+  e.section = Section::file;
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR: e.kind = ErrorKind::not_found; break;
+    case EACCES:
+    case EPERM: e.kind = ErrorKind::permission_denied; break;
+    case EISDIR: e.kind = ErrorKind::is_directory; break;
+    case ENODEV:
+    case ENXIO: e.kind = ErrorKind::not_a_file; break;
+    case ENOMEM: e.kind = ErrorKind::out_of_memory; break;
+    default: e.kind = ErrorKind::read_failed; break;
+  }
+  e.message = error_number == ENODEV ? "not a regular file or a pipe" : std::strerror(error_number);
+  return e;
+}
+
+bool looks_like_version_text(const std::uint8_t* b) {
+  if (b[0] != 'A' || b[1] != 'C') return false;
+  for (int i = 2; i < 6; ++i)
+    if (b[i] < '0' || b[i] > '9') return false;
+  return true;
+}
+
+// Tells a file of another version from one that is no drawing at all,
+// from its first six bytes.
+Error identification_failure(const Drawing::Impl& d) {
+  std::uint8_t first[6] = {};
+  const std::int64_t got = d.source->read_at(first, sizeof first, 0);
+  if (got < 0) return d.error(ErrorKind::read_failed, Section::file, 0, std::strerror(errno));
+  if (got < 6)
+    return d.error(ErrorKind::not_a_drawing, Section::file, 0,
+                   format_text("the file holds %lld bytes, too few for a version text", static_cast<long long>(got)));
+  if (looks_like_version_text(first)) {
+    Error e = d.error(ErrorKind::unknown_version, Section::file, 0, "");
+    e.version_text.assign(reinterpret_cast<const char*>(first), 6);
+    e.message = "version " + e.version_text + " is not one of AC1002, AC1003, AC1004, AC1006, AC1009";
+    return e;
+  }
+  return d.error(ErrorKind::not_a_drawing, Section::file, 0, "the file does not begin with a version text");
+}
+
+// The first byte behind the header, by version and level.
+std::int64_t header_end_of(std::int16_t version, std::uint16_t level) {
+  switch (version) {
+    case VER_AC1002: return level <= 104 ? 0x36F : 0x3A1;
+    case VER_AC1003: return 0x3D5;
+    case VER_AC1004: return level < 81 ? 0x3ED : 0x3EF;
+    case VER_AC1006: return 0x51E;
+    default: return level < 81 ? 0x6AF : level < 160 ? 0x6B1 : level <= 204 ? 0x6BD : 0x6BF;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
+  std::unique_ptr<Reader> reader;
+  try {
+    reader = std::make_unique<Reader>();
+  } catch (const std::bad_alloc&) {
+    error = drawing.error(ErrorKind::out_of_memory, Section::file, -1, "no memory for a reader");
+    return nullptr;
+  }
+  if (!drawing_open(*reader, drawing.source, kMainBuffer, kBlockBuffer, kExtraBuffer)) {
+    error = open_failure(drawing.path, reader->open_error);
+    return nullptr;
+  }
+  if (!identify_drawing(*reader)) {
+    error = identification_failure(drawing);
+    drawing_close(*reader);
+    return nullptr;
+  }
+  return reader;
+}
+
+Drawing::Drawing(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Drawing::Drawing(Drawing&&) noexcept = default;
+Drawing& Drawing::operator=(Drawing&&) noexcept = default;
+Drawing::~Drawing() = default;
+
+Expected<Drawing> Drawing::open(const std::string& path) {
+  try {
+    OpenedSource opened = open_file_source(path.c_str());
+    if (!opened.source) return open_failure(path, opened.error);
+    auto d = std::make_unique<Impl>();
+    d->path = path;
+    d->source = std::move(opened.source);
+    return open_source(std::move(d));
+  } catch (const std::bad_alloc&) {
+    return open_failure(path, ENOMEM);
+  }
+}
+
+Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
+  try {
+    auto d = std::make_unique<Impl>();
+    d->path = name;
+    d->source = memory_source(bytes);
+    return open_source(std::move(d));
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+}
+
+Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
+  d->file_size = d->source->size();
+  Error error;
+  std::unique_ptr<Reader> reader = open_reader(*d, error);
+  if (!reader) return error;
+  const DrawingSlot& slot = reader->slot();
+  d->version_index = slot.version_index;
+  d->header_end = header_end_of(slot.version_index, slot.header_level);
+  if (const int read_error = drawing_read_error(*reader))
+    return d->error(ErrorKind::read_failed, Section::header, -1, std::strerror(read_error));
+  // The header read runs to its last field whatever the file holds; a
+  // file that ends before it has no header to speak of.
+  if (d->header_end > d->file_size)
+    return d->error(ErrorKind::truncated, Section::header, d->file_size,
+                    format_text("the file holds %lld bytes, the header of an %s drawing needs %lld",
+                                static_cast<long long>(d->file_size), reader->version_text,
+                                static_cast<long long>(d->header_end)));
+  convert_header(*reader, d->header);
+  load_tables(*reader, *d);
+  if (const int read_error = drawing_read_error(*reader))
+    return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
+  drawing_close(*reader);
+  return Drawing(std::move(d));
+}
+
+const std::string& Drawing::path() const { return impl_->path; }
+std::int64_t Drawing::file_size() const { return impl_->file_size; }
+const Header& Drawing::header() const { return impl_->header; }
+const std::vector<Layer>& Drawing::layers() const { return impl_->layers; }
+const std::vector<Linetype>& Drawing::linetypes() const { return impl_->linetypes; }
+const std::vector<TextStyle>& Drawing::styles() const { return impl_->styles; }
+const std::vector<View>& Drawing::views() const { return impl_->views; }
+const std::vector<Ucs>& Drawing::ucs() const { return impl_->ucs; }
+const std::vector<Vport>& Drawing::vports() const { return impl_->vports; }
+const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
+const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
+const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
+std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
+
+const Block* Drawing::block(std::size_t index) const {
+  return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
+}
+
+const Block* Drawing::find_block(std::string_view name) const {
+  for (const Block& b : impl_->blocks)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+std::uint64_t EntityCounts::records() const {
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) n += live[i] + deleted[i];
+  return n;
+}
+
+}  // namespace karvel

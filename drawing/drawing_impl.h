@@ -1,0 +1,68 @@
+#pragma once
+// What a Drawing holds: its source, the header and tables read when it was
+// opened, and the warnings met so far. Shared by the library's units; not
+// installed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access/byte_source.h"
+#include "karvel/drawing.h"
+
+namespace karvel {
+
+struct Reader;
+
+// Buffer sizes of main_stream, block_stream and extra_stream.
+inline constexpr std::size_t kMainBuffer = 16384;
+inline constexpr std::size_t kBlockBuffer = 8192;
+inline constexpr std::size_t kExtraBuffer = 4096;
+
+// Warnings kept per drawing; any more are only counted, so a drawing whose
+// every record is damaged cannot fill memory.
+inline constexpr std::size_t kMaxKeptWarnings = 1000;
+
+struct Drawing::Impl {
+  std::string path;
+  std::shared_ptr<const ByteSource> source;
+  std::int64_t file_size = 0;
+  std::int16_t version_index = 0;
+  std::int64_t header_end = 0;
+  Header header;
+
+  std::vector<Layer> layers;
+  std::vector<Linetype> linetypes;
+  std::vector<TextStyle> styles;
+  std::vector<View> views;
+  std::vector<Ucs> ucs;
+  std::vector<Vport> vports;
+  std::vector<Block> blocks;
+  std::vector<std::uint32_t> block_definitions;  // as stored, relative to the block section
+  std::vector<std::string> application_names;
+
+  mutable std::vector<Warning> warnings;
+  mutable std::uint64_t warning_count = 0;
+  // Walks whose warnings are recorded already: the entity walk, the
+  // counting walk, and each block's.
+  mutable bool entity_walk_warned = false;
+  mutable bool counting_walk_warned = false;
+  mutable std::vector<bool> block_walk_warned;
+
+  void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
+  Error error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const;
+};
+
+// A reader of the drawing's source with its header read: 0 streams left
+// open on failure (then `error` says why).
+std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
+
+// Reads the header of the open reader into `header`.
+void convert_header(const Reader& reader, Header& header);
+// Reads the seven tables and the block definitions' first records.
+void load_tables(Reader& reader, Drawing::Impl& drawing);
+
+// printf into a std::string.
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace karvel

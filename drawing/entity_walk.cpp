@@ -1,0 +1,263 @@
+// The typed walk: the reader's entity scan, each record decoded and made a
+// typed Entity, and what the scan meets checked on the way.
+#include "drawing/entity_walk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "access/reader.h"
+#include "drawing/entity_conversion.h"
+#include "entities/entity_pass.h"
+#include "entities/entity_scan.h"
+#include "entities/extended_data.h"
+#include "entities/record_framing.h"
+#include "tables/table_reader.h"
+
+namespace karvel {
+namespace {
+
+// jump_target before each step: a value no followed jump leaves there
+// (a followed target keeps only its low 26 bits).
+constexpr std::int32_t kNoJump = INT32_MIN;
+
+constexpr std::uint8_t kBlockEnd = 13;
+
+unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
+
+}  // namespace
+
+EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
+                       std::size_t block_index)
+    : drawing_(drawing), error_(error), block_(block), definition_(definition), block_index_(block_index) {
+  error_ = Error{};
+}
+
+EntityWalk::~EntityWalk() {
+  if (reader_) drawing_close(*reader_);
+}
+
+void EntityWalk::start() {
+  started_ = true;
+  reader_ = open_reader(drawing_, error_);
+  if (!reader_) {
+    done_ = true;
+    return;
+  }
+  DrawingSlot& slot = reader_->slot();
+  if (block_ == nullptr) {
+    record_warnings_ = !drawing_.entity_walk_warned;
+    drawing_.entity_walk_warned = true;
+    start_entity_scan(*reader_);
+  } else {
+    record_warnings_ = !drawing_.block_walk_warned[block_index_];
+    drawing_.block_walk_warned[block_index_] = true;
+    slot.block_definition = definition_;
+    slot.current_stream = &slot.main_stream;
+    start_block_walk(*reader_);
+    block_section_end_ = static_cast<std::int64_t>(slot.directory.block_start) + slot.directory.block_size;
+  }
+  body_bytes_ = RecordBuffer::kSize;
+}
+
+void EntityWalk::warn(std::int64_t offset, std::string message) const {
+  if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
+}
+
+Section EntityWalk::section_of_stream() const {
+  const DrawingSlot& slot = reader_->slot();
+  if (slot.current_stream == &slot.extra_stream) return Section::extra_entities;
+  if (slot.block_walk) return Section::blocks;
+  return Section::entities;
+}
+
+void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
+  error_ = drawing_.error(kind, section_of_stream(), offset, std::move(message));
+  if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
+}
+
+bool EntityWalk::next() {
+  if (!started_) start();
+  if (done_) return false;
+  Reader& reader = *reader_;
+  DrawingSlot& slot = reader.slot();
+  EntityRecord& e = reader.entity;
+  // A block walk ends at its block end.
+  if (block_ != nullptr && common(current_).type_code == kBlockEnd && !std::holds_alternative<OtherRecord>(current_)) {
+    done_ = true;
+    return false;
+  }
+  slot.jump_target = kNoJump;
+  if (!next_entity(reader)) {
+    finish();
+    return false;
+  }
+  Stream& stream = *slot.current_stream;
+  const EntityPlace place = slot.current_stream == &slot.extra_stream ? EntityPlace::extra_entities
+                            : slot.block_walk                          ? EntityPlace::block
+                                                                       : EntityPlace::entities;
+  if (framing::is_one_byte_type(e.type)) {
+    OtherRecord& r = current_.emplace<OtherRecord>();
+    r.type_code = e.type;
+    r.deleted = e.deleted;
+    r.place = place;
+    r.offset = stream.position() - 1;
+    r.size = 1;
+    return true;
+  }
+
+  const std::int64_t header_length = 8 + ((e.flags & 0x40) != 0 ? 1 : 0);
+  const std::int64_t offset = stream.position() - header_length;
+  const std::int64_t framed = header_length + e.remaining;
+  const std::int64_t file_size = drawing_.file_size;
+  if (offset + framed > file_size)
+    warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
+                             static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
+  if (slot.layer_table.record_count != 0 && e.layer_index >= drawing_.layers.size())
+    warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
+                             drawing_.layers.size()));
+
+  xdata_.clear();
+  if (e.has_xdata) {
+    read_xdata_length(reader);
+    const std::uint16_t declared = e.xdata_remaining;
+    while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
+    if (e.xdata_remaining != 0)
+      warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
+                               declared, e.xdata_remaining));
+    e.xdata_remaining = 0;
+  }
+  // Bytes of the previous body beyond this one are cleared, so that a body
+  // shorter than its fields decodes zeros there and nothing of the record
+  // before.
+  std::memset(reader.record_buffer.bytes, 0, body_bytes_);
+  body_bytes_ = std::min<std::size_t>(e.remaining, RecordBuffer::kSize);
+  decode_entity(reader);
+  convert_entity(reader, drawing_, place, xdata_, current_);
+  EntityCommon& c = common(current_);
+  c.offset = offset;
+  c.size = static_cast<std::uint32_t>(framed);
+  if (const int read_error = drawing_read_error(reader)) {
+    fail(ErrorKind::read_failed, offset, std::strerror(read_error));
+    done_ = true;
+    return false;
+  }
+  return true;
+}
+
+// Why next_entity found no more records: the end of the section, or the
+// damage that stopped the walk.
+void EntityWalk::finish() {
+  done_ = true;
+  Reader& reader = *reader_;
+  const DrawingSlot& slot = reader.slot();
+  const Stream& stream = *slot.current_stream;
+  const std::int64_t at = stream.position();
+  const std::int64_t file_size = drawing_.file_size;
+  const SectionDirectory& dir = slot.directory;
+  if (const int read_error = drawing_read_error(reader)) {
+    fail(ErrorKind::read_failed, at, std::strerror(read_error));
+    return;
+  }
+  if (slot.walk_bytes > file_size) {
+    fail(ErrorKind::damaged, at,
+         format_text("the walk has framed %lld bytes, more than the file's %lld: the records lead round in a cycle",
+                     static_cast<long long>(slot.walk_bytes), static_cast<long long>(file_size)));
+    return;
+  }
+  const bool jumped = slot.jump_target != kNoJump;
+  if (jumped && reader.entity.type == framing::kJumpRecord) {
+    fail(ErrorKind::damaged, at, format_text("more than 64 jumps in a row, the last at 0x%llX", hex(at)));
+    return;
+  }
+  if (block_ != nullptr) {
+    fail(ErrorKind::damaged, at,
+         format_text("the definition of block \"%s\" ends at 0x%llX without a block end", block_->name.c_str(), hex(at)));
+    return;
+  }
+  const bool in_main = slot.current_stream == &slot.main_stream;
+  if (in_main && at >= dir.entity_end && at < dir.extra_start) {
+    if (at > dir.entity_end)
+      warn(at, format_text("the last record ends at 0x%llX, past the section's end 0x%llX", hex(at), hex(dir.entity_end)));
+    return;
+  }
+  if (at >= file_size) {
+    if (jumped) {
+      const std::int64_t target = static_cast<std::int64_t>(slot.jump_target) +
+                                  (slot.current_stream == &slot.extra_stream ? dir.extra_start : 0);
+      fail(ErrorKind::damaged, at,
+           format_text("a jump leads to 0x%llX, outside the file (size 0x%llX)", hex(target), hex(file_size)));
+      return;
+    }
+    fail(ErrorKind::truncated, at,
+         format_text("the file ends at 0x%llX inside the %s (section end 0x%llX)", hex(file_size),
+                     in_main ? "entity section" : "extra entity section", hex(in_main ? dir.entity_end : dir.extra_start + dir.extra_size)));
+    return;
+  }
+  // An end marker: the walk's own end.
+}
+
+// The range and its iterator.
+
+EntityRange::EntityRange(std::unique_ptr<EntityWalk> walk) : walk_(std::move(walk)) {}
+EntityRange::EntityRange(EntityRange&&) noexcept = default;
+EntityRange& EntityRange::operator=(EntityRange&&) noexcept = default;
+EntityRange::~EntityRange() = default;
+
+EntityRange::iterator EntityRange::begin() {
+  if (!walk_->started()) walk_->next();
+  return iterator(walk_.get());
+}
+
+const Entity& EntityRange::iterator::operator*() const { return walk_->current(); }
+EntityRange::iterator& EntityRange::iterator::operator++() {
+  walk_->next();
+  return *this;
+}
+bool EntityRange::iterator::at_end() const { return walk_ == nullptr || walk_->at_end(); }
+
+EntityRange Drawing::entities(Error& error) const {
+  return EntityRange(std::make_unique<EntityWalk>(*impl_, error, nullptr, 0, 0));
+}
+
+EntityRange Drawing::block_entities(const Block& block, Error& error) const {
+  const Impl& d = *impl_;
+  std::size_t index = 0;
+  while (index < d.blocks.size() && &d.blocks[index] != &block) ++index;
+  if (index == d.blocks.size()) {
+    // Not a block of this drawing: an empty walk that says so.
+    auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
+    EntityRange range(std::move(walk));
+    error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
+    return range;
+  }
+  return EntityRange(std::make_unique<EntityWalk>(d, error, &block, d.block_definitions[index], index));
+}
+
+EntityCounts Drawing::count_entities(Error& error) const {
+  const Impl& d = *impl_;
+  EntityCounts counts;
+  error = Error{};
+  std::unique_ptr<Reader> reader = open_reader(d, error);
+  if (!reader) return counts;
+  start_entity_scan(*reader);
+  std::uint8_t batch[512];
+  std::size_t passed;
+  do {
+    passed = pass_entities(*reader, batch, sizeof batch);
+    for (std::size_t i = 0; i < passed; ++i) {
+      const std::uint8_t b = batch[i];
+      ++((b & 0x80) != 0 ? counts.deleted : counts.live)[b & 0x7F];
+    }
+  } while (passed == sizeof batch);
+  if (const int read_error = drawing_read_error(*reader))
+    error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
+  else if (reader->slot().walk_bytes > d.file_size)
+    error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
+                    "the records lead round in a cycle");
+  drawing_close(*reader);
+  return counts;
+}
+
+}  // namespace karvel

@@ -1,0 +1,52 @@
+#pragma once
+// One walk of the entity section or of a block definition: a reader of
+// its own on the drawing's source, the current typed entity, and the
+// checks that turn what the walk meets into warnings and errors.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "drawing/drawing_impl.h"
+
+namespace karvel {
+
+struct Reader;
+
+class EntityWalk {
+ public:
+  // Walks the entity section, or with `block` set that block's definition
+  // (`definition` as the block table stores it).
+  EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
+             std::size_t block_index);
+  ~EntityWalk();
+
+  // Moves to the next entity; false at the end of the walk (then `error`
+  // tells whether it ended early).
+  bool next();
+  const Entity& current() const { return current_; }
+  bool at_end() const { return done_; }
+  bool started() const { return started_; }
+  void start();
+
+ private:
+  void finish();
+  void warn(std::int64_t offset, std::string message) const;
+  Section section_of_stream() const;
+  void fail(ErrorKind kind, std::int64_t offset, std::string message);
+
+  const Drawing::Impl& drawing_;
+  Error& error_;
+  const Block* block_;
+  std::uint32_t definition_;
+  std::size_t block_index_;
+  std::unique_ptr<Reader> reader_;
+  Entity current_;
+  std::vector<XDataItem> xdata_;
+  std::size_t body_bytes_ = 0;  // of the record buffer, written by the last body
+  std::int64_t block_section_end_ = 0;
+  bool record_warnings_ = false;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+}  // namespace karvel

@@ -1,0 +1,175 @@
+// The reader's header variables as the public Header.
+#include <cstring>
+#include <string>
+
+#include "access/reader.h"
+#include "drawing/drawing_impl.h"
+
+namespace karvel {
+namespace {
+
+Vec2 v2(const Point2& p) { return {p.x, p.y}; }
+Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
+
+// A text field of the header, NUL-terminated within its array.
+template <std::size_t N>
+std::string text(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+TableDirectoryEntry entry(const TableDescriptor& t) {
+  return {t.record_count, t.record_size, t.table_start};
+}
+
+}  // namespace
+
+void convert_header(const Reader& reader, Header& out) {
+  const DrawingSlot& slot = reader.slot();
+  const HeaderVariables& h = reader.header;
+  out.version = static_cast<Version>(slot.version_index);
+  out.level = slot.header_level;
+  const SectionDirectory& d = slot.directory;
+  out.sections = {d.entity_start, d.entity_end, d.block_start, d.block_size, d.extra_start, d.extra_size};
+  out.block_table = entry(slot.block_table);
+  out.layer_table = entry(slot.layer_table);
+  out.style_table = entry(slot.style_table);
+  out.linetype_table = entry(slot.linetype_table);
+  out.view_table = entry(slot.view_table);
+  out.ucs_table = entry(slot.ucs_table);
+  out.vport_table = entry(slot.vport_table);
+
+  out.insbase = v3(h.insbase);
+  out.extmin = v3(h.extmin);
+  out.extmax = v3(h.extmax);
+  out.limmin = v2(h.limmin);
+  out.limmax = v2(h.limmax);
+  out.viewctr = v3(h.viewctr);
+  out.viewsize = h.viewsize;
+  out.snapunit = v2(h.snapunit);
+  out.snapbase = v2(h.snapbase);
+  out.snapang = h.snapang;
+  out.snapstyle = h.snapstyle;
+  out.snapisopair = h.snapisopair;
+  out.gridmode = h.gridmode;
+  out.gridunit = v2(h.gridunit);
+  out.orthomode = h.orthomode;
+  out.regenmode = h.regenmode;
+  out.fillmode = h.fillmode;
+  out.qtextmode = h.qtextmode;
+  out.dragmode = h.dragmode;
+  out.ltscale = h.ltscale;
+  out.textsize = h.textsize;
+  out.lunits = h.lunits;
+  out.luprec = h.luprec;
+  out.axismode = h.axismode;
+  out.axisunit = v2(h.axisunit);
+  out.sketchinc = h.sketchinc;
+  out.filletrad = h.filletrad;
+  out.aunits = h.aunits;
+  out.auprec = h.auprec;
+  out.osmode = h.osmode;
+  out.attmode = h.attmode;
+  out.menu = text(h.menu_name) + text(h.menu_name_ext);
+  out.elevation = h.elevation;
+  out.thickness = h.thickness;
+  out.viewdir = v3(h.viewdir);
+  out.blipmode = h.blipmode;
+  out.coords = h.coords;
+  // The header stores 0 for by block and 256 for by layer, as DXF does.
+  out.cecolor = h.cecolor;
+  out.celtype = h.celtype;
+  out.tdcreate = {h.create_date.days, h.create_date.msecs};
+  out.tdupdate = {h.update_date.days, h.update_date.msecs};
+  out.tdindwg = {h.edit_time.days, h.edit_time.msecs};
+  out.tdusrtimer = {h.user_timer.days, h.user_timer.msecs};
+  out.fastzoom = h.fastzoom;
+  out.skpoly = h.skpoly;
+  out.angbase = h.angbase;
+  out.angdir = h.angdir;
+  out.pdmode = h.pdmode;
+  out.pdsize = h.pdsize;
+  out.plinewid = h.plinewid;
+  out.limcheck = h.limcheck;
+
+  out.splinesegs = h.splinesegs;
+  out.splframe = h.splframe;
+  out.attreq = h.attreq;
+  out.attdia = h.attdia;
+  out.chamfera = h.chamfera;
+  out.chamferb = h.chamferb;
+  out.mirrtext = h.mirrtext;
+
+  out.ucsorg = v3(h.ucsorg);
+  out.ucsxdir = v3(h.ucsxdir);
+  out.ucsydir = v3(h.ucsydir);
+  out.target = v3(h.target);
+  out.lenslength = h.lenslength;
+  out.frontz = h.frontz;
+  out.backz = h.backz;
+  out.ucs_flag = h.ucs_flag;
+  out.ucsname = text(h.ucsname);
+  out.handling = h.handling;
+  out.surfu = h.surfu;
+  out.surfv = h.surfv;
+  out.surftype = h.surftype;
+  out.surftab1 = h.surftab1;
+  out.surftab2 = h.surftab2;
+  out.flatland = h.flatland;
+  out.splinetype = h.splinetype;
+  out.ucsicon = h.ucsicon;
+
+  out.tilemode = h.tilemode;
+  out.plimcheck = h.plimcheck;
+  out.cvport = h.cvport;
+  out.maxactvp = h.maxactvp;
+  out.shadedge = h.shadedge;
+  out.shadedif = h.shadedif;
+  out.pextmin = v3(h.pextmin);
+  out.pextmax = v3(h.pextmax);
+  out.plimmin = v2(h.plimmin);
+  out.plimmax = v2(h.plimmax);
+  out.pelevation = h.pelevation;
+
+  out.dimscale = h.dimscale;
+  out.dimasz = h.dimasz;
+  out.dimexo = h.dimexo;
+  out.dimdli = h.dimdli;
+  out.dimexe = h.dimexe;
+  out.dimtp = h.dimtp;
+  out.dimtm = h.dimtm;
+  out.dimtxt = h.dimtxt;
+  out.dimcen = h.dimcen;
+  out.dimtsz = h.dimtsz;
+  out.dimrnd = h.dimrnd;
+  out.dimdle = h.dimdle;
+  out.dimtol = h.dimtol;
+  out.dimlim = h.dimlim;
+  out.dimtih = h.dimtih;
+  out.dimtoh = h.dimtoh;
+  out.dimse1 = h.dimse1;
+  out.dimse2 = h.dimse2;
+  out.dimtad = h.dimtad;
+  out.dimzin = h.dimzin;
+  out.dimblk = text(h.dimblk);
+  out.dimalt = h.dimalt;
+  out.dimaltd = h.dimaltd;
+  out.dimsho = h.dimsho;
+  out.dimpost = text(h.dimpost);
+  out.dimapost = text(h.dimapost);
+  out.dimaltf = h.dimaltf;
+  out.dimlfac = h.dimlfac;
+  out.dimtofl = h.dimtofl;
+  out.dimsah = h.dimsah;
+  out.dimtix = h.dimtix;
+  out.dimsoxd = h.dimsoxd;
+  out.dimblk1 = text(h.dimblk1);
+  out.dimblk2 = text(h.dimblk2);
+  out.dimstyle = h.dimstyle;
+  out.dimclrd = h.dimclrd;
+  out.dimclre = h.dimclre;
+  out.dimclrt = h.dimclrt;
+  out.dimtfac = h.dimtfac;
+  out.dimgap = h.dimgap;
+}
+
+}  // namespace karvel
