@@ -1,0 +1,96 @@
+#pragma once
+// What the painter draws, in world coordinates of the plan view, and the
+// two canvases it draws on: one that measures the extents (bounds_canvas.h)
+// and one that writes SVG (svg_canvas.h).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "color_index.h"
+#include "karvel/geometry.h"
+
+namespace karvel::picture {
+
+// How a layer draws what lies on it.
+struct LayerLook {
+  std::string name;  // UTF-8
+  Rgb color;
+  int dash = -1;  // index into the painter's dash arrays, -1 continuous
+  bool hidden = false;  // off or frozen
+};
+
+// An element's look, resolved: by layer and by block are already replaced.
+struct Style {
+  const LayerLook* layer = nullptr;  // the layer it is drawn on
+  Rgb color;
+  int dash = -1;
+  bool hidden = false;  // its layer is hidden, or it is an invisible attribute
+};
+
+struct ElementInfo {
+  const char* type = nullptr;  // "LINE"...; nullptr for a part of the entity whose group is open
+  Style style;
+  std::string_view data;  // data- attributes, formatted and escaped
+};
+
+// A path of lines and elliptic arcs. An arc is the part of the ellipse
+// center + u cos t + v sin t from t0 to t1 (t1 > t0); the current point is
+// where it starts.
+struct PathStep {
+  enum Kind { move, line, arc, close } kind = move;
+  Vec2 point;  // move, line: the point reached
+  Vec2 center, u, v;
+  double t0 = 0.0, t1 = 0.0;
+};
+
+struct Path {
+  std::vector<PathStep> steps;
+  void clear() { steps.clear(); }
+  bool empty() const { return steps.empty(); }
+  void move_to(Vec2 p) { steps.push_back({PathStep::move, p, {}, {}, {}, 0, 0}); }
+  void line_to(Vec2 p) { steps.push_back({PathStep::line, p, {}, {}, {}, 0, 0}); }
+  void arc(Vec2 center, Vec2 u, Vec2 v, double t0, double t1) {
+    steps.push_back({PathStep::arc, {}, center, u, v, t0, t1});
+  }
+  void close() { steps.push_back({PathStep::close, {}, {}, {}, {}, 0, 0}); }
+};
+
+enum class Paint {
+  stroke,     // outlined with the element's colour
+  fill,       // filled and outlined (solids, traces)
+  fill_only,  // filled, no outline (the tapered parts of a wide polyline)
+};
+
+// A text's frame: glyph coordinates (x along the baseline, y up, in
+// drawing units) to world x' = a x + c y + e, y' = b x + d y + f.
+struct TextPlacement {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  double font_size = 1.0;
+  int anchor = 0;           // 0 start, 1 middle, 2 end
+  double fit_length = 0.0;  // > 0: the glyphs are stretched to this length
+  // The box the glyphs are expected to cover, in glyph coordinates (the
+  // fonts are the reader's, so it is an estimate).
+  double box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;
+  std::string_view font;  // the style's font file, UTF-8
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  // Whether the painter should make data attributes and texts (the
+  // measuring canvas needs neither).
+  virtual bool wants_details() const = 0;
+  // `stroke_width` 0 draws the picture's hairline.
+  virtual void path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) = 0;
+  virtual void ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) = 0;
+  virtual void text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8) = 0;
+  // A group holds the parts of one entity (a polyline's paths, an
+  // insert's block); groups nest.
+  virtual void open_group(const ElementInfo& info) = 0;
+  virtual void close_group() = 0;
+  // An entity with nothing to draw (values that are not finite or lie
+  // impossibly far out): it still appears, so that every entity does.
+  virtual void placeholder(const ElementInfo& info) = 0;
+};
+
+}  // namespace karvel::picture

@@ -1,0 +1,810 @@
+#include "painter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <numbers>
+#include <variant>
+
+#include "xml_out.h"
+
+namespace karvel::picture {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTurn = 2 * kPi;
+// Coordinates beyond this are damage, not geometry: drawn, they would
+// make the picture's extents useless.
+constexpr double kFarthest = 1e15;
+// Block definitions kept in memory after their first insert, in entities
+// over all blocks; larger ones are walked again for each insert.
+constexpr std::uint64_t kCacheEntities = 1'000'000;
+// A polyline's path is written in parts of this many steps at most, so
+// that a polyline of any length takes bounded memory.
+constexpr std::size_t kChunkSteps = 4096;
+// SVG font size per text height: the drafting program's height is that of
+// a capital letter, about 0.72 of the em of a sans-serif font.
+constexpr double kFontPerHeight = 1.0 / 0.72;
+// The advance of an average glyph, in ems, for the estimated extents.
+constexpr double kGlyphAdvance = 0.55;
+
+Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+double degrees(double radians) { return radians * 180.0 / kPi; }
+
+// z of an object-coordinate point: the elevation where the record stores
+// the point without its own z.
+Vec3 with_elevation(Vec3 p, double elevation) {
+  if (p.z == 0.0) p.z = elevation;
+  return p;
+}
+
+bool is_by(std::string_view linetype, std::string_view what) {
+  if (linetype.size() != what.size()) return false;
+  for (std::size_t i = 0; i < what.size(); ++i)
+    if ((linetype[i] & ~0x20) != what[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawing_(drawing), options_(options) {
+  const auto& linetypes = drawing.linetypes();
+  for (std::size_t i = 0; i < linetypes.size(); ++i) linetype_index_.emplace(linetypes[i].name, static_cast<int>(i));
+  dashes_.resize(linetypes.size());
+  layers_.reserve(drawing.layers().size());
+  for (const Layer& layer : drawing.layers()) {
+    LayerLook look;
+    look.name = decode(layer.name);
+    const int color = std::abs(static_cast<int>(layer.color));
+    look.color = index_color(color);
+    look.dash = dash_of(layer.linetype);
+    look.hidden = layer.off || layer.frozen;
+    layers_.push_back(std::move(look));
+  }
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (drawing.layers()[i].name == "0") {
+      layer_zero_ = &layers_[i];
+      break;
+    }
+  model_.color = index_color(7);
+  block_entities_left_ = options.max_block_entities;
+  set_picture_size(1.0);
+}
+
+std::string Painter::decode(std::string_view bytes) const {
+  return options_.decode ? options_.decode(bytes) : decode_cp437(bytes);
+}
+
+void Painter::set_picture_size(double size) {
+  if (!(size > 0.0) || !std::isfinite(size)) size = 1.0;
+  const double pdsize = drawing_.header().pdsize;
+  mark_ = (pdsize > 0.0 && pdsize < size) ? pdsize / 2 : size / 400;
+  double ltscale = drawing_.header().ltscale;
+  if (!(ltscale > 0.0) || !std::isfinite(ltscale)) ltscale = 1.0;
+  const auto& linetypes = drawing_.linetypes();
+  for (std::size_t i = 0; i < linetypes.size(); ++i)
+    dashes_[i] = dash_array(linetypes[i].pattern, ltscale, size / 2000);
+}
+
+int Painter::dash_of(std::string_view name) const {
+  const auto found = linetype_index_.find(name);
+  return found == linetype_index_.end() ? -1 : found->second;
+}
+
+const LayerLook* Painter::layer_of(const EntityCommon& c) {
+  if (c.layer_index < layers_.size() && !c.layer.empty()) return &layers_[c.layer_index];
+  auto found = other_layers_.find(c.layer);
+  if (found != other_layers_.end()) return &found->second;
+  LayerLook look;
+  look.name = decode(c.layer);
+  look.color = index_color(7);
+  return &other_layers_.emplace(std::string(c.layer), std::move(look)).first->second;
+}
+
+Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
+  Style s;
+  s.layer = layer_of(c);
+  if (s.layer == layer_zero_ && ctx.layer) s.layer = ctx.layer;
+  if (c.color == kColorByLayer)
+    s.color = s.layer->color;
+  else if (c.color == kColorByBlock)
+    s.color = ctx.color;
+  else
+    s.color = index_color(c.color);
+  if (is_by(c.linetype, "BYLAYER"))
+    s.dash = s.layer->dash;
+  else if (is_by(c.linetype, "BYBLOCK"))
+    s.dash = ctx.dash;
+  else
+    s.dash = dash_of(c.linetype);
+  s.hidden = s.layer->hidden;
+  return s;
+}
+
+bool Painter::sane(Vec2 p) const {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kFarthest && std::fabs(p.y) < kFarthest;
+}
+
+void Painter::begin_data(const EntityCommon& c) {
+  data_.clear();
+  if (!details_) return;
+  if (c.color != kColorByLayer) {
+    data_ += " data-color=\"";
+    if (c.color == kColorByBlock)
+      data_ += "BYBLOCK";
+    else
+      data_ += std::to_string(c.color);
+    data_ += '"';
+  }
+  if (!c.linetype.empty() && !is_by(c.linetype, "BYLAYER")) data_text("data-linetype", c.linetype);
+  if (c.handle) {
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(*c.handle));
+    data_ += " data-handle=\"";
+    data_ += hex;
+    data_ += '"';
+  }
+  data_ += " data-p=\"";
+}
+
+void Painter::data_point(const char* label, const Vec3& p) {
+  if (!details_) return;
+  if (data_.back() != '"') data_ += ';';
+  data_ += label;
+  data_ += ' ';
+  append_exact(data_, p.x);
+  data_ += ' ';
+  append_exact(data_, p.y);
+  data_ += ' ';
+  append_exact(data_, p.z);
+}
+
+void Painter::data_value(const char* label, double v) {
+  if (!details_) return;
+  if (data_.back() != '"') data_ += ';';
+  data_ += label;
+  data_ += ' ';
+  append_exact(data_, v);
+}
+
+void Painter::end_data() {
+  if (!details_) return;
+  data_ += '"';
+}
+
+void Painter::data_text(const char* attribute, std::string_view raw) {
+  if (!details_) return;
+  data_ += ' ';
+  data_ += attribute;
+  data_ += "=\"";
+  append_escaped(data_, decode(raw));
+  data_ += '"';
+}
+
+Error Painter::paint(Canvas& canvas) {
+  details_ = canvas.wants_details();
+  block_entities_left_ = options_.max_block_entities;
+  inserts_cut_ = 0;
+  Error error;
+  for (const Entity& entity : drawing_.entities(error)) feed(entity, model_, model_sequence_, canvas);
+  finish(model_sequence_, canvas);
+  return error;
+}
+
+void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
+  details_ = canvas.wants_details();
+  feed(entity, model_, model_sequence_, canvas);
+}
+
+void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
+
+void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
+  if (common(entity).deleted) return;
+  if (seq.polyline.active) {
+    if (const auto* vertex = std::get_if<Vertex>(&entity)) {
+      add_vertex(*vertex, ctx, seq.polyline, canvas);
+      return;
+    }
+    finish_polyline(seq.polyline, canvas);
+    if (std::holds_alternative<SequenceEnd>(entity)) return;
+  }
+  if (seq.insert_open) {
+    if (const auto* attribute = std::get_if<Attribute>(&entity)) {
+      paint(*attribute, ctx, seq, canvas);
+      return;
+    }
+    canvas.close_group();
+    seq.insert_open = false;
+    if (std::holds_alternative<SequenceEnd>(entity)) return;
+  }
+  std::visit([&](const auto& e) { paint(e, ctx, seq, canvas); }, entity);
+}
+
+void Painter::finish(Sequence& seq, Canvas& canvas) {
+  if (seq.polyline.active) finish_polyline(seq.polyline, canvas);
+  if (seq.insert_open) canvas.close_group();
+  seq.insert_open = false;
+}
+
+// Lines, points, circles, arcs -------------------------------------------
+
+void Painter::line(const EntityCommon& c, const char* type, Vec3 start, Vec3 end, const Context& ctx,
+                   Canvas& canvas) {
+  begin_data(c);
+  data_point("start", start);
+  data_point("end", end);
+  end_data();
+  const ElementInfo element = info(type, resolve(c, ctx));
+  const Vec2 a = ctx.m.plan(start), b = ctx.m.plan(end);
+  if (!sane(a) || !sane(b)) return canvas.placeholder(element);
+  path_.clear();
+  path_.move_to(a);
+  path_.line_to(b);
+  // Thickness extrudes the line along its extrusion; in plan it shows
+  // only where that direction is not straight up.
+  const Vec2 up = ctx.m.plan_linear({c.extrusion.x * c.thickness, c.extrusion.y * c.thickness,
+                                     c.extrusion.z * c.thickness});
+  if (c.thickness != 0.0 && sane(up) && std::hypot(up.x, up.y) > 1e-9 * mark_) {
+    path_.line_to(add(b, up));
+    path_.line_to(add(a, up));
+    path_.close();
+  }
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+void Painter::paint(const Line& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  line(e, "LINE", e.start, e.end, ctx, canvas);
+}
+
+void Painter::paint(const Line3D& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  line(e, "3DLINE", e.start, e.end, ctx, canvas);
+}
+
+void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("location", e.location);
+  end_data();
+  const ElementInfo element = info("POINT", resolve(e, ctx));
+  const Vec2 p = ctx.m.plan(e.location);
+  if (!sane(p)) return canvas.placeholder(element);
+  // A point is a small cross, the same size wherever it lies.
+  path_.clear();
+  path_.move_to({p.x - mark_, p.y});
+  path_.line_to({p.x + mark_, p.y});
+  path_.move_to({p.x, p.y - mark_});
+  path_.line_to({p.x, p.y + mark_});
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+void Painter::paint(const Circle& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("center", e.center);
+  data_value("radius", e.radius);
+  end_data();
+  const ElementInfo element = info("CIRCLE", resolve(e, ctx));
+  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Vec2 center = m.plan(with_elevation(e.center, e.elevation));
+  const Vec2 u = m.plan_linear({e.radius, 0, 0}), v = m.plan_linear({0, e.radius, 0});
+  if (!sane(center) || !sane(u) || !sane(v)) return canvas.placeholder(element);
+  canvas.ellipse(element, center, u, v);
+}
+
+void Painter::paint(const Arc& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("center", e.center);
+  data_value("radius", e.radius);
+  data_value("start_angle", degrees(e.start_angle));
+  data_value("end_angle", degrees(e.end_angle));
+  end_data();
+  const ElementInfo element = info("ARC", resolve(e, ctx));
+  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Vec2 center = m.plan(with_elevation(e.center, e.elevation));
+  const Vec2 u = m.plan_linear({e.radius, 0, 0}), v = m.plan_linear({0, e.radius, 0});
+  double t0 = e.start_angle, t1 = e.end_angle;
+  if (!sane(center) || !sane(u) || !sane(v) || !std::isfinite(t0) || !std::isfinite(t1))
+    return canvas.placeholder(element);
+  t0 = std::fmod(t0, kTurn);
+  t1 = std::fmod(t1, kTurn);
+  while (t1 <= t0) t1 += kTurn;  // counter-clockwise; equal angles: the whole circle
+  path_.clear();
+  path_.move_to({center.x + u.x * std::cos(t0) + v.x * std::sin(t0), center.y + u.y * std::cos(t0) + v.y * std::sin(t0)});
+  path_.arc(center, u, v, t0, t1);
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+void Painter::paint(const Shape& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("insert", e.insert);
+  data_value("size", e.size);
+  data_value("number", e.shape_number);
+  end_data();
+  if (details_ && !e.style.empty()) data_text("data-style", e.style);
+  const ElementInfo element = info("SHAPE", resolve(e, ctx));
+  // The shape files are not part of the drawing: a diamond of the shape's
+  // size stands where it is.
+  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Vec3 at = with_elevation(e.insert, e.elevation);
+  const double s = (e.size > 0.0 && std::isfinite(e.size)) ? e.size / 2 : mark_;
+  path_.clear();
+  const Vec3 corners[4] = {{at.x + s, at.y, at.z}, {at.x, at.y + s, at.z}, {at.x - s, at.y, at.z}, {at.x, at.y - s, at.z}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = m.plan(corners[i]);
+    if (!sane(p)) return canvas.placeholder(element);
+    i == 0 ? path_.move_to(p) : path_.line_to(p);
+  }
+  path_.close();
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+// Traces, solids, 3D faces -------------------------------------------------
+
+void Painter::quadrilateral(const EntityCommon& c, const char* type, const Vec3 (&v)[4], const Context& ctx,
+                            Canvas& canvas) {
+  begin_data(c);
+  data_point("vtx0", v[0]);
+  data_point("vtx1", v[1]);
+  data_point("vtx2", v[2]);
+  data_point("vtx3", v[3]);
+  end_data();
+  const ElementInfo element = info(type, resolve(c, ctx));
+  const Affine m = ctx.m * Affine::object_to_world(c.extrusion);
+  // The corners are stored in the order 0, 1, 3, 2 of the outline: the
+  // third and fourth make the far edge.
+  path_.clear();
+  for (const int i : {0, 1, 3, 2}) {
+    const Vec2 p = m.plan(with_elevation(v[i], c.elevation));
+    if (!sane(p)) return canvas.placeholder(element);
+    path_.steps.empty() ? path_.move_to(p) : path_.line_to(p);
+  }
+  path_.close();
+  canvas.path(element, path_, Paint::fill, 0.0);
+}
+
+void Painter::paint(const Trace& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  quadrilateral(e, "TRACE", {e.vtx0, e.vtx1, e.vtx2, e.vtx3}, ctx, canvas);
+}
+
+void Painter::paint(const Solid& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  quadrilateral(e, "SOLID", {e.vtx0, e.vtx1, e.vtx2, e.vtx3}, ctx, canvas);
+}
+
+void Painter::paint(const Face3D& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("vtx0", e.vtx0);
+  data_point("vtx1", e.vtx1);
+  data_point("vtx2", e.vtx2);
+  data_point("vtx3", e.vtx3);
+  end_data();
+  const ElementInfo element = info("3DFACE", resolve(e, ctx));
+  const Vec3 world[4] = {e.vtx0, e.vtx1, e.vtx2, e.vtx3};
+  Vec2 p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = ctx.m.plan(world[i]);
+    if (!sane(p[i])) return canvas.placeholder(element);
+  }
+  // Edge k runs from corner k to the next; bit k of the flags hides it.
+  path_.clear();
+  bool at_end_of_last = false;
+  for (int k = 0; k < 4; ++k) {
+    const Vec2 a = p[k], b = p[(k + 1) % 4];
+    if ((e.invisible_edges >> k) & 1 || (a == b)) {
+      at_end_of_last = false;
+      continue;
+    }
+    if (!at_end_of_last) path_.move_to(a);
+    path_.line_to(b);
+    at_end_of_last = true;
+  }
+  if (path_.empty()) path_.move_to(p[0]);
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+// Texts and attributes --------------------------------------------------------
+
+void Painter::text(const EntityCommon& c, const char* type, const TextProperties& t, std::string_view raw,
+                   bool invisible, const Context& ctx, Canvas& canvas) {
+  Style style = resolve(c, ctx);
+  style.hidden = style.hidden || invisible;
+  const ElementInfo element = info(type, style);
+  const Affine m = ctx.m * Affine::object_to_world(c.extrusion);
+
+  double height = t.height;
+  if (!(height > 0.0) || !std::isfinite(height)) height = drawing_.header().textsize;
+  if (!(height > 0.0) || !std::isfinite(height)) height = 1.0;
+  double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
+  double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
+  const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
+
+  // Where the text hangs: left on the baseline at the insertion point;
+  // any other alignment at the alignment point; aligned (3) and fit (5)
+  // between the two.
+  Vec3 at = t.insert;
+  double fit = 0.0;
+  int anchor = 0;
+  double shift = 0.0;  // of the baseline below the point, in glyph y
+  const bool between = (t.halign == 3 || t.halign == 5) && t.align_point;
+  if (between) {
+    const double dx = t.align_point->x - t.insert.x, dy = t.align_point->y - t.insert.y;
+    fit = std::hypot(dx, dy);
+    if (fit > 0.0) rotation = std::atan2(dy, dx);
+    width_factor = 1.0;
+  } else {
+    if ((t.halign != 0 || t.valign != 0) && t.align_point) at = {t.align_point->x, t.align_point->y, t.insert.z};
+    if (t.halign == 1 || t.halign == 4) anchor = 1;
+    if (t.halign == 2) anchor = 2;
+    if (t.valign == 1) shift = 0.25 * height;
+    if (t.valign == 2 || (t.halign == 4 && t.valign == 0)) shift = -0.5 * height;
+    if (t.valign == 3) shift = -height;
+  }
+  const double sx = (t.generation & 2) ? -1.0 : 1.0;  // backwards
+  const double sy = (t.generation & 4) ? -1.0 : 1.0;  // upside down
+
+  const Vec2 origin = m.plan(with_elevation(at, c.elevation));
+  const Vec2 ax = m.plan_linear({std::cos(rotation), std::sin(rotation), 0});
+  const Vec2 ay = m.plan_linear({-std::sin(rotation), std::cos(rotation), 0});
+  TextPlacement place;
+  place.a = ax.x * sx * width_factor;
+  place.b = ax.y * sx * width_factor;
+  place.c = (ax.x * slant + ay.x) * sy;
+  place.d = (ax.y * slant + ay.y) * sy;
+  place.e = origin.x + ay.x * shift;
+  place.f = origin.y + ay.y * shift;
+  place.font_size = height * kFontPerHeight;
+  place.anchor = anchor;
+  place.fit_length = fit;
+  const double width = fit > 0.0 ? fit : raw.size() * kGlyphAdvance * place.font_size;
+  place.box_x0 = anchor == 0 ? 0.0 : anchor == 1 ? -width / 2 : -width;
+  place.box_x1 = place.box_x0 + width;
+  place.box_y0 = -0.25 * height;
+  place.box_y1 = height;
+  for (const double v : {place.a, place.b, place.c, place.d})
+    if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
+  if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
+
+  if (!details_) return canvas.text(element, place, {});
+  std::string font;
+  const auto& styles = drawing_.styles();
+  if (t.style_index < styles.size()) font = decode(styles[t.style_index].font);
+  place.font = font;
+  canvas.text(element, place, expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }));
+}
+
+void Painter::paint(const Text& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("insert", e.insert);
+  data_value("height", e.height);
+  data_value("rotation", degrees(e.rotation));
+  end_data();
+  text(e, "TEXT", e, e.text, false, ctx, canvas);
+}
+
+void Painter::paint(const AttributeDefinition& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  // In a block an attribute definition is a template: its inserts show
+  // their own attributes instead, except for constant ones (flag 2).
+  const bool in_block = ctx.depth > 0;
+  if (in_block && !(e.attribute_flags & 2)) return;
+  begin_data(e);
+  data_point("insert", e.insert);
+  data_value("height", e.height);
+  data_value("rotation", degrees(e.rotation));
+  end_data();
+  data_text("data-tag", e.tag);
+  if (details_ && in_block && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTDEF", e, in_block ? std::string_view(e.default_value) : std::string_view(e.tag),
+       in_block && (e.attribute_flags & 1), ctx, canvas);
+}
+
+void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("insert", e.insert);
+  data_value("height", e.height);
+  data_value("rotation", degrees(e.rotation));
+  end_data();
+  data_text("data-tag", e.tag);
+  if (details_ && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTRIB", e, e.value, (e.attribute_flags & 1) != 0, ctx, canvas);
+}
+
+// Inserts and dimensions ------------------------------------------------------
+
+const std::vector<Entity>* Painter::cached(const Block& b) {
+  if (auto found = cache_.find(&b); found != cache_.end()) return &found->second;
+  if (uncached_.count(&b) || cached_entities_ >= kCacheEntities) return nullptr;
+  std::vector<Entity> entities;
+  Error error;
+  for (const Entity& entity : drawing_.block_entities(b, error)) {
+    if (cached_entities_ + entities.size() >= kCacheEntities) {
+      uncached_.emplace(&b, true);
+      return nullptr;
+    }
+    entities.push_back(entity);
+  }
+  cached_entities_ += entities.size();
+  return &cache_.emplace(&b, std::move(entities)).first->second;
+}
+
+void Painter::block(const Block* b, const Affine& m, const Context& inner, Canvas& canvas) {
+  if (!b) return;
+  if (inner.depth > options_.max_nesting || std::find(open_blocks_.begin(), open_blocks_.end(), b) != open_blocks_.end()) {
+    ++inserts_cut_;
+    return;
+  }
+  Context ctx = inner;
+  ctx.m = m;
+  open_blocks_.push_back(b);
+  Sequence seq;
+  auto draw = [&](const Entity& entity) {
+    if (block_entities_left_ == 0) return false;
+    --block_entities_left_;
+    feed(entity, ctx, seq, canvas);
+    return true;
+  };
+  bool whole = true;
+  if (const std::vector<Entity>* entities = cached(*b)) {
+    for (const Entity& entity : *entities)
+      if (!(whole = draw(entity))) break;
+  } else {
+    Error error;
+    for (const Entity& entity : drawing_.block_entities(*b, error))
+      if (!(whole = draw(entity))) break;
+  }
+  finish(seq, canvas);
+  if (!whole) ++inserts_cut_;
+  open_blocks_.pop_back();
+}
+
+void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
+  const int columns = std::max<int>(1, e.column_count), rows = std::max<int>(1, e.row_count);
+  begin_data(e);
+  data_point("insert", e.insert);
+  data_point("scale", {e.xscale, e.yscale, e.zscale});
+  data_value("rotation", degrees(e.rotation));
+  if (columns > 1 || rows > 1) {
+    data_value("columns", columns);
+    data_value("rows", rows);
+    data_value("column_spacing", e.column_spacing);
+    data_value("row_spacing", e.row_spacing);
+  }
+  end_data();
+  data_text("data-name", e.name);
+  const Style style = resolve(e, ctx);
+  canvas.open_group(info("INSERT", style));
+
+  const Block* b = drawing_.block(e.block_index);
+  if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
+  Context inner;
+  inner.layer = style.layer;
+  inner.color = style.color;
+  inner.dash = style.dash;
+  inner.depth = ctx.depth + 1;
+  const Vec3 base = b ? b->base_point : Vec3{};
+  // Block coordinates to world: less the base point, scaled, rotated,
+  // moved to the insertion point in the insert's object coordinates.
+  const Affine placed = ctx.m * Affine::object_to_world(e.extrusion) *
+                        Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
+  const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const Affine cell = Affine::translation({column * e.column_spacing, row * e.row_spacing, 0.0});
+      block(b, placed * cell * local, inner, canvas);
+      if (block_entities_left_ == 0) break;
+    }
+  if (e.attributes_follow)
+    seq.insert_open = true;
+  else
+    canvas.close_group();
+}
+
+void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  begin_data(e);
+  data_point("defpoint", e.defpoint);
+  data_point("text_midpoint", e.text_midpoint);
+  end_data();
+  data_text("data-name", e.name);
+  if (!e.text.empty()) data_text("data-text", e.text);
+  const Style style = resolve(e, ctx);
+  canvas.open_group(info("DIMENSION", style));
+  // The anonymous block holds the dimension's lines, arrows and text in
+  // world coordinates.
+  const Block* b = drawing_.block(e.block_index);
+  if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
+  Context inner;
+  inner.layer = style.layer;
+  inner.color = style.color;
+  inner.dash = style.dash;
+  inner.depth = ctx.depth + 1;
+  block(b, ctx.m, inner, canvas);
+  canvas.close_group();
+}
+
+// Polylines -------------------------------------------------------------------
+
+void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
+  begin_data(e);
+  data_value("flags", e.polyline_flags);
+  if (e.start_width != 0.0 || e.end_width != 0.0) {
+    data_value("start_width", e.start_width);
+    data_value("end_width", e.end_width);
+  }
+  end_data();
+  PolylineState& p = seq.polyline;
+  p = PolylineState{};
+  p.active = true;
+  p.style = resolve(e, ctx);
+  p.flags = e.polyline_flags;
+  p.start_width = std::isfinite(e.start_width) ? e.start_width : 0.0;
+  p.end_width = std::isfinite(e.end_width) ? e.end_width : 0.0;
+  p.m_count = e.m_count;
+  p.n_count = e.n_count;
+  // 3D polylines and meshes hold world coordinates; the others object
+  // coordinates at the polyline's elevation.
+  const bool three_d = (p.flags & (8 | 16 | 64)) != 0;
+  p.to_world = three_d ? ctx.m : ctx.m * Affine::object_to_world(e.extrusion);
+  p.elevation = three_d ? 0.0 : e.elevation;
+  canvas.open_group(info("POLYLINE", p.style));
+}
+
+void Painter::add_vertex(const Vertex& v, const Context&, PolylineState& p, Canvas& canvas) {
+  // Spline frames keep their control points as vertices; the curve is
+  // the fitted ones.
+  if ((p.flags & 4) && (v.vertex_flags & 16)) return;
+  if (p.flags & 64) {
+    if (v.face_count > 0 || ((v.vertex_flags & 128) && !(v.vertex_flags & 64))) return face_record(p, v, canvas);
+    if (p.positions.size() < (1u << 20)) p.positions.push_back(p.to_world.plan(v.location));
+    return;
+  }
+  if ((p.flags & 16) && p.n_count > 0) return mesh_vertex(p, p.to_world.plan(v.location), canvas);
+  const Vec3 at = (p.flags & (8 | 16)) ? v.location : Vec3{v.location.x, v.location.y, p.elevation};
+  const bool flat = (p.flags & (8 | 16)) == 0;
+  const double w0 = flat ? v.start_width.value_or(p.start_width) : 0.0;
+  const double w1 = flat ? v.end_width.value_or(p.end_width) : 0.0;
+  const double bulge = flat && std::isfinite(v.bulge) ? v.bulge : 0.0;
+  if (p.count > 0) segment(p, p.previous, at, p.previous_bulge, p.previous_start_width, p.previous_end_width, canvas);
+  else p.first = at;
+  p.previous = at;
+  p.previous_bulge = bulge;
+  p.previous_start_width = std::isfinite(w0) ? std::fabs(w0) : 0.0;
+  p.previous_end_width = std::isfinite(w1) ? std::fabs(w1) : 0.0;
+  ++p.count;
+}
+
+void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0, double w1, Canvas& canvas) {
+  const Vec2 pa = p.to_world.plan(a), pb = p.to_world.plan(b);
+  if (!sane(pa) || !sane(pb)) {
+    flush(p, canvas);
+    return;
+  }
+  // The arc of a bulge: tan(angle / 4), counter-clockwise when positive.
+  const double angle = 4 * std::atan(bulge);
+  const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+  const bool curved = std::fabs(bulge) > 1e-12 && chord > 0.0;
+  Vec3 center{};
+  double radius = 0.0, t0 = 0.0;
+  if (curved) {
+    const double offset = (chord / 2) / std::tan(angle / 2);
+    center = {(a.x + b.x) / 2 - dy / chord * offset, (a.y + b.y) / 2 + dx / chord * offset, a.z};
+    radius = std::fabs(chord / 2 / std::sin(angle / 2));
+    t0 = std::atan2(a.y - center.y, a.x - center.x);
+  }
+  const double scale = p.to_world.plan_scale();
+  if (w0 != w1) {
+    // A tapered segment is a filled outline of its two sides.
+    flush(p, canvas);
+    const int pieces = curved ? std::max(4, static_cast<int>(std::ceil(std::fabs(angle) / (kPi / 16)))) : 1;
+    std::vector<Vec2> left, right;
+    for (int i = 0; i <= pieces; ++i) {
+      const double f = static_cast<double>(i) / pieces, w = (w0 + (w1 - w0) * f) / 2;
+      if (curved) {
+        const double t = t0 + angle * f, c = std::cos(t), s = std::sin(t);
+        left.push_back(p.to_world.plan({center.x + (radius + w) * c, center.y + (radius + w) * s, a.z}));
+        right.push_back(p.to_world.plan({center.x + (radius - w) * c, center.y + (radius - w) * s, a.z}));
+      } else {
+        const double nx = -dy / chord * w, ny = dx / chord * w;
+        const double x = a.x + dx * f, y = a.y + dy * f;
+        left.push_back(p.to_world.plan({x + nx, y + ny, a.z}));
+        right.push_back(p.to_world.plan({x - nx, y - ny, a.z}));
+      }
+    }
+    if (chord == 0.0) return;
+    path_.clear();
+    path_.move_to(left[0]);
+    for (std::size_t i = 1; i < left.size(); ++i) path_.line_to(left[i]);
+    for (std::size_t i = right.size(); i-- > 0;) path_.line_to(right[i]);
+    path_.close();
+    canvas.path(part(p.style), path_, Paint::fill_only, 0.0);
+    return;
+  }
+  const double width = w0 * scale;
+  if (p.chunk_width != width || p.chunk.empty()) {
+    flush(p, canvas);
+    p.chunk.move_to(pa);
+    p.chunk_width = width;
+  }
+  if (curved) {
+    const Vec2 c = p.to_world.plan(center);
+    const Vec2 u = p.to_world.plan_linear({radius, 0, 0});
+    Vec2 v = p.to_world.plan_linear({0, radius, 0});
+    double from = t0, to = t0 + angle;
+    if (angle < 0) {  // clockwise: the same arc with v mirrored, t negated
+      v = {-v.x, -v.y};
+      from = -t0;
+      to = -t0 - angle;
+    }
+    p.chunk.arc(c, u, v, from, to);
+  } else {
+    p.chunk.line_to(pb);
+  }
+  if (p.chunk.steps.size() >= kChunkSteps) {
+    flush(p, canvas);
+    p.chunk.move_to(pb);
+  }
+}
+
+void Painter::mesh_vertex(PolylineState& p, Vec2 point, Canvas& canvas) {
+  // Vertex i of an m x n mesh is row i / n, column i % n; edges join it
+  // to its neighbours in the row and in the column.
+  const std::uint64_t n = p.n_count, column = p.count % n, row = p.count / n;
+  ++p.count;
+  if (row >= std::max<std::uint64_t>(1, p.m_count)) return;
+  if (!sane(point)) point = {0, 0};
+  if (column > 0) {
+    p.chunk.move_to(p.row.back());
+    p.chunk.line_to(point);
+  }
+  if (row > 0 && column < p.row_previous.size()) {
+    p.chunk.move_to(p.row_previous[column]);
+    p.chunk.line_to(point);
+  }
+  p.row.push_back(point);
+  if (column + 1 == n) {
+    if ((p.flags & 32) && n > 1) {
+      p.chunk.move_to(point);
+      p.chunk.line_to(p.row.front());
+    }
+    if (row == 0) p.row_first = p.row;
+    p.row_previous.swap(p.row);
+    p.row.clear();
+  }
+  p.chunk_width = 0.0;
+  if (p.chunk.steps.size() >= kChunkSteps) flush(p, canvas);
+}
+
+void Painter::face_record(PolylineState& p, const Vertex& v, Canvas& canvas) {
+  // A face names up to four of the mesh's vertices, 1-based; a negative
+  // number hides the edge that starts there.
+  const int count = std::min<int>(v.face_count > 0 ? v.face_count : 4, 4);
+  for (int k = 0; k < count; ++k) {
+    const int from = v.face[k], to = v.face[(k + 1) % count];
+    if (from <= 0 || to == 0) continue;
+    const std::size_t i = static_cast<std::size_t>(from) - 1, j = static_cast<std::size_t>(std::abs(to)) - 1;
+    if (i >= p.positions.size() || j >= p.positions.size()) continue;
+    if (!sane(p.positions[i]) || !sane(p.positions[j])) continue;
+    p.chunk.move_to(p.positions[i]);
+    p.chunk.line_to(p.positions[j]);
+  }
+  p.chunk_width = 0.0;
+  if (p.chunk.steps.size() >= kChunkSteps) flush(p, canvas);
+}
+
+void Painter::flush(PolylineState& p, Canvas& canvas) {
+  if (p.chunk.steps.size() > 1) canvas.path(part(p.style), p.chunk, Paint::stroke, std::max(0.0, p.chunk_width));
+  p.chunk.clear();
+  p.chunk_width = -1;
+}
+
+void Painter::finish_polyline(PolylineState& p, Canvas& canvas) {
+  if ((p.flags & 16) && p.n_count > 0) {
+    if ((p.flags & 1) && p.row_first.size() == p.row_previous.size() && p.count / p.n_count > 1)
+      for (std::size_t i = 0; i < p.row_first.size(); ++i) {
+        p.chunk.move_to(p.row_previous[i]);
+        p.chunk.line_to(p.row_first[i]);
+      }
+  } else if (!(p.flags & 64) && (p.flags & 1) && p.count > 1) {
+    segment(p, p.previous, p.first, p.previous_bulge, p.previous_start_width, p.previous_end_width, canvas);
+  }
+  flush(p, canvas);
+  canvas.close_group();
+  p = PolylineState{};
+}
+
+}  // namespace karvel::picture

@@ -1,0 +1,146 @@
+#pragma once
+// Draws a drawing's model space in plan view onto a canvas: each entity
+// turned into paths, ellipses and texts in world coordinates, inserts and
+// dimensions drawn from their block definitions, colours, linetypes and
+// layers resolved.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canvas.h"
+#include "dash_pattern.h"
+#include "karvel/drawing.h"
+#include "picture_options.h"
+#include "plan_transform.h"
+
+namespace karvel::picture {
+
+class Painter {
+ public:
+  Painter(const Drawing& drawing, const PictureOptions& options);
+
+  // Sets what depends on the picture's size (its larger side in drawing
+  // units): the mark of a point, the finest linetype drawn dashed.
+  void set_picture_size(double size);
+  // Walks the entity section onto `canvas`. The error says why the walk
+  // stopped early; its kind is none when it reached the end.
+  Error paint(Canvas& canvas);
+
+  // One entity of model space, as paint() draws it; a polyline's vertices
+  // and an insert's attributes are fed in turn, then finish_entities().
+  void paint_entity(const Entity& entity, Canvas& canvas);
+  void finish_entities(Canvas& canvas);
+
+  const std::vector<DashArray>& dashes() const { return dashes_; }
+  // The layer table's layers in table order, names in UTF-8.
+  const std::vector<LayerLook>& layers() const { return layers_; }
+  // Inserts not drawn whole: a block that inserts itself, nesting too
+  // deep, or the limit of block entities reached.
+  std::uint64_t inserts_cut() const { return inserts_cut_; }
+  std::string decode(std::string_view bytes) const;
+
+ private:
+  struct Context {
+    Affine m;                          // block coordinates to world
+    const LayerLook* layer = nullptr;  // what layer 0 becomes; none in model space
+    Rgb color;                         // what "by block" becomes
+    int dash = -1;
+    int depth = 0;
+  };
+  struct PolylineState {
+    bool active = false;
+    Style style;
+    std::uint8_t flags = 0;
+    double start_width = 0, end_width = 0;
+    std::uint16_t m_count = 0, n_count = 0;
+    Affine to_world;  // object (2D) or world (3D kinds) coordinates to the picture
+    double elevation = 0;
+    std::uint64_t count = 0;
+    Vec3 first, previous;
+    double previous_bulge = 0, previous_start_width = 0, previous_end_width = 0;
+    Path chunk;
+    double chunk_width = -1;  // the stroke width of the chunk; -1 no chunk started
+    std::vector<Vec2> row_first, row_previous, row;  // meshes
+    std::vector<Vec2> positions;                      // polyface meshes
+  };
+  struct Sequence {
+    PolylineState polyline;
+    bool insert_open = false;  // an insert whose attributes follow
+  };
+
+  void feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void finish(Sequence& seq, Canvas& canvas);
+
+  void paint(const Line& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Line3D& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Point& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Circle& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Arc& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Shape& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Text& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const AttributeDefinition& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Attribute& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Trace& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Solid& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Face3D& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Dimension& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  // Block begins and ends, sequence ends, stray vertices, viewports (of
+  // paper space) and records without fields draw nothing.
+  template <class T>
+  void paint(const T&, const Context&, Sequence&, Canvas&) {}
+
+  void line(const EntityCommon& c, const char* type, Vec3 start, Vec3 end, const Context& ctx, Canvas& canvas);
+  void quadrilateral(const EntityCommon& c, const char* type, const Vec3 (&v)[4], const Context& ctx,
+                     Canvas& canvas);
+  void text(const EntityCommon& c, const char* type, const TextProperties& t, std::string_view raw,
+            bool invisible, const Context& ctx, Canvas& canvas);
+  void block(const Block* block, const Affine& m, const Context& inner, Canvas& canvas);
+  const std::vector<Entity>* cached(const Block& block);
+
+  void add_vertex(const Vertex& v, const Context& ctx, PolylineState& p, Canvas& canvas);
+  void segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0, double w1, Canvas& canvas);
+  void mesh_vertex(PolylineState& p, Vec2 point, Canvas& canvas);
+  void face_record(PolylineState& p, const Vertex& v, Canvas& canvas);
+  void flush(PolylineState& p, Canvas& canvas);
+  void finish_polyline(PolylineState& p, Canvas& canvas);
+
+  Style resolve(const EntityCommon& c, const Context& ctx);
+  const LayerLook* layer_of(const EntityCommon& c);
+  int dash_of(std::string_view linetype_name) const;
+  ElementInfo info(const char* type, const Style& style) const { return {type, style, data_}; }
+  // A part of the entity whose group is open: no type, no data.
+  static ElementInfo part(const Style& style) { return {nullptr, style, {}}; }
+  // data- attributes of the element (only for a canvas that wants them).
+  void begin_data(const EntityCommon& c);
+  void data_point(const char* label, const Vec3& p);
+  void data_value(const char* label, double v);
+  void data_text(const char* attribute, std::string_view raw);
+  void end_data();
+  bool sane(Vec2 p) const;
+
+  const Drawing& drawing_;
+  const PictureOptions& options_;
+  std::vector<LayerLook> layers_;
+  std::map<std::string, LayerLook, std::less<>> other_layers_;  // named by no table entry
+  const LayerLook* layer_zero_ = nullptr;
+  std::map<std::string, int, std::less<>> linetype_index_;
+  std::vector<DashArray> dashes_;
+  double mark_ = 1.0;
+  Context model_;
+  Sequence model_sequence_;
+  std::vector<const Block*> open_blocks_;
+  std::map<const Block*, std::vector<Entity>> cache_;
+  std::map<const Block*, bool> uncached_;
+  std::uint64_t cached_entities_ = 0;
+  std::uint64_t block_entities_left_ = 0;
+  std::uint64_t inserts_cut_ = 0;
+  bool details_ = false;
+  std::string data_;
+  Path path_;
+};
+
+}  // namespace karvel::picture

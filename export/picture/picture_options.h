@@ -1,0 +1,27 @@
+#pragma once
+// How a drawing is made into a picture.
+#include <cstdint>
+#include <string>
+
+#include "drawing_text.h"
+
+namespace karvel::picture {
+
+struct PictureOptions {
+  // Turns the drawing's bytes into UTF-8; empty: code page 437.
+  TextDecoder decode;
+  // The title; empty: the drawing's file name.
+  std::string name;
+  // Entities drawn from block definitions in one picture, all inserts,
+  // array cells and nesting levels together. An array insert of a large
+  // block can multiply a small file into billions of elements; past this
+  // the remaining inserts are left as empty groups marked data-cut.
+  std::uint64_t max_block_entities = 20'000'000;
+  // Inserts within inserts, deepest level drawn.
+  int max_nesting = 32;
+  // The larger side of the picture in pixels, as its width and height
+  // attributes say.
+  int pixels = 1000;
+};
+
+}  // namespace karvel::picture
