@@ -1,0 +1,92 @@
+"""Every real drawing of the corpus and every bundled sample as SVG: the
+file is well-formed XML (xmllint and Python's parser) with no external
+reference, every entity kind that model space shows appears as often as
+the library's counting walk finds it, and the PNG that rsvg-convert makes
+of it is not blank when anything is shown.
+
+    check_corpus.py PICTURE_TOOL CORPUS_FOLDER SAMPLES_FOLDER WORK_FOLDER
+"""
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(__file__))
+import svg_facts  # noqa: E402
+
+SKIP = 77
+
+
+def drawings(folder):
+    found = []
+    for base, _, files in os.walk(folder):
+        found += [os.path.join(base, f) for f in files if f.lower().endswith('.dwg')]
+    return sorted(found)
+
+
+def main():
+    tool, corpus, samples, work = sys.argv[1:5]
+    for needed, package in (('rsvg-convert', 'librsvg2-bin'), ('xmllint', 'libxml2-utils')):
+        if shutil.which(needed) is None:
+            print(f'SKIP: {needed} is not installed (Debian package {package})')
+            return SKIP
+    try:
+        from PIL import Image
+    except ImportError:
+        print('SKIP: Python Imaging Library missing (Debian package python3-pil)')
+        return SKIP
+    files = drawings(samples)
+    if os.path.isdir(corpus):
+        files += drawings(corpus)
+    else:
+        print(f'note: no real drawings at {corpus}; the samples alone are checked')
+    os.makedirs(work, exist_ok=True)
+
+    def check(numbered):
+        """The failures of one drawing, and whether it shows anything."""
+        index, drawing = numbered
+        svg = os.path.join(work, f'{index}.svg')
+        png = os.path.join(work, f'{index}.png')
+        name = os.path.relpath(drawing, os.path.dirname(corpus)) if drawing.startswith(corpus) else drawing
+        subprocess.run([tool, 'svg', drawing, svg], check=True)
+        lint = subprocess.run(['xmllint', '--noout', svg], capture_output=True, text=True)
+        if lint.returncode != 0:
+            return [f'{name}: not well-formed XML: {lint.stderr.strip()}'], False
+        failures = []
+        text = open(svg, encoding='utf-8').read()
+        root = ET.fromstring(text)
+        if external_references := svg_facts.external_references(text):
+            failures.append(f'{name}: external references {external_references}')
+        expected = {}
+        listing = subprocess.run([tool, 'counts', drawing], check=True, capture_output=True, text=True).stdout
+        for line in listing.split('\n'):
+            if line:
+                kind, count = line.split()
+                if int(count):
+                    expected[kind] = int(count)
+        counts, shown = svg_facts.model_counts(root)
+        if counts != expected:
+            failures.append(f'{name}: elements by kind {counts}, the library counts {expected}')
+        svg_facts.render(svg, png)
+        if shown:
+            image = Image.open(png).convert('RGB')
+            if svg_facts.drawn_pixels(image, 0, 0, image.width - 1, image.height - 1) == 0:
+                failures.append(f'{name}: {shown} elements shown, but the PNG is blank')
+        return failures, shown > 0
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        results = list(pool.map(check, enumerate(files)))
+    failures = [f for found, _ in results for f in found]
+    shown_pictures = sum(1 for _, shown in results if shown)
+    for failure in failures:
+        print('FAIL', failure)
+    print(f'{len(files)} drawings, {shown_pictures} with something shown')
+    failed = sum(1 for found, _ in results if found)
+    print(f'{len(files) - failed} passed, {failed} failed')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,191 @@
+#include "picture_cases.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "testing/entity_bytes.h"
+#include "testing/table_bytes.h"
+
+namespace karvel::picture::checks {
+namespace {
+
+using namespace karvel::testing;
+constexpr std::int16_t kVersion = 4;  // AC1009
+constexpr double kPi = std::numbers::pi;
+
+// A drawing as the drafting program starts one (layer 0, the continuous
+// linetype, the standard style, unset extents) with a rectangle of four
+// lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
+DrawingBuilder framed(double x0, double y0, double x1, double y1) {
+  DrawingBuilder d(kVersion);
+  d.vars.extmin = {1e20, 1e20, 1e20};
+  d.vars.extmax = {-1e20, -1e20, -1e20};
+  d.vars.ltscale = 1.0;
+  d.vars.textsize = 0.2;
+  d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
+  LinetypeValues continuous("CONTINUOUS");
+  continuous.description = "Solid line";
+  d.add_record(kLinetypeTable, linetype_record(kVersion, continuous));
+  StyleValues standard("STANDARD");
+  standard.reals = {0.0, 1.0, 0.0, 0.2};
+  standard.shape_name = "txt";
+  d.add_record(kStyleTable, style_record(kVersion, standard));
+  const Point3 corners[5] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+  for (int i = 0; i < 4; ++i) d.add_entity(line_record(kVersion, corners[i], corners[i + 1]));
+  return d;
+}
+
+Probe drawn(double x, double y, std::string what) { return {true, x, y, x, y, std::move(what)}; }
+Probe empty(double x, double y, std::string what) { return {false, x, y, x, y, std::move(what)}; }
+Probe drawn_in(double x0, double y0, double x1, double y1, std::string what) {
+  return {true, x0, y0, x1, y1, std::move(what)};
+}
+Probe empty_in(double x0, double y0, double x1, double y1, std::string what) {
+  return {false, x0, y0, x1, y1, std::move(what)};
+}
+
+PictureCase arc_case() {
+  DrawingBuilder d = framed(-12, -12, 12, 12);
+  // Radius 10 about the origin, counter-clockwise from 0 to 90 degrees.
+  d.add_entity(EntityBytes(kVersion, 8).xy(0, 0).f64(10).f64(0).f64(kPi / 2));
+  const double c = 10 * std::cos(kPi / 4);
+  return {"arc",
+          std::move(d),
+          {drawn(c, c, "the arc at 45 degrees"),
+           drawn(10, 0, "its start at 0 degrees"),
+           drawn(0, 10, "its end at 90 degrees"),
+           empty(-c, c, "135 degrees, outside the arc"),
+           empty(-c, -c, "225 degrees"),
+           empty(c, -c, "315 degrees: the arc runs counter-clockwise"),
+           empty(0, 0, "the centre")}};
+}
+
+PictureCase bulge_case() {
+  DrawingBuilder d = framed(-2, -8, 12, 8);
+  // From (0, 0) to (10, 0) with bulge 1: a half circle, counter-clockwise,
+  // so it passes below the chord through (5, -5).
+  const std::int32_t polyline = d.main_position();
+  d.add_entity(EntityBytes(kVersion, 19).flags(0x80).options(0x0001).u8(0));
+  d.add_entity(EntityBytes(kVersion, 20).options(0x0004).xy(0, 0).f64(1.0));
+  d.add_entity(EntityBytes(kVersion, 20).xy(10, 0));
+  d.add_entity(EntityBytes(kVersion, 17).u32(static_cast<std::uint32_t>(polyline)));
+  return {"bulge",
+          std::move(d),
+          {drawn(5, -5, "the lowest point of the half circle"),
+           drawn(5 - 5 * std::cos(kPi / 4), -5 * std::sin(kPi / 4), "the arc at 225 degrees about (5, 0)"),
+           empty(5, 5, "above the chord: a clockwise arc would pass here"),
+           empty(5, 0, "the chord's middle: no straight segment")}};
+}
+
+PictureCase array_case() {
+  DrawingBuilder d = framed(-4, -4, 24, 12);
+  // Block B: a circle of radius 1 at its base point.
+  const std::uint32_t definition = d.block_position();
+  d.add_block_entity(block_begin_record(kVersion, {0, 0}));
+  d.add_block_entity(EntityBytes(kVersion, 3).xy(0, 0).f64(1.0));
+  d.add_block_entity(block_end_record(kVersion));
+  d.add_record(kBlockTable, block_record(kVersion, "B", definition));
+  // Scaled by 2, 3 columns 10 apart, 2 rows 8 apart.
+  d.add_entity(EntityBytes(kVersion, 14)
+                   .options(0x01 | 0x02 | 0x10 | 0x20 | 0x40 | 0x80)
+                   .u16(0)
+                   .xy(0, 0)
+                   .f64(2)
+                   .f64(2)
+                   .u16(3)
+                   .u16(2)
+                   .f64(10)
+                   .f64(8));
+  PictureCase c{"array", std::move(d), {}};
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 2; ++row) {
+      const double x = column * 10.0, y = row * 8.0;
+      const std::string cell = "cell " + std::to_string(column) + "," + std::to_string(row);
+      c.probes.push_back(drawn(x + 2, y, cell + ": its circle of radius 2"));
+      c.probes.push_back(empty(x, y, cell + ": the circle's centre"));
+    }
+  c.probes.push_back(empty(5, 4, "between the cells"));
+  return c;
+}
+
+PictureCase rotated_text_case() {
+  DrawingBuilder d = framed(-12, -4, 12, 30);
+  // Height 5, rotated 90 degrees: the text reads upwards, its glyphs to
+  // the left of the insertion point.
+  d.add_entity(EntityBytes(kVersion, 7).options(0x0001).xy(0, 0).f64(5).string("HHHH").f64(kPi / 2));
+  return {"rotated_text",
+          std::move(d),
+          {drawn_in(-4.5, 1, -0.5, 18, "the glyphs, left of the baseline and above the insertion point"),
+           empty_in(1, -3, 11, 29, "right of the baseline"),
+           empty_in(-11, -3.5, 11, -0.8, "below the insertion point, where an unrotated text would not be either")}};
+}
+
+PictureCase layer_off_case() {
+  DrawingBuilder d = framed(-2, -2, 12, 8);
+  d.add_record(kLayerTable, layer_record(kVersion, "SHOWN", 1, 0));
+  d.add_record(kLayerTable, layer_record(kVersion, "OFF", -3, 0));  // a negative colour: turned off
+  d.add_entity(EntityBytes(kVersion, 1).layer(1).xyz(0, 0, 0).xyz(10, 0, 0));
+  d.add_entity(EntityBytes(kVersion, 1).layer(2).xyz(0, 5, 0).xyz(10, 5, 0));
+  return {"layer_off",
+          std::move(d),
+          {drawn(5, 0, "the line on layer SHOWN"), empty_in(1, 4, 9, 6, "the line on layer OFF, hidden")}};
+}
+
+PictureCase solid_case() {
+  DrawingBuilder d = framed(-2, -2, 12, 12);
+  // Corners stored as 0 (0,0), 1 (10,0), 2 (0,10), 3 (10,10): the outline
+  // is 0, 1, 3, 2, a square; in stored order it would be a bow tie.
+  d.add_entity(EntityBytes(kVersion, 11).xy(0, 0).xy(10, 0).xy(0, 10).xy(10, 10));
+  return {"solid",
+          std::move(d),
+          {drawn(2, 5, "the square's left middle, outside a bow tie"),
+           drawn(8, 5, "its right middle"),
+           drawn(5, 5, "its centre"),
+           empty(-1, 5, "outside the square")}};
+}
+
+PictureCase extrusion_case() {
+  DrawingBuilder d = framed(-10, -4, 10, 4);
+  // Extrusion (0, 0, -1): object x runs along world -x, so the centre
+  // (5, 0) lies at world (-5, 0).
+  d.add_entity(EntityBytes(kVersion, 3).options(0x0001).xy(5, 0).f64(2).xyz(0, 0, -1));
+  return {"extrusion",
+          std::move(d),
+          {drawn(-7, 0, "the circle's left"),
+           drawn(-3, 0, "the circle's right"),
+           empty_in(2, -1, 8, 1, "where the circle would be without the extrusion")}};
+}
+
+PictureCase dashed_case() {
+  DrawingBuilder d = framed(-2, -4, 42, 4);
+  LinetypeValues dashed("DASHED");
+  dashed.description = "__  __  __";
+  dashed.pattern_length = 8;
+  dashed.elements = {4, -4};
+  d.add_record(kLinetypeTable, linetype_record(kVersion, dashed));
+  // Linetype index 1, LTSCALE 1: dashes of 4 from x = 0, gaps of 4.
+  d.add_entity(EntityBytes(kVersion, 1).linetype(1).xyz(0, 0, 0).xyz(40, 0, 0));
+  return {"dashed",
+          std::move(d),
+          {drawn(2, 0, "the first dash"),
+           empty(6, 0, "the first gap"),
+           drawn(10, 0, "the second dash"),
+           empty(14, 0, "the second gap")}};
+}
+
+}  // namespace
+
+std::vector<PictureCase> picture_cases() {
+  std::vector<PictureCase> cases;
+  cases.push_back(arc_case());
+  cases.push_back(bulge_case());
+  cases.push_back(array_case());
+  cases.push_back(rotated_text_case());
+  cases.push_back(layer_off_case());
+  cases.push_back(solid_case());
+  cases.push_back(extrusion_case());
+  cases.push_back(dashed_case());
+  return cases;
+}
+
+}  // namespace karvel::picture::checks
