@@ -38,21 +38,27 @@ struct ElementInfo {
 // where it starts.
 struct PathStep {
   enum Kind { move, line, arc, close } kind = move;
-  Vec2 point;  // move, line: the point reached
+  Vec2 point;  // move, line: the point reached; arc: its end, when exact_end
   Vec2 center, u, v;
   double t0 = 0.0, t1 = 0.0;
+  bool exact_end = false;  // the arc ends at `point` (a polyline's next vertex)
 };
 
 struct Path {
   std::vector<PathStep> steps;
   void clear() { steps.clear(); }
   bool empty() const { return steps.empty(); }
-  void move_to(Vec2 p) { steps.push_back({PathStep::move, p, {}, {}, {}, 0, 0}); }
-  void line_to(Vec2 p) { steps.push_back({PathStep::line, p, {}, {}, {}, 0, 0}); }
+  void move_to(Vec2 p) { steps.push_back({PathStep::move, p, {}, {}, {}, 0, 0, false}); }
+  void line_to(Vec2 p) { steps.push_back({PathStep::line, p, {}, {}, {}, 0, 0, false}); }
   void arc(Vec2 center, Vec2 u, Vec2 v, double t0, double t1) {
-    steps.push_back({PathStep::arc, {}, center, u, v, t0, t1});
+    steps.push_back({PathStep::arc, {}, center, u, v, t0, t1, false});
   }
-  void close() { steps.push_back({PathStep::close, {}, {}, {}, {}, 0, 0}); }
+  // An arc that ends at `end`, written as that point rather than as the
+  // point the angles give, which differs in the last bits.
+  void arc_to(Vec2 center, Vec2 u, Vec2 v, double t0, double t1, Vec2 end) {
+    steps.push_back({PathStep::arc, end, center, u, v, t0, t1, true});
+  }
+  void close() { steps.push_back({PathStep::close, {}, {}, {}, {}, 0, 0, false}); }
 };
 
 enum class Paint {

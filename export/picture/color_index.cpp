@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace karvel::picture {
 namespace {
@@ -31,7 +32,8 @@ Rgb wheel_color(int index) {
     case 4: r = t, g = p, b = value; break;
     default: r = value, g = p, b = q; break;
   }
-  auto byte = [](double c) { return static_cast<std::uint8_t>(std::lround(c * 255.0)); };
+  // The table's values are cut, not rounded (half brightness is 127).
+  auto byte = [](double c) { return static_cast<std::uint8_t>(std::floor(c * 255.0 + 1e-9)); };
   return {byte(r), byte(g), byte(b)};
 }
 

@@ -534,6 +534,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   open_blocks_.push_back(b);
   Sequence seq;
   auto draw = [&](const Entity& entity) {
+    if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) return true;
     if (block_entities_left_ == 0) return false;
     --block_entities_left_;
     feed(entity, ctx, seq, canvas);
@@ -730,7 +731,7 @@ void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0,
       from = -t0;
       to = -t0 - angle;
     }
-    p.chunk.arc(c, u, v, from, to);
+    p.chunk.arc_to(c, u, v, from, to, pb);
   } else {
     p.chunk.line_to(pb);
   }

@@ -102,7 +102,7 @@ void SvgCanvas::attributes(const ElementInfo& info, Paint paint) {
 
 void SvgCanvas::arc_data(const PathStep& s, double t0, double t1) {
   const Axes axes = ellipse_axes(s.u, s.v);
-  const Vec2 end = on_ellipse(s, t1);
+  const Vec2 end = (s.exact_end && t1 == s.t1) ? s.point : on_ellipse(s, t1);
   const bool counter_clockwise = s.u.x * s.v.y - s.u.y * s.v.x > 0;
   out_.put('A').number(axes.rx).put(' ').number(axes.ry).put(' ').number(axes.degrees);
   out_.put(t1 - t0 > kPi ? " 1" : " 0").put(counter_clockwise ? " 1 " : " 0 ");

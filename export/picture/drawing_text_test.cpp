@@ -1,0 +1,45 @@
+#include "drawing_text.h"
+
+#include <gtest/gtest.h>
+
+namespace karvel::picture {
+namespace {
+
+TEST(DrawingText, CodePage437) {
+  struct Case {
+    std::string bytes, utf8;
+    const char* what;
+  } cases[] = {
+      {"PLAN 1", "PLAN 1", "ASCII stays"},
+      {"\x81", "\xC3\xBC", "0x81 u with diaeresis"},
+      {"\xF8", "\xC2\xB0", "0xF8 degree sign"},
+      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", "box drawing"},
+      {"\xE1", "\xC3\x9F", "0xE1 sharp s"},
+      {"a\x01" "b", "a\xEF\xBF\xBD" "b", "a control character, which XML cannot hold"},
+      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b", "a NUL"},
+      {"a\tb", "a\tb", "a tab stays"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode_cp437(c.bytes), c.utf8) << c.what;
+}
+
+TEST(DrawingText, SpecialCharacters) {
+  const TextDecoder decode = decode_cp437;
+  struct Case {
+    std::string text, shown;
+    const char* what;
+  } cases[] = {
+      {"45%%d", "45\xC2\xB0", "degree"},
+      {"%%p0.1", "\xC2\xB1" "0.1", "plus-minus"},
+      {"%%C20", "\xE2\x8C\x80" "20", "diameter, in either case"},
+      {"100%%%", "100%", "a percent sign"},
+      {"%%uTITLE%%u", "TITLE", "underline switches left out"},
+      {"%%129", "\xC3\xBC", "a character by its code"},
+      {"50%", "50%", "a single percent sign"},
+      {"%%", "%%", "two at the end"},
+      {"%%x", "%%x", "an unknown code stays"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(expand_special_characters(c.text, decode), c.shown) << c.what;
+}
+
+}  // namespace
+}  // namespace karvel::picture

@@ -1,0 +1,291 @@
+#include "svg_writer.h"
+
+#include <algorithm>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "html_writer.h"
+#include "testing/drawing_builder.h"
+#include "testing/entity_bytes.h"
+#include "testing/samples.h"
+#include "testing/table_bytes.h"
+
+namespace karvel::picture {
+namespace {
+
+using namespace karvel::testing;
+constexpr std::int16_t v = 4;  // AC1009
+
+// A drawing with layer 0 (and `layers` after it), the continuous linetype
+// and the standard style, to which a test adds its entities and blocks.
+DrawingBuilder drawing_with(const std::vector<Bytes>& layers = {}) {
+  DrawingBuilder d(v);
+  d.vars.extmin = {1e20, 1e20, 1e20};
+  d.vars.extmax = {-1e20, -1e20, -1e20};
+  d.vars.ltscale = 1.0;
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  for (const Bytes& layer : layers) d.add_record(kLayerTable, layer);
+  d.add_record(kLinetypeTable, linetype_record(v, "CONTINUOUS", "Solid line"));
+  StyleValues standard("STANDARD");
+  standard.shape_name = "txt";
+  d.add_record(kStyleTable, style_record(v, standard));
+  return d;
+}
+
+// Adds a block definition (begin, `entities`, end) and its table record.
+void add_block(DrawingBuilder& d, const std::string& name, const std::vector<Bytes>& entities) {
+  const std::uint32_t at = d.block_position();
+  d.add_block_entity(block_begin_record(v, {0, 0}));
+  for (const Bytes& e : entities) d.add_block_entity(e);
+  d.add_block_entity(block_end_record(v));
+  d.add_record(kBlockTable, block_record(v, name, at));
+}
+
+std::string svg_of(const DrawingBuilder& d, const PictureOptions& options = {}) {
+  const Bytes bytes = d.build();
+  auto drawing = Drawing::open(bytes, "TEST.DWG");
+  EXPECT_TRUE(drawing) << (drawing ? "" : drawing.error().message);
+  if (!drawing) return {};
+  std::ostringstream out;
+  write_svg(*drawing, out, options);
+  return out.str();
+}
+
+// The lines of the picture that hold an element of kind `type` (the
+// writer puts every element on a line of its own).
+std::vector<std::string> elements(const std::string& svg, const std::string& type) {
+  std::vector<std::string> found;
+  std::istringstream lines(svg);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("data-type=\"" + type + "\"") != std::string::npos) found.push_back(line);
+  return found;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Every group opened is closed, and the file ends with the root element.
+void expect_balanced(const std::string& svg) {
+  EXPECT_EQ(count(svg, "<g ") + count(svg, "<g>"), count(svg, "</g>") + count(svg, "/>\n") -
+                                                      (count(svg, "<path") + count(svg, "<circle")));
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(SvgWriter, EmptyDrawingIsAnEmptyPicture) {
+  const std::string svg = svg_of(drawing_with());
+  EXPECT_EQ(svg.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "), 0u);
+  EXPECT_NE(svg.find("viewBox=\"0 0 1 1\""), std::string::npos);
+  EXPECT_NE(svg.find("<g id=\"karvel-model\" transform=\"scale(1 -1)\""), std::string::npos);
+  EXPECT_EQ(svg.find("data-type"), std::string::npos);
+  EXPECT_EQ(svg.find("data-extents"), std::string::npos);
+  expect_balanced(svg);
+}
+
+TEST(SvgWriter, ExtentsComeFromTheGeometryNotTheHeader) {
+  DrawingBuilder d = drawing_with();
+  d.add_entity(line_record(v, {0, 0, 0}, {100, 50, 0}));
+  d.add_entity(EntityBytes(v, 3).xy(100, 50).f64(10));
+  const std::string svg = svg_of(d);
+  EXPECT_NE(svg.find("data-extents=\"0 0 110 60\""), std::string::npos) << svg;
+  // A margin of 2% of the larger side; y negated for the root's flip.
+  EXPECT_NE(svg.find("viewBox=\"-2.2 -62.2 114.4 64.4\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("width=\"1000\" height=\"563\""), std::string::npos) << svg;
+}
+
+TEST(SvgWriter, TextsAndNamesAreEscapedUtf8) {
+  DrawingBuilder d = drawing_with({layer_record(v, "R&D <\x81>", 3, 0)});
+  d.add_entity(EntityBytes(v, 7).layer(1).xy(0, 0).f64(1).string("A<B & \"C\" \x81\x01 45%%d"));
+  const std::string svg = svg_of(d);
+  EXPECT_NE(svg.find("data-layer=\"R&amp;D &lt;\xC3\xBC&gt;\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">A&lt;B &amp; &quot;C&quot; \xC3\xBC\xEF\xBF\xBD 45\xC2\xB0</text>"), std::string::npos) << svg;
+}
+
+TEST(SvgWriter, LayersAreGroupsOfConsecutiveEntities) {
+  DrawingBuilder d = drawing_with({layer_record(v, "RED", 1, 0), layer_record(v, "OFF", -2, 0),
+                                   layer_record(v, "FROZEN", 4, 0, 0x01)});
+  for (const int layer : {1, 1, 2, 3, 1})
+    d.add_entity(EntityBytes(v, 1).layer(static_cast<std::uint16_t>(layer)).xyz(0, layer, 0).xyz(1, layer, 0));
+  const std::string svg = svg_of(d);
+  EXPECT_EQ(count(svg, "<g data-layer=\"RED\" stroke=\"#ff0000\">"), 2u) << svg;
+  EXPECT_EQ(count(svg, "<g data-layer=\"OFF\" stroke=\"#ffff00\" display=\"none\">"), 1u) << svg;
+  EXPECT_EQ(count(svg, "<g data-layer=\"FROZEN\" stroke=\"#00ffff\" display=\"none\">"), 1u) << svg;
+  EXPECT_EQ(elements(svg, "LINE").size(), 5u);
+}
+
+TEST(SvgWriter, InsertColoursByBlockAndByLayer) {
+  DrawingBuilder d = drawing_with({layer_record(v, "PARTS", 1, 0), layer_record(v, "OWN", 5, 0)});
+  add_block(d, "B", {EntityBytes(v, 1).color(0).xyz(0, 0, 0).xyz(1, 0, 0),  // by block
+                     line_record(v, {0, 1, 0}, {1, 1, 0}),                   // layer 0, by layer
+                     EntityBytes(v, 1).layer(2).xyz(0, 2, 0).xyz(1, 2, 0)}); // its own layer
+  // The insert: colour 3 on layer PARTS.
+  d.add_entity(EntityBytes(v, 14).layer(1).color(3).u16(0).xy(10, 0));
+  const std::string svg = svg_of(d);
+  const auto insert = elements(svg, "INSERT");
+  ASSERT_EQ(insert.size(), 1u);
+  EXPECT_NE(insert[0].find("stroke=\"#00ff00\""), std::string::npos) << insert[0];
+  const auto lines = elements(svg, "LINE");
+  ASSERT_EQ(lines.size(), 3u) << svg;
+  EXPECT_EQ(lines[0].find("stroke="), std::string::npos) << "by block: the insert's green, inherited";
+  EXPECT_NE(lines[1].find("stroke=\"#ff0000\""), std::string::npos) << "layer 0: the insert's layer's red";
+  EXPECT_EQ(lines[1].find("data-layer"), std::string::npos) << "layer 0 lies on the insert's layer";
+  EXPECT_NE(lines[2].find("data-layer=\"OWN\" stroke=\"#0000ff\""), std::string::npos) << lines[2];
+  EXPECT_NE(lines[0].find("d=\"M10 0L11 0\""), std::string::npos) << lines[0];
+}
+
+TEST(SvgWriter, NestedInsertsCompose) {
+  DrawingBuilder d = drawing_with();
+  add_block(d, "INNER", {line_record(v, {0, 0, 0}, {1, 0, 0})});
+  // OUTER holds INNER at (10, 0), turned a quarter.
+  add_block(d, "OUTER", {EntityBytes(v, 14).options(0x04).u16(0).xy(10, 0).f64(std::numbers::pi / 2)});
+  // Model space: OUTER at (100, 0), scaled 2.
+  d.add_entity(EntityBytes(v, 14).options(0x01 | 0x02).u16(1).xy(100, 0).f64(2).f64(2));
+  const std::string svg = svg_of(d);
+  const auto lines = elements(svg, "LINE");
+  ASSERT_EQ(lines.size(), 1u) << svg;
+  EXPECT_NE(lines[0].find("d=\"M120 0L120 2\""), std::string::npos) << lines[0];
+  EXPECT_EQ(elements(svg, "INSERT").size(), 2u);
+}
+
+TEST(SvgWriter, ABlockThatInsertsItselfIsDrawnOnce) {
+  DrawingBuilder d = drawing_with();
+  add_block(d, "SELF", {line_record(v, {0, 0, 0}, {1, 0, 0}), EntityBytes(v, 14).u16(0).xy(5, 5)});
+  d.add_entity(EntityBytes(v, 14).u16(0).xy(0, 0));
+  const std::string svg = svg_of(d);
+  EXPECT_EQ(elements(svg, "LINE").size(), 1u);
+  EXPECT_EQ(elements(svg, "INSERT").size(), 2u) << "the inner insert stays, empty";
+  EXPECT_NE(svg.find("<!-- 1 inserts not drawn whole"), std::string::npos);
+  expect_balanced(svg);
+}
+
+TEST(SvgWriter, ArrayInsertsStopAtTheLimitOfBlockEntities) {
+  DrawingBuilder d = drawing_with();
+  add_block(d, "DOT", {EntityBytes(v, 3).xy(0, 0).f64(0.5)});
+  d.add_entity(EntityBytes(v, 14).options(0x10 | 0x20 | 0x40 | 0x80).u16(0).xy(0, 0).u16(10).u16(10).f64(2).f64(2));
+  PictureOptions options;
+  EXPECT_EQ(elements(svg_of(d, options), "CIRCLE").size(), 100u);
+  options.max_block_entities = 7;
+  const std::string svg = svg_of(d, options);
+  EXPECT_EQ(elements(svg, "CIRCLE").size(), 7u);
+  EXPECT_NE(svg.find("inserts not drawn whole"), std::string::npos);
+  expect_balanced(svg);
+}
+
+TEST(SvgWriter, HiddenLayerInsideAnInsert) {
+  DrawingBuilder d = drawing_with({layer_record(v, "OFF", -1, 0)});
+  add_block(d, "B", {EntityBytes(v, 1).layer(1).xyz(0, 0, 0).xyz(1, 0, 0)});
+  d.add_entity(EntityBytes(v, 14).u16(0).xy(0, 0));
+  const auto lines = elements(svg_of(d), "LINE");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("data-layer=\"OFF\" stroke=\"#ff0000\" display=\"none\""), std::string::npos) << lines[0];
+}
+
+TEST(SvgWriter, AttributesBelongToTheirInsert) {
+  DrawingBuilder d = drawing_with();
+  add_block(d, "B", {line_record(v, {0, 0, 0}, {1, 0, 0}),
+                     // A definition is a template: not drawn in the insert.
+                     EntityBytes(v, 15).xy(0, 1).f64(0.2).string("DEFAULT").string("PROMPT").string("TAG").u8(0)});
+  d.add_entity(EntityBytes(v, 14).flags(0x80).u16(0).xy(0, 0));
+  d.add_entity(EntityBytes(v, 16).xy(0, 1).f64(0.2).string("SHOWN").string("TAG").u8(0));
+  d.add_entity(EntityBytes(v, 16).xy(0, 2).f64(0.2).string("HIDDEN").string("TAG2").u8(1));  // invisible
+  d.add_entity(EntityBytes(v, 17).u32(0));
+  d.add_entity(line_record(v, {5, 5, 0}, {6, 5, 0}));
+  const std::string svg = svg_of(d);
+  EXPECT_TRUE(elements(svg, "ATTDEF").empty());
+  const auto attributes = elements(svg, "ATTRIB");
+  ASSERT_EQ(attributes.size(), 2u) << svg;
+  EXPECT_NE(attributes[0].find(">SHOWN</text>"), std::string::npos);
+  EXPECT_NE(attributes[1].find("display=\"none\""), std::string::npos) << attributes[1];
+  EXPECT_NE(attributes[1].find("data-invisible=\"1\""), std::string::npos);
+  // Both inside the insert's group, which closes at the sequence end.
+  const auto insert_at = svg.find("data-type=\"INSERT\""), close_at = svg.find("</g>", insert_at);
+  EXPECT_LT(svg.find(">HIDDEN<"), close_at);
+  EXPECT_GT(svg.find("d=\"M5 5L6 5\""), close_at);
+}
+
+TEST(SvgWriter, PolylineWidthsAndBulges) {
+  DrawingBuilder d = drawing_with();
+  d.add_entity(EntityBytes(v, 19).flags(0x80).options(0x01 | 0x02 | 0x04).u8(0).f64(0.5).f64(0.5));
+  d.add_entity(EntityBytes(v, 20).xy(0, 0));
+  d.add_entity(EntityBytes(v, 20).options(0x04).xy(10, 0).f64(-1.0));  // a clockwise half circle
+  d.add_entity(EntityBytes(v, 20).options(0x01 | 0x02).xy(20, 0).f64(0.0).f64(2.0));  // tapered
+  d.add_entity(EntityBytes(v, 20).xy(30, 0));
+  d.add_entity(EntityBytes(v, 17).u32(0));
+  const std::string svg = svg_of(d);
+  ASSERT_EQ(elements(svg, "POLYLINE").size(), 1u);
+  // The constant width: a stroke of 0.5 with the arc; the taper: a filled outline.
+  EXPECT_NE(svg.find("<path stroke-width=\"0.5\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" "
+                     "d=\"M0 0L10 0A5 5 0 0 0 20 0\"/>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<path fill=\"#000000\" stroke=\"none\" d=\"M20 0L30 1L30 -1L20 0Z\"/>"), std::string::npos)
+      << svg;
+}
+
+TEST(SvgWriter, LongPolylinesAreWrittenInParts) {
+  DrawingBuilder d = drawing_with();
+  d.add_entity(EntityBytes(v, 19).flags(0x80).options(0x01).u8(1));
+  for (int i = 0; i < 10000; ++i) d.add_entity(EntityBytes(v, 20).xy(i, i % 2));
+  d.add_entity(EntityBytes(v, 17).u32(0));
+  const std::string svg = svg_of(d);
+  const std::size_t parts = count(svg, "<path d=\"M");
+  EXPECT_EQ(parts, 3u);
+  // Each part starts where the last ended; the last closes the outline.
+  EXPECT_NE(svg.find("L4095 1\"/>\n<path d=\"M4095 1L4096 0"), std::string::npos);
+  EXPECT_NE(svg.find("L9999 1L0 0\"/>"), std::string::npos);
+}
+
+TEST(SvgWriter, MeshesAsTheirEdges) {
+  DrawingBuilder d = drawing_with();
+  // A 3 x 3 mesh: 6 edges along the rows, 6 along the columns.
+  d.add_entity(EntityBytes(v, 19).flags(0x80).options(0x01 | 0x10 | 0x20).u8(16).u16(3).u16(3));
+  for (int m = 0; m < 3; ++m)
+    for (int n = 0; n < 3; ++n) d.add_entity(EntityBytes(v, 20).options(0x08).xy(n, m).u8(64));
+  d.add_entity(EntityBytes(v, 17).u32(0));
+  const std::string svg = svg_of(d);
+  ASSERT_EQ(elements(svg, "POLYLINE").size(), 1u);
+  const auto at = svg.find("<path d=\"");
+  ASSERT_NE(at, std::string::npos) << svg;
+  const std::string path = svg.substr(at, svg.find('\n', at) - at);
+  EXPECT_EQ(count(path, "M"), 12u) << path;
+}
+
+TEST(SvgWriter, EveryCutOfASampleGivesAWholeFile) {
+  const Bytes whole = samples().back().drawing.build();
+  for (std::size_t size = 0x400; size < whole.size(); size += 37) {
+    const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    auto drawing = Drawing::open(cut, "CUT.DWG");
+    if (!drawing) continue;
+    std::ostringstream out;
+    write_svg(*drawing, out);
+    expect_balanced(out.str());
+  }
+}
+
+TEST(HtmlWriter, OnePageWithTheLayersAndNothingLoaded) {
+  const Bytes bytes = samples().back().drawing.build();
+  auto drawing = Drawing::open(bytes, "samples/R11.DWG");
+  ASSERT_TRUE(drawing);
+  std::ostringstream out;
+  write_html(*drawing, out);
+  const std::string html = out.str();
+  EXPECT_EQ(html.find("<!DOCTYPE html>"), 0u);
+  EXPECT_EQ(html.find("<?xml"), std::string::npos) << "no XML declaration inside the page";
+  EXPECT_NE(html.find("<title>R11.DWG</title>"), std::string::npos);
+  EXPECT_NE(html.find("AC1009 (release 11 or 12)"), std::string::npos);
+  EXPECT_NE(html.find("<input type=\"checkbox\" data-layer=\"WALLS\" checked>"), std::string::npos);
+  EXPECT_NE(html.find("<input type=\"checkbox\" data-layer=\"HIDDEN_LINES\"><"), std::string::npos) << "off: unticked";
+  EXPECT_NE(html.find("<script>\n"), std::string::npos);
+  for (const char* loads : {"src=", "href=", "url(", "@import"}) EXPECT_EQ(html.find(loads), std::string::npos) << loads;
+  EXPECT_EQ(html.substr(html.size() - 8), "</html>\n");
+}
+
+}  // namespace
+}  // namespace karvel::picture
