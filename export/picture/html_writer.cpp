@@ -35,6 +35,8 @@ void write_html(const Drawing& drawing, std::ostream& stream, const PictureOptio
   else
     extents_text(out, box.x0, box.y0, box.x1, box.y1);
   out.put("</dd>\n<dt>Stored extents</dt><dd id=\"stored-extents\">");
+  // A drawing never zoomed to its extents keeps the empty box 1e20 to -1e20.
+  if (header.extmin.x > header.extmax.x || header.extmin.y > header.extmax.y) out.put("unset ");
   extents_text(out, header.extmin.x, header.extmin.y, header.extmax.x, header.extmax.y);
   out.put("</dd>\n</dl>\n</header>\n");
 

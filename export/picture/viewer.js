@@ -132,6 +132,13 @@
     properties.append(dt, dd);
   }
 
+  // "rgb(255, 0, 0)" as "#ff0000", the way the layer panel shows colours.
+  function hex(color) {
+    const parts = color.match(/\d+/g);
+    if (!parts || parts.length < 3) return color;
+    return '#' + parts.slice(0, 3).map(function (v) { return Number(v).toString(16).padStart(2, '0'); }).join('');
+  }
+
   function describe(entity) {
     properties.textContent = '';
     if (!entity) {
@@ -144,8 +151,7 @@
     add('Layer', layer ? layer.getAttribute('data-layer') : '');
     const stored = entity.getAttribute('data-color') || 'BYLAYER';
     const style = getComputedStyle(entity);
-    const shown = entity.tagName === 'text' ? style.fill : style.stroke;
-    add('Colour', stored + ' (' + shown + ')');
+    add('Colour', stored + ' (' + hex(entity.tagName === 'text' ? style.fill : style.stroke) + ')');
     const linetype = entity.getAttribute('data-linetype');
     if (linetype) add('Linetype', linetype);
     for (const name of ['name', 'tag', 'text', 'style', 'handle']) {
@@ -174,8 +180,8 @@
   function select(event) {
     if (selected) selected.classList.remove('karvel-selected');
     selected = entityAt(event.clientX, event.clientY);
+    describe(selected);  // before the highlight, which changes its colour
     if (selected) selected.classList.add('karvel-selected');
-    describe(selected);
   }
 
   show();

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The viewer pages of the sample drawings in the system's Chromium, driven
+# by playwright-core from npm (which downloads no browser): each page
+# opened from the disk, its screenshot not blank, a layer hidden, a zoom,
+# a pan and a click on an entity. Screenshots go to WORK; with DOCS set,
+# those of the whole page go to that folder too.
+#   run.sh PICTURE_TOOL SAMPLES_FOLDER WORK
+set -euo pipefail
+tool=$1 samples=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+chromium=$(command -v chromium || true)
+for needed in node npm; do
+  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
+done
+[ -n "$chromium" ] || { echo "SKIP: chromium is not installed (Debian package chromium)"; exit 77; }
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "SKIP: python3-pil is not installed"; exit 77; }
+
+mkdir -p "$work"
+cp "$here/package.json" "$here/package-lock.json" "$here/viewer_test.mjs" "$work/"
+(cd "$work" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+status=0
+for drawing in "$samples"/*.DWG; do
+  name=$(basename "$drawing" .DWG)
+  "$tool" html "$drawing" "$work/$name.html"
+  node "$work/viewer_test.mjs" "$chromium" "$work/$name.html" "$work/$name.png" "$work/$name.page.png" || status=1
+  /usr/bin/python3 - "$work/$name.png" <<'PY' || status=1
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1]).convert('L')
+dark = sum(image.histogram()[:200])
+print(f'{sys.argv[1]}: {dark} drawn pixels')
+sys.exit(0 if dark > 0 else 1)
+PY
+  if [ -n "${DOCS:-}" ]; then cp "$work/$name.page.png" "$DOCS/$name.png"; fi
+done
+exit $status
