@@ -1,7 +1,6 @@
 #include "painter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <variant>
@@ -138,10 +137,11 @@ void Painter::begin_data(const EntityCommon& c) {
   }
   if (!c.linetype.empty() && !is_by(c.linetype, "BYLAYER")) data_text("data-linetype", c.linetype);
   if (c.handle) {
-    char hex[20];
-    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(*c.handle));
     data_ += " data-handle=\"";
-    data_ += hex;
+    std::uint64_t h = *c.handle;
+    int shift = 60;
+    while (shift > 0 && (h >> shift) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) data_ += "0123456789ABCDEF"[(h >> shift) & 15];
     data_ += '"';
   }
   data_ += " data-p=\"";

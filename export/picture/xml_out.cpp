@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "number_text.h"
+
 namespace karvel::picture {
 
 void append_escaped(std::string& out, std::string_view text) {
@@ -18,18 +20,13 @@ void append_escaped(std::string& out, std::string_view text) {
 }
 
 void append_exact(std::string& out, double value) {
-  char text[32];
-  if (value == 0.0) value = 0.0;  // no "-0"
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char text[kNumberSize];
+  out.append(text, write_exact(text, value));
 }
 
 XmlOut& XmlOut::number(double value) {
-  if (used_ + 32 > kSize) flush();
-  if (value == 0.0 || !std::isfinite(value)) value = 0.0;
-  const auto result =
-      std::to_chars(buffer_ + used_, buffer_ + kSize, value, std::chars_format::general, 10);
-  used_ = static_cast<std::size_t>(result.ptr - buffer_);
+  if (used_ + kNumberSize > kSize) flush();
+  used_ = static_cast<std::size_t>(write_short(buffer_ + used_, value) - buffer_);
   return *this;
 }
 
