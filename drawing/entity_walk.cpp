@@ -111,10 +111,10 @@ bool EntityWalk::next() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
-  if (offset + framed > file_size)
+  if (offset + framed > file_size && record_warnings_)
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
-  if (slot.layer_table.record_count != 0 && e.layer_index >= drawing_.layers.size())
+  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && record_warnings_)
     warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
                              drawing_.layers.size()));
 
@@ -123,7 +123,7 @@ bool EntityWalk::next() {
     read_xdata_length(reader);
     const std::uint16_t declared = e.xdata_remaining;
     while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
-    if (e.xdata_remaining != 0)
+    if (e.xdata_remaining != 0 && record_warnings_)
       warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
                                declared, e.xdata_remaining));
     e.xdata_remaining = 0;
@@ -138,8 +138,10 @@ bool EntityWalk::next() {
   EntityCommon& c = common(current_);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
-  if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, offset, std::strerror(read_error));
+  // A failed read looks like the end of the file to the reader: the
+  // record it cut is not handed on.
+  if (stream.read_error() != 0) [[unlikely]] {
+    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
     done_ = true;
     return false;
   }
