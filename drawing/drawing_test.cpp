@@ -154,6 +154,13 @@ TEST(Open, NamesTheCauseOfEachFailure) {
   }
 }
 
+TEST(Open, AnInputErrorIsAFailedReadNotAnEndOfFile) {
+  // Reading this process's memory from offset 0 fails with EIO.
+  auto drawing = Drawing::open("/proc/self/mem");
+  ASSERT_FALSE(drawing);
+  EXPECT_EQ(drawing.error().kind, ErrorKind::read_failed) << drawing.error().message;
+}
+
 TEST(Open, BytesInMemoryReadAsTheFile) {
   DrawingBuilder b(VER_AC1009);
   b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "WALLS", 3, 0));

@@ -78,6 +78,16 @@ void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) 
 }
 
 bool EntityWalk::next() {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    done_ = true;
+    error_ = drawing_.error(ErrorKind::out_of_memory, Section::entities, -1, "no memory for the next entity");
+    return false;
+  }
+}
+
+bool EntityWalk::step() {
   if (!started_) start();
   if (done_) return false;
   Reader& reader = *reader_;

@@ -29,6 +29,7 @@ class EntityWalk {
   void start();
 
  private:
+  bool step();
   void finish();
   void warn(std::int64_t offset, std::string message) const;
   Section section_of_stream() const;
