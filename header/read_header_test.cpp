@@ -92,6 +92,88 @@ TEST(ReadHeader, VersionAndLevelDecideWhichGroupsAreReadAndWhereTheHeaderEnds) {
   }
 }
 
+// Every setting established from the real drawings, each with a value of
+// its own.
+DrawingBuilder settings_drawing(std::int16_t version, std::uint16_t level) {
+  DrawingBuilder d(version, level);
+  HeaderVariables& h = d.vars;
+  h.entity_count = 21;
+  h.snapmode = 1;
+  h.tracewid = 0.125;
+  h.clayer_index = 3;
+  h.textstyle_index = 4;
+  h.view_world_to_view.rows[0] = {0.0, 1.0, 0.0};
+  h.view_world_to_view.rows[2] = {0.5, 0.25, 0.75};
+  h.view_view_to_world.rows[1] = {-1.0, 0.0, 0.0};
+  h.view_not_plan = 1;
+  h.zoompercent = 2000;
+  h.usrtimer = 1;
+  h.useri1 = -7;
+  h.useri5 = 32767;
+  h.userr1 = 1.5;
+  h.userr5 = -2.5;
+  h.dimaso = 1;
+  h.dimtvp = 0.375;
+  const std::uint8_t seed[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+  std::memcpy(h.handseed, seed, 8);
+  h.worldview = 1;
+  h.unitmode = 1;
+  return d;
+}
+
+TEST(ReadHeader, SettingsAreReadInTheVersionsAndLevelsThatHoldThem) {
+  struct Case {
+    std::int16_t version;
+    std::uint16_t stored_level;
+    bool b, c, e, worldview, f;
+  };
+  const Case cases[] = {
+      {0, 104, false, false, false, false, false},
+      {0, 105, true, false, false, false, false},
+      {1, 122, true, true, false, false, false},
+      {2, 80, true, true, false, false, false},
+      {2, 129, true, true, false, false, false},
+      {3, 158, true, true, true, false, false},  // as real AC1006 drawings: no world view
+      {3, 160, true, true, true, true, false},
+      {4, 80, true, true, true, false, true},
+      {4, 159, true, true, true, false, true},
+      {4, 160, true, true, true, true, true},
+      {4, 204, true, true, true, true, true},
+      {4, 205, true, true, true, true, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << " level " << c.stored_level);
+    const Bytes file = settings_drawing(c.version, c.stored_level).build();
+    OpenDrawing o = open_drawing(dir.write("S.DWG", file));
+    ASSERT_EQ(o.identified, 1);
+    const HeaderVariables& h = o.reader->header;
+    EXPECT_EQ(h.entity_count, 21);
+    EXPECT_EQ(h.snapmode, 1);
+    EXPECT_EQ(h.tracewid, 0.125);
+    EXPECT_EQ(h.clayer_index, 3);
+    EXPECT_EQ(h.textstyle_index, 4);
+    EXPECT_EQ(h.view_world_to_view.rows[0].y, 1.0);
+    EXPECT_EQ(h.view_world_to_view.rows[2].z, 0.75);
+    EXPECT_EQ(h.view_view_to_world.rows[1].x, -1.0);
+    EXPECT_EQ(h.view_not_plan, 1);
+    EXPECT_EQ(h.zoompercent, 2000);
+    EXPECT_EQ(h.usrtimer, 1);
+    EXPECT_EQ(h.useri1, c.b ? -7 : 0);
+    EXPECT_EQ(h.useri5, c.b ? 32767 : 0);
+    EXPECT_EQ(h.userr1, c.b ? 1.5 : 0.0);
+    EXPECT_EQ(h.userr5, c.b ? -2.5 : 0.0);
+    EXPECT_EQ(h.dimaso, c.c ? 1 : 0);
+    EXPECT_EQ(h.dimtvp, c.e ? 0.375 : 0.0);
+    EXPECT_EQ(h.handseed[0], c.e ? 0x12 : 0);
+    EXPECT_EQ(h.handseed[7], c.e ? 0xF0 : 0);
+    EXPECT_EQ(h.worldview, c.worldview ? 1 : 0);
+    EXPECT_EQ(h.unitmode, c.f ? 1 : 0);
+    const std::size_t end = static_cast<std::size_t>(o.reader->slot().main_stream.position());
+    EXPECT_EQ(h.header_crc, c.f ? header_checksum(file, end - 2) : 0);
+  }
+}
+
 TEST(ReadHeader, SectionDirectoryMasksSizesAndDefaultsTheExtraStart) {
   struct Case {
     std::int32_t block_start;

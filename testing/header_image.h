@@ -30,6 +30,12 @@ std::size_t header_end(std::int16_t version_index, std::uint16_t stored_level);
 // The level that the drafting program wrote in each version's blank drawing.
 std::uint16_t default_level(std::int16_t version_index);
 
+// The checksum that ends an AC1009 header: CRC-16 (reflected polynomial
+// 0xA001, started at 0xC0C1) of the first `length` bytes of the file.
+std::uint16_t header_checksum(const Bytes& file, std::size_t length);
+
+// The header; an AC1009 one ends with its checksum, as real drawings do
+// (vars.header_crc is not written).
 Bytes write_header(const HeaderImage& image);
 
 }  // namespace karvel::testing
