@@ -11,17 +11,21 @@ struct Group {
   bool present;
 };
 
-// The optional groups of the header, by nominal offset.
+// The optional groups of the header as written, by nominal offset. Every
+// group follows the level the header is read with, except the table 8
+// group: real AC1006 drawings store level 158 and start their entities
+// where it would be, though the reader takes them as level 160.
 struct Layout {
   Group groups[9];
 
-  Layout(std::int16_t v, std::uint16_t level) {
+  Layout(std::int16_t v, std::uint16_t stored_level) {
+    const std::uint16_t level = effective_level(v, stored_level);
     groups[0] = {0x36F, 0x3A1, v > 0 || level > 104};       // B
     groups[1] = {0x3A1, 0x3D5, v >= 1};                     // C
     groups[2] = {0x3D5, 0x3ED, v >= 2};                     // D
     groups[3] = {0x3ED, 0x3EF, v >= 2 && level >= 81};      // D2, mirror text
     groups[4] = {0x3EF, 0x512, v >= 3};                     // E
-    groups[5] = {0x512, 0x51E, v >= 3 && level > 159};      // E2
+    groups[5] = {0x512, 0x51E, v >= 3 && stored_level > 159};  // E2
     groups[6] = {0x51E, 0x6BB, v == 4};                     // F
     groups[7] = {0x6BB, 0x6BD, v == 4 && level > 204};      // F2
     groups[8] = {0x6BD, 0x6BF, v == 4};                     // F3
@@ -96,8 +100,11 @@ std::uint16_t effective_level(std::int16_t version_index, std::uint16_t stored_l
 }
 
 std::size_t header_end(std::int16_t version_index, std::uint16_t stored_level) {
-  Layout layout(version_index, effective_level(version_index, stored_level));
-  return layout.actual(0x6BF);
+  return Layout(version_index, stored_level).actual(0x6BF);
+}
+
+std::size_t header_read_end(std::int16_t version_index, std::uint16_t stored_level) {
+  return Layout(version_index, effective_level(version_index, stored_level)).actual(0x6BF);
 }
 
 std::uint16_t default_level(std::int16_t version_index) {
@@ -108,7 +115,7 @@ std::uint16_t default_level(std::int16_t version_index) {
 Bytes write_header(const HeaderImage& image) {
   static const char* const kVersions[] = {"AC1002", "AC1003", "AC1004", "AC1006", "AC1009"};
   const std::int16_t v = image.version_index;
-  Layout layout(v, effective_level(v, image.header_level));
+  Layout layout(v, image.header_level);
   Bytes out(header_end(v, image.header_level), 0);
   Writer w(layout, out);
   const HeaderVariables& h = image.vars;
