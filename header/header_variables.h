@@ -61,8 +61,8 @@ struct HeaderVariables {
   Point3 viewdir;
   // The view's rotation: world to view (its rows are the view's X and Y
   // axes and its direction, of length 1) and back, and 1 when the view is
-  // not the plan view. AC1002 to AC1004 keep them; AC1006 and AC1009
-  // drawings hold zeros (their views are viewport records).
+  // not the plan view. AC1003 and AC1004 drawings keep them; AC1006 and
+  // AC1009 drawings hold zeros (their views are viewport records).
   Matrix3 view_world_to_view, view_view_to_world;
   std::int16_t view_not_plan = 0;
   std::int16_t blipmode = 0;
