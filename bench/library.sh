@@ -27,7 +27,7 @@ r=json.load(open(sys.argv[1]))['results']
 print('typed walk, all geometry: %.2f x cat (median %.1f ms against %.1f ms; fastest runs %.2f x)' %
       (r[1]['median']/r[0]['median'], r[1]['median']*1e3, r[0]['median']*1e3, r[1]['min']/r[0]['min']))" "$work/library.json"
 
-rss() { /usr/bin/time -f %M build/bench/typed_walk "$1" 2>&1 >/dev/null | tail -1; }
+rss() { { /usr/bin/time -f %M build/bench/typed_walk "$1" 2>&1 >/dev/null || true; } | tail -1; }
 big_rss=$(rss "$big")
 mb1_rss=$(rss "$mb1")
 echo "peak RSS: BIG $big_rss KiB, MB1 $mb1_rss KiB, difference $((big_rss - mb1_rss)) KiB (target: within 1024)"
