@@ -61,6 +61,8 @@ void EntityWalk::start() {
   body_bytes_ = RecordBuffer::kSize;
 }
 
+bool EntityWalk::noting() const { return record_warnings_ && drawing_.keeps_next_warning(); }
+
 void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
@@ -121,19 +123,19 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
-  if (offset + framed > file_size && record_warnings_)
+  if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
-  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && record_warnings_)
+  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && noting())
     warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
                              drawing_.layers.size()));
 
-  xdata_.clear();
+  xdata_.clear();  // holds the buffer of an earlier entity's items
   if (e.has_xdata) {
     read_xdata_length(reader);
     const std::uint16_t declared = e.xdata_remaining;
     while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
-    if (e.xdata_remaining != 0 && record_warnings_)
+    if (e.xdata_remaining != 0 && noting())
       warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
                                declared, e.xdata_remaining));
     e.xdata_remaining = 0;
