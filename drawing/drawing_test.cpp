@@ -377,6 +377,29 @@ TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
   for (const Entity& e : drawing->block_entities(*block, error)) kinds.push_back(type_name(e));
   EXPECT_EQ(kinds, (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
   EXPECT_FALSE(error) << error.message;
+
+  // A block of another drawing (here a copy) walks nothing, and says so.
+  const Block stranger = *block;
+  std::size_t walked = 0;
+  for (const Entity& e : drawing->block_entities(stranger, error)) {
+    (void)e;
+    ++walked;
+  }
+  EXPECT_EQ(walked, 0u);
+  EXPECT_TRUE(error);
+}
+
+TEST(Tables, ApplicationNamesOfExtendedDataAreNamed) {
+  KARVEL_REQUIRE_CORPUS();
+  auto drawing = Drawing::open(testing::corpus_dir() + "/AC1009/header/tree_depth/TD1.DWG");
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  EXPECT_EQ(drawing->application_names(), (std::vector<std::string>{"ACAD"}));
+  Error error;
+  bool named = false;
+  for (const Entity& e : drawing->entities(error))
+    for (const XDataItem& item : common(e).xdata)
+      if (item.code == 1001) named = item.text == "ACAD";
+  EXPECT_TRUE(named);
 }
 
 }  // namespace
