@@ -104,9 +104,9 @@ OpenedSource open_file_source(const char* path) {
     // A pipe is read in order, blocking while its writer is still at work;
     // with no writer at all it reads as empty at once.
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
     std::vector<std::uint8_t> bytes;
-    const int error = read_whole(fd, bytes);
+    if (error == 0) error = read_whole(fd, bytes);
     ::close(fd);
     fd = -1;
     if (error != 0) return {nullptr, error};
