@@ -94,12 +94,17 @@ ProgramRun run_program(const TempDir& dir, const std::vector<std::string>& args,
     // Only calls that are safe between fork and exec.
     ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    if (stdin_fd >= 0) ::dup2(stdin_fd, 0);
-    if (stdout_fd >= 0)
-      ::dup2(stdout_fd, 1);
+    // Moved above the standard three first: with one of those closed in
+    // the test's own process, a file opened here may have its number.
+    const int in = stdin_fd >= 0 ? ::fcntl(stdin_fd, F_DUPFD_CLOEXEC, 10) : -1;
+    const int out = stdout_fd >= 0 ? ::fcntl(stdout_fd, F_DUPFD_CLOEXEC, 10) : -1;
+    const int err = ::fcntl(stderr_fd, F_DUPFD_CLOEXEC, 10);
+    if (in >= 0) ::dup2(in, 0);
+    if (out >= 0)
+      ::dup2(out, 1);
     else
       ::close(1);
-    ::dup2(stderr_fd, 2);
+    ::dup2(err, 2);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
