@@ -1,8 +1,9 @@
 #include "access/stream.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace karvel {
 
@@ -26,7 +27,10 @@ bool Stream::open(std::shared_ptr<const ByteSource> source, std::size_t buffer_s
     open_error_ = EINVAL;
     return false;
   }
-  buffer_.reset(static_cast<std::uint8_t*>(::operator new[](buffer_size, kBufferAlignment, std::nothrow)));
+  // aligned_alloc takes a multiple of the alignment.
+  if (buffer_size <= SIZE_MAX - kBufferAlignment)
+    buffer_.reset(static_cast<std::uint8_t*>(
+        std::aligned_alloc(kBufferAlignment, (buffer_size + kBufferAlignment - 1) & ~(kBufferAlignment - 1))));
   if (!buffer_) {
     open_error_ = ENOMEM;
     return false;

@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "access/byte_source.h"
 
@@ -137,10 +137,13 @@ class Stream {
 
   // The buffer's alignment in memory, and the buffer size from which
   // refills read from an aligned file offset (see refill).
-  static constexpr std::align_val_t kBufferAlignment{64};
+  static constexpr std::size_t kBufferAlignment = 64;
   static constexpr std::size_t kAlignedReadMinimum = 1024;
+  // The buffer comes from aligned_alloc, not operator new: libstdc++'s
+  // operator new, the nothrow one too, fails by throwing, and where memory
+  // runs out the exception itself may find none.
   struct AlignedDelete {
-    void operator()(std::uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+    void operator()(std::uint8_t* p) const { std::free(p); }
   };
 
   std::shared_ptr<const ByteSource> source_;

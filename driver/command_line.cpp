@@ -1,10 +1,10 @@
 #include "driver/command_line.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "access/reader.h"
 #include "driver/report.h"
@@ -54,11 +54,43 @@ ReportFunction find_report(char letter) {
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string to_upper(const char* s) {
-  std::string t(s);
-  for (char& c : t) c = upper(c);
-  return t;
-}
+// Memory of the driver's own, from malloc: libstdc++'s operator new, the
+// nothrow one too, fails by throwing, and where memory runs out the
+// exception itself may find none.
+struct FreeMemory {
+  void operator()(void* p) const { std::free(p); }
+};
+struct DeleteReader {
+  void operator()(Reader* r) const {
+    r->~Reader();
+    std::free(r);
+  }
+};
+using ReaderMemory = std::unique_ptr<Reader, DeleteReader>;
+
+// The drawing's name in upper case, as the reports print it, whatever its
+// length.
+class ReportName {
+ public:
+  bool set(const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length >= capacity_) {
+      auto* bigger = static_cast<char*>(std::realloc(text_.get(), length + 1));
+      if (bigger == nullptr) return false;
+      (void)text_.release();
+      text_.reset(bigger);
+      capacity_ = length + 1;
+    }
+    for (std::size_t i = 0; i < length; ++i) text_.get()[i] = upper(name[i]);
+    text_.get()[length] = '\0';
+    return true;
+  }
+  const char* c_str() const { return text_.get(); }
+
+ private:
+  std::unique_ptr<char, FreeMemory> text_;
+  std::size_t capacity_ = 0;
+};
 
 // The letters at positions 1 to 10 of the option string, in lower case;
 // position 0 (by convention a dash) is never looked at. They are kept in
@@ -190,12 +222,18 @@ Outcome report_drawing(Reader& reader, const OptionLetters& options, const char*
 
 // Opens `name` for the reports, making the reader first when there is none
 // yet. Every allocation of opening a drawing is made here, so that one
-// that fails is the failed open it is.
-bool open_for_reports(std::unique_ptr<Reader>& reader, const char* name, std::string& report_name,
+// that fails is the failed open it is. The large ones (the reader, the
+// buffers, a pipe's bytes) come from malloc; a small one that throws is
+// caught.
+bool open_for_reports(ReaderMemory& reader, const char* name, ReportName& report_name,
                       const SourceOpener& open_source) {
   try {
-    report_name = to_upper(name);
-    if (!reader) reader = std::make_unique<Reader>();
+    if (!report_name.set(name)) return false;
+    if (!reader) {
+      void* memory = std::malloc(sizeof(Reader));
+      if (memory == nullptr) return false;
+      reader.reset(new (memory) Reader());
+    }
     OpenedSource opened = open_source(name);
     if (!opened.source) {
       reader->open_error = opened.error;
@@ -223,8 +261,8 @@ int run_karvel(int argc, const char* const* argv, std::FILE* out, std::FILE* err
   }
   const OptionLetters options(argv[1]);
   const ReportOutput output{out, err};
-  std::unique_ptr<Reader> reader;
-  std::string report_name;
+  ReaderMemory reader;
+  ReportName report_name;
   int status = 0;
   for (int i = 2; i < argc; ++i) {
     // The drawing is opened under its name as typed; reports print it in

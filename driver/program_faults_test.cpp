@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +206,70 @@ TEST(ProgramFaults, EachFaultEndsWithItsMessageAndStatus) {
     ::unlink((dir.path() + "/F.DWG").c_str());
     ::unlink((dir.path() + "/E.DWG").c_str());
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KARVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Memory that runs out for real: the program under a limit of its address
+// space, raised step by step from where it cannot even be loaded to where
+// it runs whole. Between the two, the exception machinery may find no
+// memory either, so an allocation that fails by throwing would abort; the
+// program must print the open failure instead.
+TEST(ProgramUnderMemoryLimits, NeverAborts) {
+#ifdef KARVEL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
+#else
+  TempDir dir;
+  dir.write("a.dwg", DrawingBuilder(4).build());
+  const std::string out_path = dir.path() + "/stdout";
+  const std::string whole = version_line("A.DWG", " \t- Release 11.0 or 12.0 \n");
+  int open_failures = 0;
+  bool ran_whole = false;
+  for (rlim_t limit = 1 << 20; limit < (rlim_t{64} << 20) && !ran_whole; limit += 8192) {
+    SCOPED_TRACE(limit);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    char program[] = KARVEL_PROGRAM;
+    char options[] = "-r";
+    char name[] = "a.dwg";
+    char* argv[] = {program, options, name, nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const struct rlimit rl = {limit, limit};
+      if (::chdir(dir.path().c_str()) != 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(126);
+      const int o = ::fcntl(out, F_DUPFD_CLOEXEC, 10);
+      const int e = ::fcntl(null, F_DUPFD_CLOEXEC, 10);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::execv(argv[0], argv);
+      ::_exit(127);
+    }
+    ::close(out);
+    ::close(null);
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    ASSERT_TRUE(WIFEXITED(wait_status)) << "ended by signal " << WTERMSIG(wait_status);
+    const int status = WEXITSTATUS(wait_status);
+    const std::string printed = read_file(out_path);
+    if (status == 127) continue;  // the loader found no memory for the libraries
+    if (status == 1) {
+      EXPECT_EQ(printed, "Error opening file A.DWG\n");
+      ++open_failures;
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, whole);
+    ran_whole = true;
+  }
+  EXPECT_TRUE(ran_whole);
+  EXPECT_GT(open_failures, 0);
+#endif
 }
 
 }  // namespace

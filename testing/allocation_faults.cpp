@@ -1,7 +1,9 @@
 // Opening a drawing when memory runs out: this test program replaces
-// operator new with one that fails from the Nth allocation on, and opens
-// a drawing with N = 1, 2, ... until the open no longer meets a failure.
-// Each failure must be the failed open it is, never an abort.
+// operator new, and wraps malloc, realloc and aligned_alloc at link time
+// (for the code linked into it, karvel's own), with allocations that fail
+// from the Nth on, and opens a drawing with N = 1, 2, ... until the open
+// no longer meets a failure. Each failure must be the failed open it is,
+// never an abort.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,10 +40,36 @@ bool allocation_fails() {
   return true;
 }
 
+}  // namespace
+
+extern "C" {
+void* __real_malloc(std::size_t n);
+void* __real_realloc(void* p, std::size_t n);
+void* __real_aligned_alloc(std::size_t alignment, std::size_t n);
+
+void* __wrap_malloc(std::size_t n) {
+  if (!allocation_fails()) return __real_malloc(n);
+  errno = ENOMEM;
+  return nullptr;
+}
+void* __wrap_realloc(void* p, std::size_t n) {
+  if (!allocation_fails()) return __real_realloc(p, n);
+  errno = ENOMEM;
+  return nullptr;
+}
+void* __wrap_aligned_alloc(std::size_t alignment, std::size_t n) {
+  if (!allocation_fails()) return __real_aligned_alloc(alignment, n);
+  errno = ENOMEM;
+  return nullptr;
+}
+}
+
+namespace {
+
 void* allocate(std::size_t n, std::size_t alignment) {
   if (allocation_fails()) return nullptr;
   if (n == 0) n = 1;
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
+  if (alignment <= alignof(std::max_align_t)) return __real_malloc(n);
   void* p = nullptr;
   return ::posix_memalign(&p, alignment, n) == 0 ? p : nullptr;
 }
@@ -146,7 +174,7 @@ TEST(AllocationFaults, EveryAllocationOfOpeningADrawingFailsAsAnOpen) {
       EXPECT_FALSE(reader->slot().extra_stream.is_open());
       EXPECT_FALSE(reader->slot().block_stream.is_open());
     }
-    EXPECT_GT(n, 4);  // the source and three buffers at least
+    EXPECT_GT(n, 4);  // the source and three buffers at least, a pipe's bytes more
     EXPECT_LT(n, kMaxAllocations);
     EXPECT_EQ(identify_drawing(*reader), 1);
   }
