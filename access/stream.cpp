@@ -87,9 +87,15 @@ bool Stream::refill() {
 }
 
 std::int64_t Stream::read_source(std::int64_t offset) {
+  // errno is cleared so that a source that fails without setting it is
+  // not blamed for an older failure, and given back after a good read.
+  const int earlier = errno;
   errno = 0;
   const std::int64_t got = source_->read_at(buffer_.get(), capacity_, offset);
-  if (got < 0) read_error_ = errno != 0 ? errno : EIO;
+  if (got < 0)
+    read_error_ = errno != 0 ? errno : EIO;
+  else
+    errno = earlier;
   return got;
 }
 

@@ -98,8 +98,8 @@ class ReportName {
 class OptionLetters {
  public:
   explicit OptionLetters(const char* options) {
-    for (std::size_t j = 1; j <= kMaxLetters && options[0] != '\0' && options[j] != '\0'; ++j)
-      letters_[count_++] = lower(options[j]);
+    if (options[0] == '\0') return;
+    for (std::size_t j = 1; j <= kMaxLetters && options[j] != '\0'; ++j) letters_[count_++] = lower(options[j]);
   }
   const char* begin() const { return letters_; }
   const char* end() const { return letters_ + count_; }

@@ -13,6 +13,7 @@ cmake --install build --prefix "$prefix" >/dev/null
 
 expected=$(cat <<'LIST'
 bin/karvel
+include/karvel/access/byte_source.h
 include/karvel/access/drawing_slot.h
 include/karvel/access/reader.h
 include/karvel/access/record_buffer.h
