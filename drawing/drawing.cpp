@@ -133,6 +133,17 @@ Expected<Drawing> Drawing::open(const std::string& path) {
   }
 }
 
+Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name) {
+  try {
+    auto d = std::make_unique<Impl>();
+    d->path = std::move(name);
+    d->source = std::move(source);
+    return Drawing::open_source(std::move(d));
+  } catch (const std::bad_alloc&) {
+    return open_failure({}, ENOMEM);
+  }
+}
+
 Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
   try {
     auto d = std::make_unique<Impl>();
@@ -162,7 +173,11 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
                                 static_cast<long long>(d->file_size), reader->version_text,
                                 static_cast<long long>(d->header_end)));
   convert_header(*reader, d->header);
-  load_tables(*reader, *d);
+  try {
+    load_tables(*reader, *d);
+  } catch (const std::bad_alloc&) {
+    return d->error(ErrorKind::out_of_memory, Section::file, -1, "no memory for the tables");
+  }
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
   drawing_close(*reader);
@@ -182,6 +197,16 @@ const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
 const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
 const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
 std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
+
+const Layer* Drawing::current_layer() const {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.clayer_index));
+  return index < impl_->layers.size() ? &impl_->layers[index] : nullptr;
+}
+
+const TextStyle* Drawing::current_text_style() const {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.textstyle_index));
+  return index < impl_->styles.size() ? &impl_->styles[index] : nullptr;
+}
 
 const Block* Drawing::block(std::size_t index) const {
   return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
