@@ -199,7 +199,9 @@ void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
 void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
 
 void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
-  if (common(entity).deleted) return;
+  const EntityCommon& c = common(entity);
+  // Erased entities stay in the file; paper space is not model space.
+  if (c.deleted || (c.paperspace && ctx.depth == 0)) return;
   if (seq.polyline.active) {
     if (const auto* vertex = std::get_if<Vertex>(&entity)) {
       add_vertex(*vertex, ctx, seq.polyline, canvas);

@@ -3,8 +3,8 @@
 // pictures against.
 //   picture_tool svg DRAWING [OUT]     the SVG (standard output without OUT)
 //   picture_tool html DRAWING [OUT]    the HTML page
-//   picture_tool counts DRAWING        "TYPE COUNT" of each kind that is drawn,
-//                                      from the library's counting walk
+//   picture_tool counts DRAWING        "TYPE COUNT" of each kind that model space
+//                                      shows, from the library's walk
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -37,10 +37,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (what == "counts") {
+    // Entities of model space: neither erased nor in paper space.
+    std::uint64_t counts[128] = {};
     karvel::Error error;
-    const karvel::EntityCounts counts = drawing->count_entities(error);
+    for (const karvel::Entity& entity : drawing->entities(error)) {
+      const karvel::EntityCommon& c = karvel::common(entity);
+      if (!c.deleted && !c.paperspace && c.type_code < 128) ++counts[c.type_code];
+    }
     for (const std::uint8_t type : kDrawn)
-      std::printf("%s %llu\n", karvel::entity_type_name(type), static_cast<unsigned long long>(counts.live[type]));
+      std::printf("%s %llu\n", karvel::entity_type_name(type), static_cast<unsigned long long>(counts[type]));
     return 0;
   }
   if (what != "svg" && what != "html") return usage();

@@ -120,6 +120,17 @@ TEST(SvgWriter, LayersAreGroupsOfConsecutiveEntities) {
   EXPECT_EQ(elements(svg, "LINE").size(), 5u);
 }
 
+TEST(SvgWriter, OnlyModelSpaceIsDrawn) {
+  DrawingBuilder d = drawing_with();
+  d.add_entity(line_record(v, {0, 0, 0}, {1, 0, 0}));
+  d.add_entity(EntityBytes(v, 1).extra_word(1).xyz(0, 5, 0).xyz(1, 5, 0));  // paper space
+  d.add_entity(EntityBytes(v, 1).deleted().xyz(0, 9, 0).xyz(1, 9, 0));      // erased
+  const std::string svg = svg_of(d);
+  const auto lines = elements(svg, "LINE");
+  ASSERT_EQ(lines.size(), 1u) << svg;
+  EXPECT_NE(lines[0].find("d=\"M0 0L1 0\""), std::string::npos);
+}
+
 TEST(SvgWriter, InsertColoursByBlockAndByLayer) {
   DrawingBuilder d = drawing_with({layer_record(v, "PARTS", 1, 0), layer_record(v, "OWN", 5, 0)});
   add_block(d, "B", {EntityBytes(v, 1).color(0).xyz(0, 0, 0).xyz(1, 0, 0),  // by block
