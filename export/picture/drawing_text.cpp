@@ -51,6 +51,36 @@ std::string decode_cp437(std::string_view bytes) {
   return out;
 }
 
+std::string xml_safe(std::string text) {
+  std::size_t i = 0;
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
+  // The length of the valid sequence at `at`, 0 for none.
+  const auto valid = [&](std::size_t at) -> std::size_t {
+    const std::uint8_t b = byte(at);
+    if (b < 0x80) return (b >= 0x20 || b == '\t' || b == '\n' || b == '\r') ? 1 : 0;
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (length == 0 || b > 0xF4 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((byte(at + k) & 0xC0) != 0x80) return 0;
+    const std::uint8_t second = byte(at + 1);
+    if (b == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (b == 0xED && second >= 0xA0) return 0;  // surrogates
+    if (b == 0xF0 && second < 0x90) return 0;  // overlong
+    if (b == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
+    return length;
+  };
+  while (i < text.size()) {
+    const std::size_t length = valid(i);
+    if (length == 0) {
+      text.replace(i, 1, "\xEF\xBF\xBD");
+      i += 3;
+    } else {
+      i += length;
+    }
+  }
+  return text;
+}
+
 std::string expand_special_characters(std::string_view utf8, const TextDecoder& decode) {
   if (utf8.find("%%") == std::string_view::npos) return std::string(utf8);
   std::string out;

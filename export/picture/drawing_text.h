@@ -14,6 +14,12 @@ using TextDecoder = std::function<std::string(std::string_view bytes)>;
 // characters other than tab, which XML cannot carry, become U+FFFD.
 std::string decode_cp437(std::string_view bytes);
 
+// `text` with every byte sequence that is not UTF-8, and every control
+// character that XML cannot carry (all below U+0020 but tab, line feed
+// and carriage return), replaced by U+FFFD: what any decoder gives is
+// made safe for the picture.
+std::string xml_safe(std::string text);
+
 // The drafting program's special characters in a text: %%d degree, %%p
 // plus-minus, %%c diameter, %%% a percent sign, %%nnn the character of
 // code nnn (through `decode`); %%u and %%o (underline, overline) are

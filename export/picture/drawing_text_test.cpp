@@ -22,6 +22,21 @@ TEST(DrawingText, CodePage437) {
   for (const Case& c : cases) EXPECT_EQ(decode_cp437(c.bytes), c.utf8) << c.what;
 }
 
+TEST(DrawingText, XmlSafe) {
+  struct Case {
+    std::string text, safe;
+    const char* what;
+  } cases[] = {
+      {"plain \xC3\xBC \xE2\x95\x94 \xF0\x9F\x98\x80", "plain \xC3\xBC \xE2\x95\x94 \xF0\x9F\x98\x80", "valid UTF-8 stays"},
+      {"a\x01" "b\tc\n", "a\xEF\xBF\xBD" "b\tc\n", "a control character"},
+      {"\xFC", "\xEF\xBF\xBD", "a byte of a code page"},
+      {"\xC3", "\xEF\xBF\xBD", "a sequence cut short"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", "an overlong form"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "a surrogate"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xml_safe(c.text), c.safe) << c.what;
+}
+
 TEST(DrawingText, SpecialCharacters) {
   const TextDecoder decode = decode_cp437;
   struct Case {

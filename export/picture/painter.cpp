@@ -71,7 +71,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
 }
 
 std::string Painter::decode(std::string_view bytes) const {
-  return options_.decode ? options_.decode(bytes) : decode_cp437(bytes);
+  return options_.decode ? xml_safe(options_.decode(bytes)) : decode_cp437(bytes);
 }
 
 void Painter::set_picture_size(double size) {
