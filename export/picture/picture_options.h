@@ -15,8 +15,9 @@ struct PictureOptions {
   // Entities drawn from block definitions in one picture, all inserts,
   // array cells and nesting levels together. An array insert of a large
   // block can multiply a small file into billions of elements; past this
-  // the remaining inserts are left as empty groups marked data-cut.
-  std::uint64_t max_block_entities = 20'000'000;
+  // the inserts are left empty, and a comment at the file's end counts
+  // them.
+  std::uint64_t max_block_entities = 5'000'000;
   // Inserts within inserts, deepest level drawn.
   int max_nesting = 32;
   // The larger side of the picture in pixels, as its width and height
