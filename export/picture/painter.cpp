@@ -186,7 +186,10 @@ Error Painter::paint(Canvas& canvas) {
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
   Error error;
-  for (const Entity& entity : drawing_.entities(error)) feed(entity, model_, model_sequence_, canvas);
+  for (const Entity& entity : drawing_.entities(error)) {
+    if (options_.on_entity) options_.on_entity(common(entity));
+    feed(entity, model_, model_sequence_, canvas);
+  }
   finish(model_sequence_, canvas);
   return error;
 }

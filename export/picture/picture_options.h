@@ -1,7 +1,11 @@
 #pragma once
 // How a drawing is made into a picture.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include <karvel/diagnostics.h>
+#include <karvel/entities.h>
 
 #include "drawing_text.h"
 
@@ -23,6 +27,13 @@ struct PictureOptions {
   // The larger side of the picture in pixels, as its width and height
   // attributes say.
   int pixels = 1000;
+  // Called for every record each of the two walks of the entity section
+  // takes (for a progress line).
+  std::function<void(const EntityCommon&)> on_entity;
+  // Where set, told why the walk of the entity section stopped early (the
+  // picture holds what came before; a comment in it says so too), or
+  // cleared when it reached the end.
+  Error* walk_error = nullptr;
 };
 
 }  // namespace karvel::picture

@@ -89,6 +89,7 @@ void SvgPicture::write(XmlOut& out, bool xml_declaration) {
   SvgCanvas canvas(out, painter_.dashes(), black);
   const Error error = painter_.paint(canvas);
   canvas.finish();
+  if (options_.walk_error) *options_.walk_error = error;
   out.put("</g>\n");
   if (error) {
     out.put("<!-- the walk of the entities stopped early at offset ").integer(error.offset).put(": ");

@@ -270,14 +270,26 @@ TEST(SvgWriter, MeshesAsTheirEdges) {
 
 TEST(SvgWriter, EveryCutOfASampleGivesAWholeFile) {
   const Bytes whole = samples().back().drawing.build();
+  int stopped = 0;
   for (std::size_t size = 0x400; size < whole.size(); size += 37) {
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
     auto drawing = Drawing::open(cut, "CUT.DWG");
     if (!drawing) continue;
+    Error error;
+    std::uint64_t walked = 0;
+    PictureOptions options;
+    options.walk_error = &error;
+    options.on_entity = [&](const EntityCommon&) { ++walked; };
     std::ostringstream out;
-    write_svg(*drawing, out);
-    expect_balanced(out.str());
+    write_svg(*drawing, out, options);
+    const std::string svg = out.str();
+    expect_balanced(svg);
+    // A walk that stops early says so, in the file and to the caller.
+    EXPECT_EQ(svg.find("<!-- the walk of the entities stopped early") != std::string::npos, bool(error)) << size;
+    EXPECT_EQ(walked % 2, 0u) << "both walks see the same records";
+    if (error) ++stopped;
   }
+  EXPECT_GT(stopped, 0);
 }
 
 TEST(HtmlWriter, OnePageWithTheLayersAndNothingLoaded) {
