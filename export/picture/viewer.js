@@ -166,6 +166,28 @@
       const space = item.indexOf(' ');
       add(item.slice(0, space).replace('_', ' '), item.slice(space + 1).split(' ').join(', '));
     }
+    if (entity.getAttribute('data-type') === 'POLYLINE') {
+      // Its vertices are the points its paths go through.
+      const points = [];
+      for (const part of entity.querySelectorAll('path')) {
+        const d = part.getAttribute('d') || '';
+        const re = /([MLA])([^MLAZ]*)/g;
+        for (let m = re.exec(d); m; m = re.exec(d)) {
+          const numbers = m[2].trim().split(/[\s,]+/).map(Number);
+          const at = numbers.slice(-2);
+          const last = points[points.length - 1];
+          if (at.length === 2 && !(last && last[0] === at[0] && last[1] === at[1])) points.push(at);
+        }
+      }
+      // A closed outline comes back to its first vertex.
+      const [first, final] = [points[0], points[points.length - 1]];
+      if (points.length > 2 && first[0] === final[0] && first[1] === final[1]) points.pop();
+      if (points.length) {
+        add('vertices', String(points.length));
+        add('first', points[0].join(', '));
+        add('last', points[points.length - 1].join(', '));
+      }
+    }
     const outer = [];
     for (let e = entity.parentElement; e && e !== model; e = e.parentElement)
       if (e.hasAttribute('data-type')) outer.push(e.getAttribute('data-type') + ' ' + (e.getAttribute('data-name') || ''));
