@@ -37,6 +37,13 @@ Vec3 with_elevation(Vec3 p, double elevation) {
   return p;
 }
 
+// `m` after the object coordinates of `extrusion`; most entities lie in
+// the xy plane, and need no product.
+Affine in_plane(const Affine& m, const Vec3& extrusion) {
+  if (extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z > 0.0) return m;
+  return m * Affine::object_to_world(extrusion);
+}
+
 bool is_by(std::string_view linetype, std::string_view what) {
   if (linetype.size() != what.size()) return false;
   for (std::size_t i = 0; i < what.size(); ++i)
@@ -287,7 +294,7 @@ void Painter::paint(const Circle& e, const Context& ctx, Sequence&, Canvas& canv
   data_value("radius", e.radius);
   end_data();
   const ElementInfo element = info("CIRCLE", resolve(e, ctx));
-  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Affine m = in_plane(ctx.m, e.extrusion);
   const Vec2 center = m.plan(with_elevation(e.center, e.elevation));
   const Vec2 u = m.plan_linear({e.radius, 0, 0}), v = m.plan_linear({0, e.radius, 0});
   if (!sane(center) || !sane(u) || !sane(v)) return canvas.placeholder(element);
@@ -302,7 +309,7 @@ void Painter::paint(const Arc& e, const Context& ctx, Sequence&, Canvas& canvas)
   data_value("end_angle", degrees(e.end_angle));
   end_data();
   const ElementInfo element = info("ARC", resolve(e, ctx));
-  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Affine m = in_plane(ctx.m, e.extrusion);
   const Vec2 center = m.plan(with_elevation(e.center, e.elevation));
   const Vec2 u = m.plan_linear({e.radius, 0, 0}), v = m.plan_linear({0, e.radius, 0});
   double t0 = e.start_angle, t1 = e.end_angle;
@@ -327,7 +334,7 @@ void Painter::paint(const Shape& e, const Context& ctx, Sequence&, Canvas& canva
   const ElementInfo element = info("SHAPE", resolve(e, ctx));
   // The shape files are not part of the drawing: a diamond of the shape's
   // size stands where it is.
-  const Affine m = ctx.m * Affine::object_to_world(e.extrusion);
+  const Affine m = in_plane(ctx.m, e.extrusion);
   const Vec3 at = with_elevation(e.insert, e.elevation);
   const double s = (e.size > 0.0 && std::isfinite(e.size)) ? e.size / 2 : mark_;
   path_.clear();
@@ -352,7 +359,7 @@ void Painter::quadrilateral(const EntityCommon& c, const char* type, const Vec3 
   data_point("vtx3", v[3]);
   end_data();
   const ElementInfo element = info(type, resolve(c, ctx));
-  const Affine m = ctx.m * Affine::object_to_world(c.extrusion);
+  const Affine m = in_plane(ctx.m, c.extrusion);
   // The corners are stored in the order 0, 1, 3, 2 of the outline: the
   // third and fourth make the far edge.
   path_.clear();
@@ -411,7 +418,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   Style style = resolve(c, ctx);
   style.hidden = style.hidden || invisible;
   const ElementInfo element = info(type, style);
-  const Affine m = ctx.m * Affine::object_to_world(c.extrusion);
+  const Affine m = in_plane(ctx.m, c.extrusion);
 
   double height = t.height;
   if (!(height > 0.0) || !std::isfinite(height)) height = drawing_.header().textsize;
@@ -586,7 +593,7 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   const Vec3 base = b ? b->base_point : Vec3{};
   // Block coordinates to world: less the base point, scaled, rotated,
   // moved to the insertion point in the insert's object coordinates.
-  const Affine placed = ctx.m * Affine::object_to_world(e.extrusion) *
+  const Affine placed = in_plane(ctx.m, e.extrusion) *
                         Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
   const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
   for (int row = 0; row < rows; ++row)
@@ -645,7 +652,7 @@ void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas
   // 3D polylines and meshes hold world coordinates; the others object
   // coordinates at the polyline's elevation.
   const bool three_d = (p.flags & (8 | 16 | 64)) != 0;
-  p.to_world = three_d ? ctx.m : ctx.m * Affine::object_to_world(e.extrusion);
+  p.to_world = three_d ? ctx.m : in_plane(ctx.m, e.extrusion);
   p.elevation = three_d ? 0.0 : e.elevation;
   canvas.open_group(info("POLYLINE", p.style));
 }
