@@ -127,6 +127,17 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
   return s;
 }
 
+Vec2 Painter::rise(const Affine& m, const Vec3& direction, double thickness) const {
+  if (thickness == 0.0 || !std::isfinite(thickness)) return {};
+  const double length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+  if (!(length > 0.0)) return {};
+  const double k = thickness / length;
+  const Vec2 up = m.plan_linear({direction.x * k, direction.y * k, direction.z * k});
+  // Straight up (the usual case) it shows nothing in plan.
+  if (!sane(up) || std::hypot(up.x, up.y) <= 1e-9 * mark_) return {};
+  return up;
+}
+
 bool Painter::sane(Vec2 p) const {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kFarthest && std::fabs(p.y) < kFarthest;
 }
@@ -252,11 +263,8 @@ void Painter::line(const EntityCommon& c, const char* type, Vec3 start, Vec3 end
   path_.clear();
   path_.move_to(a);
   path_.line_to(b);
-  // Thickness extrudes the line along its extrusion; in plan it shows
-  // only where that direction is not straight up.
-  const Vec2 up = ctx.m.plan_linear({c.extrusion.x * c.thickness, c.extrusion.y * c.thickness,
-                                     c.extrusion.z * c.thickness});
-  if (c.thickness != 0.0 && sane(up) && std::hypot(up.x, up.y) > 1e-9 * mark_) {
+  // Thickness extrudes the line along its extrusion into a face.
+  if (const Vec2 up = rise(ctx.m, c.extrusion, c.thickness); up.x != 0.0 || up.y != 0.0) {
     path_.line_to(add(b, up));
     path_.line_to(add(a, up));
     path_.close();
@@ -285,6 +293,11 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   path_.line_to({p.x + mark_, p.y});
   path_.move_to({p.x, p.y - mark_});
   path_.line_to({p.x, p.y + mark_});
+  // With a thickness a point is a line along its extrusion.
+  if (const Vec2 up = rise(ctx.m, e.extrusion, e.thickness); up.x != 0.0 || up.y != 0.0) {
+    path_.move_to(p);
+    path_.line_to(add(p, up));
+  }
   canvas.path(element, path_, Paint::stroke, 0.0);
 }
 
@@ -298,7 +311,16 @@ void Painter::paint(const Circle& e, const Context& ctx, Sequence&, Canvas& canv
   const Vec2 center = m.plan(with_elevation(e.center, e.elevation));
   const Vec2 u = m.plan_linear({e.radius, 0, 0}), v = m.plan_linear({0, e.radius, 0});
   if (!sane(center) || !sane(u) || !sane(v)) return canvas.placeholder(element);
-  canvas.ellipse(element, center, u, v);
+  const Vec2 up = rise(m, {0, 0, 1}, e.thickness);
+  if (up.x == 0.0 && up.y == 0.0) return canvas.ellipse(element, center, u, v);
+  // A cylinder seen from above at a slant: its two rims.
+  path_.clear();
+  for (const Vec2 c : {center, add(center, up)}) {
+    path_.move_to(add(c, u));
+    path_.arc(c, u, v, 0.0, kTurn);
+    path_.close();
+  }
+  canvas.path(element, path_, Paint::stroke, 0.0);
 }
 
 void Painter::paint(const Arc& e, const Context& ctx, Sequence&, Canvas& canvas) {
@@ -318,9 +340,21 @@ void Painter::paint(const Arc& e, const Context& ctx, Sequence&, Canvas& canvas)
   t0 = std::fmod(t0, kTurn);
   t1 = std::fmod(t1, kTurn);
   while (t1 <= t0) t1 += kTurn;  // counter-clockwise; equal angles: the whole circle
+  auto at = [&](Vec2 c, double t) { return Vec2{c.x + u.x * std::cos(t) + v.x * std::sin(t), c.y + u.y * std::cos(t) + v.y * std::sin(t)}; };
   path_.clear();
-  path_.move_to({center.x + u.x * std::cos(t0) + v.x * std::sin(t0), center.y + u.y * std::cos(t0) + v.y * std::sin(t0)});
+  path_.move_to(at(center, t0));
   path_.arc(center, u, v, t0, t1);
+  // With a thickness: the arc's copy along the extrusion, and the two
+  // edges that join the ends.
+  if (const Vec2 up = rise(m, {0, 0, 1}, e.thickness); up.x != 0.0 || up.y != 0.0) {
+    const Vec2 top = add(center, up);
+    path_.move_to(at(top, t0));
+    path_.arc(top, u, v, t0, t1);
+    for (const double t : {t0, t1}) {
+      path_.move_to(at(center, t));
+      path_.line_to(at(top, t));
+    }
+  }
   canvas.path(element, path_, Paint::stroke, 0.0);
 }
 

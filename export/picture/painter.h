@@ -121,6 +121,9 @@ class Painter {
   void data_text(const char* attribute, std::string_view raw);
   void end_data();
   bool sane(Vec2 p) const;
+  // Where a thickness along `direction` (through `m`) moves a point in
+  // plan; zero when it points straight up or there is none.
+  Vec2 rise(const Affine& m, const Vec3& direction, double thickness) const;
 
   const Drawing& drawing_;
   const PictureOptions& options_;

@@ -131,6 +131,22 @@ TEST(SvgWriter, OnlyModelSpaceIsDrawn) {
   EXPECT_NE(lines[0].find("d=\"M0 0L1 0\""), std::string::npos);
 }
 
+TEST(SvgWriter, ThicknessShowsWhereTheExtrusionIsTilted) {
+  DrawingBuilder d = drawing_with();
+  // Extrusion +X: object (x, y, z) is world (z, x, y) seen from the side;
+  // in plan a circle of radius 1 at the origin is an edge from y -1 to 1,
+  // and a thickness 3 moves its copy 3 along x.
+  d.add_entity(EntityBytes(v, 3).thickness(3).options(0x0001).xy(0, 0).f64(1).xyz(1, 0, 0));
+  // Straight up the thickness shows nothing.
+  d.add_entity(EntityBytes(v, 3).thickness(3).xy(10, 0).f64(1));
+  const std::string svg = svg_of(d);
+  const auto circles = elements(svg, "CIRCLE");
+  ASSERT_EQ(circles.size(), 2u) << svg;
+  EXPECT_EQ(circles[0].find("<path"), 0u) << circles[0];
+  EXPECT_NE(circles[0].find("ZM3 1A"), std::string::npos) << "the copy's rim starts at (3, 1): " << circles[0];
+  EXPECT_EQ(circles[1].find("<circle"), 0u) << circles[1];
+}
+
 TEST(SvgWriter, InsertColoursByBlockAndByLayer) {
   DrawingBuilder d = drawing_with({layer_record(v, "PARTS", 1, 0), layer_record(v, "OWN", 5, 0)});
   add_block(d, "B", {EntityBytes(v, 1).color(0).xyz(0, 0, 0).xyz(1, 0, 0),  // by block
