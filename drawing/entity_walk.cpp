@@ -26,6 +26,11 @@ constexpr std::uint8_t kBlockEnd = 13;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
 
+void note_jumps(EntityCommon& c, std::int64_t from, std::int64_t bytes) {
+  c.jump_offset = from;
+  c.jump_bytes = static_cast<std::uint32_t>(std::max<std::int64_t>(bytes, 0));
+}
+
 }  // namespace
 
 EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
@@ -89,10 +94,13 @@ bool EntityWalk::next() {
     return false;
   }
   slot.jump_target = kNoJump;
+  const std::int64_t from = slot.current_stream->position();
+  const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
     finish();
     return false;
   }
+  const bool jumped = slot.jump_target != kNoJump;
   Stream& stream = *slot.current_stream;
   const EntityPlace place = slot.current_stream == &slot.extra_stream ? EntityPlace::extra_entities
                             : slot.block_walk                          ? EntityPlace::block
@@ -104,6 +112,7 @@ bool EntityWalk::next() {
     r.place = place;
     r.offset = stream.position() - 1;
     r.size = 1;
+    if (jumped) note_jumps(r, from, slot.walk_bytes - walked - 1);
     return true;
   }
 
@@ -138,6 +147,9 @@ bool EntityWalk::next() {
   EntityCommon& c = common(current_);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
+  // The walk counts a record by its stored length, at least 8: what it
+  // counted beyond this record are the jump records before it.
+  if (jumped) note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
   if (const int read_error = drawing_read_error(reader)) {
     fail(ErrorKind::read_failed, offset, std::strerror(read_error));
     done_ = true;
