@@ -186,6 +186,16 @@ const std::vector<std::string>& Drawing::application_names() const { return impl
 const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
 std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
 
+const Layer* Drawing::current_layer() const {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.clayer_index));
+  return index < impl_->layers.size() ? &impl_->layers[index] : nullptr;
+}
+
+const TextStyle* Drawing::current_text_style() const {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.textstyle_index));
+  return index < impl_->styles.size() ? &impl_->styles[index] : nullptr;
+}
+
 const Block* Drawing::block(std::size_t index) const {
   return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
 }

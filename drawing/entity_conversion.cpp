@@ -53,6 +53,7 @@ void fill_common(const Reader& reader, const Drawing::Impl& d, EntityPlace place
   c.elevation = e.elevation;
   c.thickness = e.thickness;
   c.extrusion = e.extrusion_set ? v3(e.extrusion) : Vec3{0.0, 0.0, 1.0};
+  c.paperspace = slot.version_index >= VER_AC1009 && (e.extra_flags & 0x04) && e.extra_word_flag;
   const bool handles = slot.version_index >= VER_AC1009 || (slot.version_index == VER_AC1006 && !slot.block_walk);
   if (handles && (e.flags & 0x20)) {
     std::uint64_t h = 0;
@@ -125,10 +126,12 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
       Shape& k = make<Shape>(reader, d, place, xdata, out);
       k.insert = v3(e.point1);
       k.size = e.size;
-      k.shape_number = e.byte1;
+      k.shape_number = static_cast<std::uint8_t>(e.byte1);
       k.style_index = e.byte2;
       k.style = name_at(d.styles, e.byte2);
       k.rotation = e.rotation;
+      if (version >= VER_AC1006 && option(e.options, 4)) k.xscale = e.shape_xscale;
+      if (version >= VER_AC1006 && option(e.options, 8)) k.oblique = e.shape_oblique;
       return;
     }
     case 7: {
@@ -164,7 +167,7 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
       BlockBegin& k = make<BlockBegin>(reader, d, place, xdata, out);
       k.base_point = v3(e.base_point);
       k.xref_path = text(e.xref_path);
-      k.xref_extra = text(e.block_extra_string);
+      k.name = text(e.block_extra_string);
       return;
     }
     case 13: make<BlockEnd>(reader, d, place, xdata, out); return;
@@ -264,9 +267,11 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
       if (option(o, 64)) k.defpoint5 = Vec3{e.t23_point_g.x, e.t23_point_g.y, from_ac1006 ? e.t23_point_g.z : 0.0};
       if (option(o, 128)) k.leader_length = e.t23_double_h;
       if (option(o, 256)) k.angle = e.t23_double_i;
-      if (version >= VER_AC1009 && option(o, 512)) k.horizontal_direction = e.t23_double_j;
-      if (version >= VER_AC1009 && option(o, 1024)) k.oblique_angle = e.t23_double_k;
-      if (from_ac1006 && option(o, 8192)) k.text_rotation = e.t23_double_l;
+      // Which of the three angles is which rests on the order DXF gives
+      // them: the one AC1006 drawings have already is the direction.
+      if (version >= VER_AC1009 && option(o, 512)) k.oblique_angle = e.t23_double_j;
+      if (version >= VER_AC1009 && option(o, 1024)) k.text_rotation = e.t23_double_k;
+      if (from_ac1006 && option(o, 8192)) k.horizontal_direction = e.t23_double_l;
       if (version >= VER_AC1009 && option(o, 32768)) k.dimstyle_index = e.t23_last_word;
       return;
     }

@@ -172,6 +172,20 @@ void EntityWalk::finish() {
     fail(ErrorKind::read_failed, at, std::strerror(read_error));
     return;
   }
+  const EntityRecord& e = reader.entity;
+  if (slot.walk_bytes > file_size && framing::has_body(e.type)) {
+    // The record framed last is what took the walk past the file's size:
+    // a record that claims more bytes than the file has left.
+    const std::int64_t header_length = 8 + ((e.flags & 0x40) != 0 ? 1 : 0);
+    const std::int64_t offset = at - header_length;
+    const std::int64_t framed = header_length + e.remaining;
+    if (offset >= 0 && offset + framed > file_size) {
+      fail(ErrorKind::damaged, offset,
+           format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset), static_cast<long long>(framed),
+                       static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
+      return;
+    }
+  }
   if (slot.walk_bytes > file_size) {
     fail(ErrorKind::damaged, at,
          format_text("the walk has framed %lld bytes, more than the file's %lld: the records lead round in a cycle",

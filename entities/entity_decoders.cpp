@@ -75,8 +75,8 @@ void decode_type4(Reader& reader) {
   e.byte2 = in.take_byte();
   // Option bit 2 is not used by this type.
   if (version >= VER_AC1006) {
-    if (option(options, 4)) in.take_double();
-    if (option(options, 8)) in.take_double();
+    if (option(options, 4)) e.shape_xscale = in.take_double();
+    if (option(options, 8)) e.shape_oblique = in.take_double();
     if (option(options, 16)) take_extrusion(in, e);
   }
 }

@@ -55,6 +55,9 @@ struct EntityRecord {
   double size = 0.0;
   std::int8_t byte1 = 0;
   std::uint8_t byte2 = 0;
+  // The x scale and oblique angle that AC1006 and later may store; no
+  // report shows them.
+  double shape_xscale = 1.0, shape_oblique = 0.0;
   // 3D face.
   std::uint16_t edge_flags = 0;
 

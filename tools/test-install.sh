@@ -4,33 +4,30 @@
 # against the installed package and checks its counts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh groff-base
+tools/install-deps.sh groff-base clang
 tools/build.sh >/dev/null
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
 
+# Only the public library's headers, the archive, the package and the
+# programs with their man pages: nothing of the reader's internals.
 expected=$(cat <<'LIST'
 bin/karvel
-include/karvel/access/drawing_slot.h
-include/karvel/access/reader.h
-include/karvel/access/record_buffer.h
-include/karvel/access/stream.h
-include/karvel/entities/entity_pass.h
-include/karvel/entities/entity_record.h
-include/karvel/entities/entity_scan.h
-include/karvel/entities/extended_data.h
-include/karvel/header/header_variables.h
-include/karvel/header/read_header.h
-include/karvel/header/section_directory.h
-include/karvel/tables/table_reader.h
-include/karvel/tables/table_records.h
+include/karvel/diagnostics.h
+include/karvel/drawing.h
+include/karvel/entities.h
+include/karvel/geometry.h
+include/karvel/header.h
+include/karvel/karvel.h
+include/karvel/tables.h
+include/karvel/version.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake
 lib/cmake/karvel/karvelTargets-release.cmake
 lib/cmake/karvel/karvelTargets.cmake
-lib/libkarvel_reader.a
+lib/libkarvel.a
 share/man/man1/karvel.1
 LIST
 )
@@ -42,11 +39,20 @@ fi
 warnings=$(groff -man -ww -z "$prefix/share/man/man1/karvel.1" 2>&1)
 [ -z "$warnings" ] || { echo "man page: $warnings"; exit 1; }
 
-cmake -S examples -B build-example -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build build-example >/dev/null
-got=$(build-example/count_entities samples/R11.DWG)
-want=$(cat examples/R11.counts)
-if [ "$got" != "$want" ]; then
-  echo "example counts differ:"; diff <(echo "$want") <(echo "$got"); exit 1
+# The examples, at each compiler's default language standard, against
+# the installed package; their output held against the text reports.
+drawings=(samples/*.DWG)
+if [ -d ../shared/corpus ]; then
+  mapfile -t corpus < <(find ../shared/corpus -iname '*.dwg' | sort)
+  drawings+=("${corpus[@]}")
+else
+  echo "no real drawings at ../shared/corpus: the examples are checked on the samples only"
 fi
-echo "install: $(echo "$actual" | wc -l) files as expected, man page clean, example counts right"
+for compiler in g++ clang++; do
+  dir=build-example-$compiler
+  rm -rf "$dir"
+  CXX=$compiler cmake -S examples -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$dir" >/dev/null
+  /usr/bin/python3 examples/check_against_reports.py build/karvel "$dir" "${drawings[@]}"
+done
+echo "install: $(echo "$actual" | wc -l) files as expected, man page clean, examples agree with the reports"

@@ -107,6 +107,11 @@ class Drawing {
   // of code 1001 store.
   const std::vector<std::string>& application_names() const;
 
+  // The layer and the text style that new entities would take (the
+  // header's current ones), or nullptr when the index names none.
+  const Layer* current_layer() const;
+  const TextStyle* current_text_style() const;
+
   // The block an insert or a dimension names, or nullptr.
   const Block* block(std::size_t index) const;
   const Block* find_block(std::string_view name) const;

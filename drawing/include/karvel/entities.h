@@ -91,6 +91,7 @@ struct EntityCommon {
   double thickness = 0.0;
   Vec3 extrusion{0.0, 0.0, 1.0};  // the normal of the object's plane
   std::optional<std::uint64_t> handle;  // where the record has one
+  bool paperspace = false;  // AC1009: the entity lies in paper space (bit 0 of the extra word)
   std::vector<XDataItem> xdata;
 };
 
@@ -118,11 +119,11 @@ struct Arc : EntityCommon {
 struct Shape : EntityCommon {
   Vec3 insert;
   double size = 0.0;
-  std::int8_t shape_number = 0;  // the shape's number in its file, as stored
-  std::uint8_t style_index = 0;  // the style table entry of the shape file
-  std::string_view style;        // its name
+  std::uint8_t shape_number = 0;  // the shape's number in its shape file
+  std::uint8_t style_index = 0;   // the style table entry of the shape file
+  std::string_view style;         // its name
   double rotation = 0.0;
-  std::optional<double> width_factor, oblique;  // AC1006 and later, where stored
+  std::optional<double> xscale, oblique;  // AC1006 and later, where stored (oblique in radians)
 };
 
 // What texts, attribute definitions and attributes share.
@@ -170,7 +171,7 @@ struct Face3D : EntityCommon {
 struct BlockBegin : EntityCommon {
   Vec3 base_point;
   std::string xref_path;  // AC1009: the file of an external reference
-  std::string xref_extra;  // AC1009: the second string of the record
+  std::string name;       // AC1009: the block's name, as the block table has it
 };
 struct BlockEnd : EntityCommon {};
 
@@ -215,8 +216,8 @@ struct Dimension : EntityCommon {
   std::optional<Vec3> defpoint2, defpoint3, defpoint4, defpoint5;  // DXF 13, 14, 15, 16
   std::optional<double> leader_length;  // DXF 40
   std::optional<double> angle;          // DXF 50, radians
-  std::optional<double> horizontal_direction, oblique_angle;  // AC1009 (DXF 51, 52)
-  std::optional<double> text_rotation;  // DXF 53
+  std::optional<double> horizontal_direction;   // DXF 51, AC1006 and later
+  std::optional<double> oblique_angle, text_rotation;  // DXF 52 and 53, AC1009
   std::optional<std::int16_t> dimstyle_index;  // AC1009
 };
 

@@ -81,6 +81,8 @@ struct Header {
   std::int16_t blipmode = 0, coords = 0;
   std::int16_t cecolor = 0;  // current colour: 0 BYBLOCK, 256 BYLAYER, else 1..255
   std::int16_t celtype = 0;  // current linetype, as stored (an index into the linetype table)
+  std::int16_t clayer_index = 0;     // the current layer: an index into the layer table
+  std::int16_t textstyle_index = 0;  // the current text style: an index into the style table
   DateStamp tdcreate, tdupdate;
   Timer tdindwg, tdusrtimer;
   std::int16_t fastzoom = 0, skpoly = 0;

@@ -1,0 +1,362 @@
+// The public library against the reader it stands on, and against damage.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <karvel/karvel.h>
+
+#include "access/reader.h"
+#include "entities/entity_scan.h"
+#include "testing/entity_bytes.h"
+#include "testing/samples.h"
+#include "testing/table_bytes.h"
+#include "testing/test_support.h"
+#include "testing/walk_comparison.h"
+
+namespace karvel {
+namespace {
+
+using testing::DrawingBuilder;
+using testing::EntityBytes;
+using testing::TempDir;
+
+// The point each kind keeps in point1 of the reader's entity, where it has one.
+std::optional<Vec3> first_point(const Entity& e) {
+  return std::visit(
+      [](const auto& k) -> std::optional<Vec3> {
+        using K = std::decay_t<decltype(k)>;
+        if constexpr (std::is_same_v<K, Line> || std::is_same_v<K, Line3D>) return k.start;
+        else if constexpr (std::is_same_v<K, Point> || std::is_same_v<K, Vertex>) return k.location;
+        else if constexpr (std::is_same_v<K, Circle> || std::is_same_v<K, Arc>) return k.center;
+        else if constexpr (std::is_same_v<K, Text> || std::is_same_v<K, Attribute> ||
+                           std::is_same_v<K, AttributeDefinition> || std::is_same_v<K, Shape> ||
+                           std::is_same_v<K, Insert>) return k.insert;
+        else if constexpr (std::is_same_v<K, Trace> || std::is_same_v<K, Solid> || std::is_same_v<K, Face3D>) return k.vtx0;
+        else return std::nullopt;
+      },
+      e);
+}
+
+// Walks `path` with the reader's decoding walk and the library's typed walk
+// in step; returns "" when they meet the same records with the same fields.
+std::string typed_walk_difference(const std::string& path) {
+  testing::OpenDrawing open = testing::open_drawing(path);
+  if (!open.identified) return "";
+  Reader& reader = *open.reader;
+  start_entity_scan(reader);
+  auto drawing = Drawing::open(path);
+  if (!drawing) return "open: " + drawing.error().message;
+  Error error;
+  std::size_t n = 0;
+  for (const Entity& e : drawing->entities(error)) {
+    if (!testing::next_decoded(reader)) return "typed walk has more records, from " + std::to_string(n);
+    const EntityRecord& r = reader.entity;
+    const EntityCommon& c = common(e);
+    const std::string at = " at record " + std::to_string(n);
+    if (c.type_code != r.type || c.deleted != r.deleted) return "type" + at;
+    if (std::holds_alternative<OtherRecord>(e)) {
+      ++n;
+      continue;
+    }
+    if (c.layer_index != r.layer_index) return "layer" + at;
+    if (const auto p = first_point(e); p && !(*p == Vec3{r.point1.x, r.point1.y, r.point1.z})) return "point" + at;
+    if (const auto* l = std::get_if<Line>(&e); l && !(l->end == Vec3{r.point2.x, r.point2.y, r.point2.z}))
+      return "line end" + at;
+    if (const auto* a = std::get_if<Arc>(&e); a && (a->radius != r.radius || a->end_angle != r.end_angle))
+      return "arc" + at;
+    if (const auto* t = std::get_if<Text>(&e); t && t->text != r.text) return "text" + at;
+    ++n;
+  }
+  if (testing::next_decoded(reader)) return "decoding walk has more records, from " + std::to_string(n);
+  if (error) return "walk error: " + error.message;
+  return "";
+}
+
+TEST(TypedWalk, MeetsWhatTheDecodingWalkMeetsInEverySampleAndRealDrawing) {
+  std::vector<std::string> paths;
+  for (const auto& sample : testing::samples()) paths.push_back(std::string(KARVEL_SOURCE_DIR) + "/samples/" + sample.file_name);
+  if (!testing::corpus_dir().empty())
+    for (const std::string& f : testing::corpus_files()) paths.push_back(testing::corpus_dir() + "/" + f);
+  else
+    std::fprintf(stderr, "no real drawings at %s: samples only\n", KARVEL_CORPUS_DIR);
+  for (const std::string& path : paths) EXPECT_EQ(typed_walk_difference(path), "") << path;
+}
+
+TEST(TypedWalk, RealDrawingsHaveNoWarnings) {
+  KARVEL_REQUIRE_CORPUS();
+  for (const std::string& f : testing::corpus_files()) {
+    auto drawing = Drawing::open(testing::corpus_dir() + "/" + f);
+    ASSERT_TRUE(drawing) << f << ": " << drawing.error().message;
+    Error error;
+    for (const Block& b : drawing->blocks())
+      if (!b.purged)
+        for (const Entity& e : drawing->block_entities(b, error)) (void)e;
+    for (const Entity& e : drawing->entities(error)) (void)e;
+    EXPECT_FALSE(error) << f << ": " << error.message;
+    EXPECT_EQ(drawing->warning_count(), 0u) << f << ": " << drawing->warnings().front().message;
+  }
+}
+
+// Opening: every cause of failure, named.
+struct OpenCase {
+  const char* name;
+  std::function<std::string(const TempDir&)> make;  // returns the path to open
+  ErrorKind kind;
+  const char* version_text = "";
+};
+
+const OpenCase kOpenCases[] = {
+    {"missing file", [](const TempDir& d) { return d.path() + "/NONE.DWG"; }, ErrorKind::not_found},
+    {"a folder", [](const TempDir& d) { return d.path(); }, ErrorKind::is_directory},
+    {"empty file", [](const TempDir& d) { return d.write("E.DWG", testing::Bytes{}); }, ErrorKind::not_a_drawing},
+    {"version text only",
+     [](const TempDir& d) { return d.write("V.DWG", testing::Bytes{'A', 'C', '1', '0', '0', '9'}); }, ErrorKind::truncated},
+    {"newer version",
+     [](const TempDir& d) {
+       testing::Bytes b(2000, 0);
+       const char* v = "AC1012";
+       std::copy(v, v + 6, b.begin());
+       return d.write("N.DWG", b);
+     },
+     ErrorKind::unknown_version, "AC1012"},
+    {"no version text", [](const TempDir& d) { return d.write("T.DWG", testing::Bytes(100, 'x')); }, ErrorKind::not_a_drawing},
+    {"cut inside the header",
+     [](const TempDir& d) {
+       testing::Bytes b = DrawingBuilder(VER_AC1009).build();
+       b.resize(0x400);
+       return d.write("H.DWG", b);
+     },
+     ErrorKind::truncated},
+    {"FIFO without a writer",
+     [](const TempDir& d) {
+       const std::string p = d.path() + "/F.DWG";
+       ::mkfifo(p.c_str(), 0600);
+       return p;
+     },
+     ErrorKind::not_a_drawing},
+};
+
+TEST(Open, NamesTheCauseOfEachFailure) {
+  for (const OpenCase& c : kOpenCases) {
+    TempDir dir;
+    const std::string path = c.make(dir);
+    auto drawing = Drawing::open(path);
+    ASSERT_FALSE(drawing) << c.name;
+    EXPECT_EQ(drawing.error().kind, c.kind) << c.name << ": " << drawing.error().message;
+    EXPECT_EQ(drawing.error().path, path) << c.name;
+    EXPECT_FALSE(drawing.error().message.empty()) << c.name;
+    EXPECT_EQ(drawing.error().version_text, c.version_text) << c.name;
+  }
+}
+
+TEST(Open, BytesInMemoryReadAsTheFile) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "WALLS", 3, 0));
+  b.add_entity(EntityBytes(VER_AC1009, 1).layer(0).xyz(1, 2, 3).xyz(4, 5, 6));
+  const testing::Bytes bytes = b.build();
+  auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()), "memory");
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  ASSERT_EQ(drawing->layers().size(), 1u);
+  EXPECT_EQ(drawing->layers()[0].name, "WALLS");
+  Error error;
+  std::vector<Entity> seen;
+  for (const Entity& e : drawing->entities(error)) seen.push_back(e);
+  ASSERT_EQ(seen.size(), 1u);
+  const Line& line = std::get<Line>(seen[0]);
+  EXPECT_EQ(line.start, (Vec3{1, 2, 3}));
+  EXPECT_EQ(line.end, (Vec3{4, 5, 6}));
+  EXPECT_EQ(line.layer, "WALLS");
+  EXPECT_FALSE(error);
+}
+
+// Damage: each drawing holds one fault; the walk says what and where.
+struct DamageCase {
+  const char* name;
+  std::function<testing::Bytes(std::int64_t& expected_offset)> make;
+  ErrorKind error;       // of the entity walk
+  Section section;       // of the first warning (or of the error)
+  const char* message;   // a part of that warning's text
+};
+
+testing::Bytes line(double x) { return testing::line_record(VER_AC1009, Point3{x, 0, 0}, Point3{x, 1, 0}); }
+
+const DamageCase kDamageCases[] = {
+    {"record length past the end of the file",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_entity(line(1));
+       at = b.main_position();
+       b.add_entity(EntityBytes(VER_AC1009, 1).stored_length(65535).xyz(0, 0, 0).xyz(1, 1, 1));
+       return b.build();
+     },
+     ErrorKind::damaged, Section::entities, "claims 65535 bytes"},
+    {"layer index out of range",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+       at = b.main_position();
+       b.add_entity(EntityBytes(VER_AC1009, 1).layer(812).xyz(0, 0, 0).xyz(1, 1, 1));
+       return b.build();
+     },
+     ErrorKind::none, Section::entities, "layer index 812 of 1 layers"},
+    {"jump outside the file",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_entity(line(1));
+       at = -1;
+       b.add_entity(testing::jump_to(0x3FFFFF0));
+       return b.build();
+     },
+     ErrorKind::damaged, Section::entities, "outside the file"},
+    {"a cycle of jumps",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       at = -1;
+       b.add_entity(testing::jump_to(b.main_position()));
+       return b.build();
+     },
+     ErrorKind::damaged, Section::entities, "jumps"},
+    {"table count too large",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+       b.set_record_count(testing::kLayerTable, 100000);
+       at = -1;
+       return b.build();
+     },
+     ErrorKind::none, Section::layer_table, "runs past the end of the file"},
+};
+
+TEST(Damage, EachFaultIsNamedWithItsPlace) {
+  for (const DamageCase& c : kDamageCases) {
+    std::int64_t at = -1;
+    const testing::Bytes bytes = c.make(at);
+    auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()), c.name);
+    ASSERT_TRUE(drawing) << c.name << ": " << drawing.error().message;
+    Error error;
+    std::size_t n = 0;
+    for (const Entity& e : drawing->entities(error)) {
+      (void)e;
+      ASSERT_LT(++n, 100000u) << c.name;
+    }
+    EXPECT_EQ(error.kind, c.error) << c.name << ": " << error.message;
+    ASSERT_FALSE(drawing->warnings().empty()) << c.name;
+    const Warning& w = drawing->warnings().front();
+    EXPECT_EQ(w.section, c.section) << c.name << ": " << w.message;
+    EXPECT_NE(w.message.find(c.message), std::string::npos) << c.name << ": " << w.message;
+    if (at >= 0) {
+      EXPECT_EQ(w.offset, at) << c.name << ": " << w.message;
+    }
+  }
+}
+
+TEST(Damage, EveryTruncationOfASampleOpensOrFailsCleanly) {
+  for (const auto& sample : testing::samples()) {
+    const testing::Bytes whole = sample.drawing.build();
+    for (std::size_t size = 0; size <= whole.size(); size += 7) {
+      auto drawing = Drawing::open(std::span<const std::uint8_t>(whole.data(), size), sample.file_name);
+      if (!drawing) continue;
+      Error error;
+      for (const Entity& e : drawing->entities(error)) (void)e;
+      for (const Block& b : drawing->blocks())
+        for (const Entity& e : drawing->block_entities(b, error)) (void)e;
+      (void)drawing->count_entities(error);
+    }
+  }
+}
+
+// Nothing of one record shows in another.
+TEST(TypedWalk, NoFieldCarriesOverFromTheRecordBefore) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "WALLS", 1, 0));
+  b.add_entity(EntityBytes(VER_AC1009, 1).layer(1).color(5).xyz(9, 9, 9).xyz(8, 8, 8));
+  // A line whose body holds only its first point: the second reads zeros.
+  b.add_entity(EntityBytes(VER_AC1009, 1).xyz(1, 2, 3));
+  // A one-byte record has no layer of its own.
+  b.add_entity(testing::one_byte_record(0));
+  const testing::Bytes bytes = b.build();
+  auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+  ASSERT_TRUE(drawing);
+  Error error;
+  std::vector<Entity> seen;
+  for (const Entity& e : drawing->entities(error)) seen.push_back(e);
+  ASSERT_EQ(seen.size(), 3u);
+  const Line& second = std::get<Line>(seen[1]);
+  EXPECT_EQ(second.end, (Vec3{0, 0, 0}));
+  EXPECT_EQ(second.layer, "0");
+  EXPECT_EQ(second.color, kColorByLayer);
+  const OtherRecord& third = std::get<OtherRecord>(seen[2]);
+  EXPECT_EQ(third.layer, "");
+  EXPECT_EQ(third.size, 1u);
+}
+
+TEST(TypedWalk, ExtendedDataComesAsTypedItems) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  b.add_entity(EntityBytes(VER_AC1009, 1)
+                   .xdata(testing::xdata_string("hello"))
+                   .xdata(testing::xdata_control(true))
+                   .xdata(testing::xdata_point(10, Point3{1, 2, 3}))
+                   .xdata(testing::xdata_real(40, 2.5))
+                   .xdata(testing::xdata_word(70, 7))
+                   .xdata(testing::xdata_long(-9))
+                   .xdata(testing::xdata_word(3, 0))
+                   .xdata(testing::xdata_control(false))
+                   .xyz(5, 5, 0)
+                   .xyz(6, 6, 0));
+  const testing::Bytes bytes = b.build();
+  auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+  ASSERT_TRUE(drawing);
+  Error error;
+  std::vector<Entity> seen;
+  for (const Entity& e : drawing->entities(error)) seen.push_back(e);
+  ASSERT_EQ(seen.size(), 1u);
+  const Line& l = std::get<Line>(seen[0]);
+  EXPECT_EQ(l.start, (Vec3{5, 5, 0}));
+  ASSERT_EQ(l.xdata.size(), 8u);
+  EXPECT_EQ(l.xdata[0].code, 1000);
+  EXPECT_EQ(l.xdata[0].text, "hello");
+  EXPECT_EQ(l.xdata[1].text, "{");
+  EXPECT_EQ(l.xdata[2].point, (Vec3{1, 2, 3}));
+  EXPECT_EQ(l.xdata[3].real, 2.5);
+  EXPECT_EQ(l.xdata[4].integer, 7);
+  EXPECT_EQ(l.xdata[5].integer, -9);
+  EXPECT_EQ(l.xdata[6].text, "0");  // the layer that index 0 names
+  EXPECT_EQ(l.xdata[7].text, "}");
+}
+
+TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  b.add_record(testing::kBlockTable, testing::block_record(VER_AC1009, "DOOR", b.block_position()));
+  b.add_block_entity(testing::block_begin_record(VER_AC1009, Point2{1, 2}));
+  b.add_block_entity(testing::circle_record(VER_AC1009, Point3{0, 0, 0}, 4));
+  b.add_block_entity(testing::block_end_record(VER_AC1009));
+  b.add_entity(testing::block_reference_record(VER_AC1009, 0, Point2{10, 10}));
+  const testing::Bytes bytes = b.build();
+  auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+  ASSERT_TRUE(drawing);
+  ASSERT_EQ(drawing->blocks().size(), 1u);
+  EXPECT_EQ(drawing->blocks()[0].base_point, (Vec3{1, 2, 0}));
+  Error error;
+  const Block* block = nullptr;
+  for (const Entity& e : drawing->entities(error)) {
+    const Insert& insert = std::get<Insert>(e);
+    EXPECT_EQ(insert.name, "DOOR");
+    block = drawing->block(insert.block_index);
+  }
+  ASSERT_NE(block, nullptr);
+  std::vector<std::string> kinds;
+  for (const Entity& e : drawing->block_entities(*block, error)) kinds.push_back(type_name(e));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
+  EXPECT_FALSE(error) << error.message;
+}
+
+}  // namespace
+}  // namespace karvel
