@@ -51,8 +51,8 @@ bool check_block_definition(const Drawing& drawing, const Block& block, Findings
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }
-    check_indices(drawing, entity, findings);
-    sequences.record(entity);
+    check_indices(drawing, entity, c, findings);
+    sequences.record(entity, c);
     if (type == EntityType::block_end) closed = true;
     first = false;
   }

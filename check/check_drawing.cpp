@@ -18,9 +18,10 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
   Error error;
   for (const Entity& entity : drawing.entities(error)) {
     ++result.salvaged.entities;
-    check_indices(drawing, entity, findings);
-    sequences.record(entity);
-    coverage.record(common(entity));
+    const EntityCommon& c = common(entity);
+    check_indices(drawing, entity, c, findings);
+    sequences.record(entity, c);
+    coverage.record(c);
   }
   sequences.end(static_cast<bool>(error));
   coverage.end(static_cast<bool>(error));

@@ -20,7 +20,9 @@ void check_index(const EntityCommon& c, std::size_t index, std::size_t count, co
 }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
-bool carries_fields(const Entity& entity) { return common(entity).size > 1 || !std::holds_alternative<OtherRecord>(entity); }
+bool carries_fields(const Entity& entity, const EntityCommon& c) {
+  return c.size > 1 || !std::holds_alternative<OtherRecord>(entity);
+}
 
 }  // namespace
 
@@ -33,9 +35,8 @@ Section section_of(const EntityCommon& c) {
   return Section::entities;
 }
 
-void check_indices(const Drawing& drawing, const Entity& entity, Findings& findings) {
-  const EntityCommon& c = common(entity);
-  if (!carries_fields(entity)) return;
+void check_indices(const Drawing& drawing, const Entity& entity, const EntityCommon& c, Findings& findings) {
+  if (!carries_fields(entity, c)) return;
   check_index(c, c.layer_index, drawing.layers().size(), "layer", "layers", findings);
   // By layer and by block have numbers of their own; any other number
   // that names no linetype is out of range.
@@ -82,15 +83,15 @@ void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
 }
 
 void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
-  const std::string found = previous_ == nullptr ? std::string("the start of the walk") : std::string(previous_);
+  const std::string found =
+      previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
   findings_.add(Severity::error, section_of(c), c.offset,
                 at(c) + " outside " + belongs_in + " (it follows " + found + ")", belongs_in,
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
 
-void SequenceChecks::record(const Entity& entity) {
-  if (!carries_fields(entity)) return;
-  const EntityCommon& c = common(entity);
+void SequenceChecks::record(const Entity& entity, const EntityCommon& c) {
+  if (!carries_fields(entity, c)) return;
   const auto type = static_cast<EntityType>(c.type_code);
   const bool opens = type == EntityType::polyline ||
                      (type == EntityType::insert && std::get_if<Insert>(&entity) != nullptr &&
@@ -116,7 +117,7 @@ void SequenceChecks::record(const Entity& entity) {
     opened_at_ = c.offset;
     section_ = section_of(c);
   }
-  previous_ = entity_type_name(c.type_code);
+  previous_ = c.type_code;
 }
 
 void SequenceChecks::end(bool stopped) {
@@ -135,10 +136,15 @@ SectionCoverage::Cursor& SectionCoverage::cursor_of(Section section) {
   return section == Section::extra_entities ? extra_ : main_;
 }
 
-void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t size, const char* what,
+void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code,
                            std::int64_t jump) {
   cursor.reached = true;
   if (cursor.rewalked) return;
+  if (offset == cursor.next) [[likely]] {
+    cursor.next = offset + size;
+    return;
+  }
+  const char* what = type_code < 0 ? "jump" : entity_type_name(static_cast<std::uint8_t>(type_code));
   const std::string name = std::string(what) + " at " + hex(offset);
   if (offset > cursor.next) {
     findings_.add(Severity::warning, cursor.section, cursor.next,
@@ -164,10 +170,10 @@ void SectionCoverage::record(const EntityCommon& c) {
   // A jump lies where the record before it ended, in that record's section.
   if (c.jump_offset >= 0) {
     section_of_jump_ = current_;
-    take(cursor_of(current_), c.jump_offset, c.jump_bytes, "jump", -1);
+    take(cursor_of(current_), c.jump_offset, c.jump_bytes, -1, -1);
   }
   current_ = section_of(c);
-  take(cursor_of(current_), c.offset, c.size, entity_type_name(c.type_code), c.jump_offset);
+  take(cursor_of(current_), c.offset, c.size, c.type_code, c.jump_offset);
 }
 
 void SectionCoverage::end(bool stopped) {

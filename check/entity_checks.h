@@ -14,7 +14,8 @@ namespace karvel::check {
 // The indices a record holds against the drawing's tables: its layer and
 // linetype, an insert's or a dimension's block, a text's or a shape's
 // style.
-void check_indices(const Drawing& drawing, const Entity& entity, Findings& findings);
+// `c` is common(entity), taken once per record by the caller.
+void check_indices(const Drawing& drawing, const Entity& entity, const EntityCommon& c, Findings& findings);
 
 // The records of one walk (the entity section, or one block definition)
 // in walk order: a polyline's vertices and an attributed insert's
@@ -22,7 +23,7 @@ void check_indices(const Drawing& drawing, const Entity& entity, Findings& findi
 class SequenceChecks {
  public:
   explicit SequenceChecks(Findings& findings) : findings_(findings) {}
-  void record(const Entity& entity);
+  void record(const Entity& entity, const EntityCommon& c);
   // At the end of the walk; `stopped` when it ended early (the walk's
   // error says why, and an open sequence then is no fault of its own).
   void end(bool stopped);
@@ -36,7 +37,7 @@ class SequenceChecks {
   Open open_ = Open::none;
   std::int64_t opened_at_ = -1;
   Section section_ = Section::entities;
-  const char* previous_ = nullptr;  // type name of the record before, nullptr at the start
+  int previous_ = -1;  // type code of the record before, -1 at the start
 };
 
 // The entity section and the extra entity section against the records
@@ -56,8 +57,9 @@ class SectionCoverage {
     bool rewalked = false;  // the walk went back over bytes of the section
   };
   Cursor& cursor_of(Section section);
-  // `jump`: the offset of the jump that led to the record, or -1.
-  void take(Cursor& cursor, std::int64_t offset, std::int64_t size, const char* what, std::int64_t jump);
+  // A record of `type_code` (-1 for a jump) at `offset`; `jump` is the
+  // offset of the jump that led to it, or -1.
+  void take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code, std::int64_t jump);
 
   const Sections& sections_;
   Findings& findings_;
