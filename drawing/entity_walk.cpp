@@ -66,6 +66,8 @@ void EntityWalk::start() {
   body_bytes_ = RecordBuffer::kSize;
 }
 
+bool EntityWalk::noting() const { return record_warnings_ && drawing_.keeps_next_warning(); }
+
 void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
@@ -83,6 +85,16 @@ void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) 
 }
 
 bool EntityWalk::next() {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    done_ = true;
+    error_ = drawing_.error(ErrorKind::out_of_memory, Section::entities, -1, "no memory for the next entity");
+    return false;
+  }
+}
+
+bool EntityWalk::step() {
   if (!started_) start();
   if (done_) return false;
   Reader& reader = *reader_;
@@ -120,19 +132,19 @@ bool EntityWalk::next() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
-  if (offset + framed > file_size)
+  if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
-  if (slot.layer_table.record_count != 0 && e.layer_index >= drawing_.layers.size())
+  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && noting())
     warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
                              drawing_.layers.size()));
 
-  xdata_.clear();
+  xdata_.clear();  // holds the buffer of an earlier entity's items
   if (e.has_xdata) {
     read_xdata_length(reader);
     const std::uint16_t declared = e.xdata_remaining;
     while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
-    if (e.xdata_remaining != 0)
+    if (e.xdata_remaining != 0 && noting())
       warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
                                declared, e.xdata_remaining));
     e.xdata_remaining = 0;
@@ -149,9 +161,13 @@ bool EntityWalk::next() {
   c.size = static_cast<std::uint32_t>(framed);
   // The walk counts a record by its stored length, at least 8: what it
   // counted beyond this record are the jump records before it.
+  // (An entity of the kind before is filled in place: no jump is kept.)
   if (jumped) note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
-  if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, offset, std::strerror(read_error));
+  else c.jump_offset = -1, c.jump_bytes = 0;
+  // A failed read looks like the end of the file to the reader: the
+  // record it cut is not handed on.
+  if (stream.read_error() != 0) [[unlikely]] {
+    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
     done_ = true;
     return false;
   }
@@ -254,9 +270,9 @@ EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   if (index == d.blocks.size()) {
     // Not a block of this drawing: an empty walk that says so.
     auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
-    EntityRange range(std::move(walk));
+    walk->end_now();
     error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
-    return range;
+    return EntityRange(std::move(walk));
   }
   return EntityRange(std::make_unique<EntityWalk>(d, error, &block, d.block_definitions[index], index));
 }

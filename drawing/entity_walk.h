@@ -27,10 +27,16 @@ class EntityWalk {
   bool at_end() const { return done_; }
   bool started() const { return started_; }
   void start();
+  // Ends the walk before it begins: it yields nothing.
+  void end_now() { started_ = done_ = true; }
 
  private:
+  bool step();
   void finish();
   void warn(std::int64_t offset, std::string message) const;
+  // Whether a warning met now is recorded and kept: only then is its text
+  // made.
+  bool noting() const;
   Section section_of_stream() const;
   void fail(ErrorKind kind, std::int64_t offset, std::string message);
 
