@@ -9,6 +9,8 @@
 
 #include <karvel/version.h>
 
+#include "check/finding.h"
+
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
 #include "testing/table_bytes.h"
@@ -45,11 +47,13 @@ Outcome run(const std::vector<std::string>& args) {
 
 std::string sample(const char* name) { return std::string(KARVEL_SOURCE_DIR) + "/samples/" + name; }
 
-// An AC1006 drawing whose second line names layer 9 of its one layer.
-testing::DrawingBuilder bad_layer_drawing() {
+// An AC1006 drawing whose second line names layer 9 of its one layer;
+// `line` is that line's offset.
+testing::DrawingBuilder bad_layer_drawing(std::int32_t* line = nullptr) {
   testing::DrawingBuilder d(3);
   d.add_record(testing::kLayerTable, testing::layer_record(3, "0", 7, 0));
   d.add_entity(testing::line_record(3, {0, 0, 0}, {1, 0, 0}));
+  if (line != nullptr) *line = d.main_position();
   d.add_entity(testing::EntityBytes(3, 1).layer(9).xyz(0, 0, 0).xyz(1, 1, 1));
   return d;
 }
@@ -58,7 +62,9 @@ testing::DrawingBuilder bad_layer_drawing() {
 // says of each what it is.
 TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
   testing::TempDir dir;
-  const std::string bad = dir.write("BAD.DWG", bad_layer_drawing());
+  std::int32_t line = 0;
+  const std::string bad = dir.write("BAD.DWG", bad_layer_drawing(&line));
+  const std::string at = check::hex(line);
   const std::string newer = dir.write("NEW.DWG", testing::Bytes{'A', 'C', '1', '0', '1', '2', 0, 0, 0, 0});
   const std::string text = dir.write("NOTES.TXT", testing::Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
   const std::string missing = dir.path() + "/MISSING.DWG";
@@ -67,7 +73,7 @@ TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, sample("R11.DWG") + ": valid (AC1009, fmt/32)\n" +
                        bad + ": damaged (AC1006, fmt/31)\n"
-                       "  error: entities at 0x556: LINE at 0x556: layer index 9 of 1 layers "
+                       "  error: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
                        "(expected an index below 1, found 9)\n"
                        "  salvaged: 2 entities, 1 table record, 0 blocks\n" +
                        missing + ": unreadable\n"

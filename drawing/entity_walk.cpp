@@ -161,9 +161,13 @@ bool EntityWalk::step() {
   c.size = static_cast<std::uint32_t>(framed);
   // The walk counts a record by its stored length, at least 8: what it
   // counted beyond this record are the jump records before it.
-  // (An entity of the kind before is filled in place: no jump is kept.)
-  if (jumped) note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
-  else c.jump_offset = -1, c.jump_bytes = 0;
+  // An entity of the kind before is filled in place: its jumps are not kept.
+  if (jumped) {
+    note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
+  } else {
+    c.jump_offset = -1;
+    c.jump_bytes = 0;
+  }
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
