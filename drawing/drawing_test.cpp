@@ -129,7 +129,8 @@ const OpenCase kOpenCases[] = {
     {"a folder", [](const TempDir& d) { return d.path(); }, ErrorKind::is_directory},
     {"empty file", [](const TempDir& d) { return d.write("E.DWG", testing::Bytes{}); }, ErrorKind::not_a_drawing},
     {"version text only",
-     [](const TempDir& d) { return d.write("V.DWG", testing::Bytes{'A', 'C', '1', '0', '0', '9'}); }, ErrorKind::truncated},
+     [](const TempDir& d) { return d.write("V.DWG", testing::Bytes{'A', 'C', '1', '0', '0', '9'}); }, ErrorKind::truncated,
+     "AC1009"},
     {"newer version",
      [](const TempDir& d) {
        testing::Bytes b(2000, 0);
@@ -145,7 +146,7 @@ const OpenCase kOpenCases[] = {
        b.resize(0x400);
        return d.write("H.DWG", b);
      },
-     ErrorKind::truncated},
+     ErrorKind::truncated, "AC1009"},
     {"FIFO without a writer",
      [](const TempDir& d) {
        const std::string p = d.path() + "/F.DWG";
