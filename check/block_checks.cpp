@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "check/entity_checks.h"
-
 namespace karvel::check {
 namespace {
 
@@ -11,7 +9,7 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
-bool check_block_definition(const Drawing& drawing, const Block& block, Findings& findings) {
+bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices, Findings& findings) {
   const Sections& s = drawing.header().sections;
   const std::int64_t section_end = s.block_start + s.block_size;
   const std::string section_text = "the block section " + hex(s.block_start) + "-" + hex(section_end);
@@ -51,7 +49,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, Findings
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }
-    check_indices(drawing, entity, c, findings);
+    indices.record(entity, c);
     sequences.record(entity, c);
     if (type == EntityType::block_end) closed = true;
     first = false;

@@ -4,11 +4,12 @@
 // checked as those of the entity section are.
 #include <karvel/drawing.h>
 
+#include "check/entity_checks.h"
 #include "check/finding.h"
 
 namespace karvel::check {
 
 // Walks the definition of `block`; true when it was walked to its block end.
-bool check_block_definition(const Drawing& drawing, const Block& block, Findings& findings);
+bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices, Findings& findings);
 
 }  // namespace karvel::check

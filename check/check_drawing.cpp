@@ -13,13 +13,14 @@ namespace {
 
 void check_entities(const Drawing& drawing, CheckResult& result) {
   Findings& findings = result.findings;
+  IndexChecks indices(drawing, findings);
   SequenceChecks sequences(findings);
   SectionCoverage coverage(drawing.header().sections, findings);
   Error error;
   for (const Entity& entity : drawing.entities(error)) {
     ++result.salvaged.entities;
     const EntityCommon& c = common(entity);
-    check_indices(drawing, entity, c, findings);
+    indices.record(entity, c);
     sequences.record(entity, c);
     coverage.record(c);
   }
@@ -29,10 +30,11 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
 }
 
 void check_blocks(const Drawing& drawing, CheckResult& result) {
+  IndexChecks indices(drawing, result.findings);
   for (const Block& block : drawing.blocks()) {
     // A purged entry's definition is no longer part of the drawing.
     if (block.purged) continue;
-    if (check_block_definition(drawing, block, result.findings)) ++result.salvaged.blocks;
+    if (check_block_definition(drawing, block, indices, result.findings)) ++result.salvaged.blocks;
   }
 }
 

@@ -7,17 +7,7 @@
 namespace karvel::check {
 namespace {
 
-constexpr std::uint16_t kNoLinetype = 256;  // the index of a record without a linetype field
-
 std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
-
-void check_index(const EntityCommon& c, std::size_t index, std::size_t count, const char* what, const char* table,
-                 Findings& findings) {
-  if (index < count) return;
-  findings.add(Severity::error, section_of(c), c.offset,
-               at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
-               "an index below " + std::to_string(count), std::to_string(index));
-}
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
 bool carries_fields(const Entity& entity, const EntityCommon& c) {
@@ -35,36 +25,41 @@ Section section_of(const EntityCommon& c) {
   return Section::entities;
 }
 
-void check_indices(const Drawing& drawing, const Entity& entity, const EntityCommon& c, Findings& findings) {
-  if (!carries_fields(entity, c)) return;
-  check_index(c, c.layer_index, drawing.layers().size(), "layer", "layers", findings);
-  // By layer and by block have numbers of their own; any other number
-  // that names no linetype is out of range.
-  if (c.linetype_index != kNoLinetype && c.linetype.empty())
-    check_index(c, c.linetype_index, drawing.linetypes().size(), "linetype", "linetypes", findings);
+// Indices.
 
-  const auto block = [&](std::uint16_t index) {
-    check_index(c, index, drawing.blocks().size(), "block", "blocks", findings);
-  };
-  const auto style = [&](std::uint8_t index) {
-    check_index(c, index, drawing.styles().size(), "style", "styles", findings);
-  };
+IndexChecks::IndexChecks(const Drawing& drawing, Findings& findings)
+    : drawing_(drawing),
+      findings_(findings),
+      layers_(drawing.layers().size()),
+      linetypes_(drawing.linetypes().size()),
+      blocks_(drawing.blocks().size()),
+      styles_(drawing.styles().size()) {}
+
+void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
+                               const char* table) {
+  // A one-byte record keeps no fields of its own.
+  if (c.size <= 1) return;
+  findings_.add(Severity::error, section_of(c), c.offset,
+                at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
+                "an index below " + std::to_string(count), std::to_string(index));
+}
+
+void IndexChecks::record_kind(const Entity& entity, const EntityCommon& c) {
   if (const auto* insert = std::get_if<Insert>(&entity)) {
-    block(insert->block_index);
-    if (const Block* b = drawing.block(insert->block_index); b != nullptr && b->purged)
-      findings.add(Severity::warning, section_of(c), c.offset,
-                   at(c) + " names block \"" + b->name + "\", which is purged", "a block in use",
-                   "a purged block");
+    check(c, insert->block_index, blocks_, "block", "blocks");
+    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
+      findings_.add(Severity::warning, section_of(c), c.offset,
+                    at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
   } else if (const auto* dimension = std::get_if<Dimension>(&entity)) {
-    block(dimension->block_index);
+    check(c, dimension->block_index, blocks_, "block", "blocks");
   } else if (const auto* text = std::get_if<Text>(&entity)) {
-    style(text->style_index);
+    check(c, text->style_index, styles_, "style", "styles");
   } else if (const auto* attdef = std::get_if<AttributeDefinition>(&entity)) {
-    style(attdef->style_index);
+    check(c, attdef->style_index, styles_, "style", "styles");
   } else if (const auto* attrib = std::get_if<Attribute>(&entity)) {
-    style(attrib->style_index);
+    check(c, attrib->style_index, styles_, "style", "styles");
   } else if (const auto* shape = std::get_if<Shape>(&entity)) {
-    style(shape->style_index);
+    check(c, shape->style_index, styles_, "style", "styles");
   }
 }
 
@@ -90,7 +85,7 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
 
-void SequenceChecks::record(const Entity& entity, const EntityCommon& c) {
+void SequenceChecks::record_in_sequence(const Entity& entity, const EntityCommon& c) {
   if (!carries_fields(entity, c)) return;
   const auto type = static_cast<EntityType>(c.type_code);
   const bool opens = type == EntityType::polyline ||
@@ -166,7 +161,7 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
   cursor.next = std::max(cursor.next, offset + size);
 }
 
-void SectionCoverage::record(const EntityCommon& c) {
+void SectionCoverage::record_elsewhere(const EntityCommon& c) {
   // A jump lies where the record before it ended, in that record's section.
   if (c.jump_offset >= 0) {
     section_of_jump_ = current_;
