@@ -74,8 +74,9 @@ std::string records(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " re
 
 std::string range(std::int64_t start, std::int64_t end) { return hex(start) + "-" + hex(end); }
 
+std::string size_text(std::int64_t file_size) { return " (size " + hex(file_size) + ")"; }
+
 void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findings) {
-  const std::string size_text = " (size " + hex(file_size) + ")";
   if (!e.is_table()) {
     if (e.end < e.start) {
       findings.add(Severity::error, e.section, e.end_field,
@@ -84,12 +85,12 @@ void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findin
     } else if (e.empty()) {
     } else if (e.start < kFixedBlockEnd || e.start >= file_size) {
       findings.add(Severity::error, e.section, e.start_field,
-                   std::string(e.name) + " starts at " + hex(e.start) + ", outside the file" + size_text,
+                   std::string(e.name) + " starts at " + hex(e.start) + ", outside the file" + size_text(file_size),
                    "a start from " + hex(kFixedBlockEnd) + " to " + hex(file_size - 1), hex(e.start));
     } else if (e.end > file_size) {
       findings.add(Severity::error, e.section, e.end_field,
                    std::string(e.name) + " " + range(e.start, e.end) + " runs past the end of the file" +
-                       size_text,
+                       size_text(file_size),
                    "an end at or before " + hex(file_size), hex(e.end));
     }
     return;
@@ -102,13 +103,13 @@ void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findin
   }
   if (e.start < kFixedBlockEnd || e.start >= file_size) {
     findings.add(Severity::error, e.section, e.start,
-                 records(e.record_count) + " from " + hex(e.start) + ", outside the file" + size_text,
+                 records(e.record_count) + " from " + hex(e.start) + ", outside the file" + size_text(file_size),
                  "a start from " + hex(kFixedBlockEnd) + " to " + hex(file_size - 1), hex(e.start));
   } else if (e.end > file_size) {
     const std::int64_t fit = e.record_index_at(file_size);  // records wholly inside the file
     findings.add(Severity::error, e.section, e.record_offset(fit),
                  "record " + std::to_string(fit + 1) + " at " + hex(e.record_offset(fit)) +
-                     " runs past the end of the file" + size_text,
+                     " runs past the end of the file" + size_text(file_size),
                  "at most " + records(static_cast<std::uint32_t>(fit)), records(e.record_count));
   }
 }
