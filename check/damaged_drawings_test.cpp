@@ -290,5 +290,18 @@ TEST(DamagedDrawings, EachFaultIsFoundWhereItLies) {
   }
 }
 
+// An archive must never be told that a cut file is sound: each sample cut
+// at every length is damaged or unreadable, and says where.
+TEST(DamagedDrawings, NoTruncationOfASampleIsValid) {
+  for (const testing::Sample& s : testing::samples()) {
+    const Bytes full = s.drawing.build();
+    for (std::size_t length = 0; length < full.size(); ++length) {
+      const CheckResult r = check_drawing(std::span<const std::uint8_t>(full.data(), length), s.file_name);
+      ASSERT_NE(r.status, Status::valid) << s.file_name << " cut at " << length;
+      ASSERT_FALSE(r.findings.kept().empty()) << s.file_name << " cut at " << length;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace karvel::check
