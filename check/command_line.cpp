@@ -1,5 +1,6 @@
 #include "check/command_line.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -73,6 +74,19 @@ bool parse(int argc, const char* const* argv, Options& options, std::string& pro
   return true;
 }
 
+// Flushes `out`; false, with the cause on `err`, when what was written did
+// not all reach it.
+bool written(std::FILE* out, std::FILE* err) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  const int cause = errno;
+  if (cause != 0)
+    std::fprintf(err, "karvel-check: write error: %s\n", std::strerror(cause));
+  else
+    std::fprintf(err, "karvel-check: write error\n");
+  return false;
+}
+
 }  // namespace
 
 int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -95,6 +109,11 @@ int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
   std::optional<JsonDocument> document;
   if (options.format == Format::json) document.emplace(out);
   for (const char* name : options.drawings) {
+    // A report that cannot be written is no report: the run stops.
+    if (std::ferror(out)) {
+      written(out, err);
+      return kNotAllValid;
+    }
     const CheckResult result = check_drawing(std::string(name));
     all_valid = all_valid && result.status == Status::valid;
     const bool shown = !options.quiet || result.status != Status::valid;
@@ -109,6 +128,7 @@ int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     }
   }
   if (document) document->finish();
+  if (!written(out, err)) return kNotAllValid;
   return all_valid ? kAllValid : kNotAllValid;
 }
 

@@ -125,6 +125,19 @@ TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
             "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0}}\n");
 }
 
+// An archive must not take a report it never got for one that says all
+// is well.
+TEST(CommandLine, AReportThatCannotBeWrittenIsAFailure) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  const std::string r11 = sample("R11.DWG");
+  const char* argv[] = {"karvel-check", "--json", r11.c_str()};
+  EXPECT_EQ(run_check(3, argv, full, err), kNotAllValid);
+  std::fclose(full);
+  EXPECT_EQ(slurp(err), "karvel-check: write error: No space left on device\n");
+}
+
 TEST(CommandLine, UsageErrorsAreStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},                                   // no drawing
