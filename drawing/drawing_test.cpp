@@ -261,6 +261,16 @@ const DamageCase kDamageCases[] = {
        return b.build();
      },
      ErrorKind::damaged, Section::entities, "claims 65535 bytes"},
+    {"length shorter than the header",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_entity(line(1));
+       at = b.main_position();
+       b.add_entity(EntityBytes(VER_AC1009, 1).stored_length(2));
+       b.add_entity(line(2));
+       return b.build();
+     },
+     ErrorKind::none, Section::entities, "length 2 shorter than its header"},
     {"layer index out of range",
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);

@@ -132,6 +132,9 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (e.stored_length < header_length && noting())
+    warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
+                             e.stored_length, static_cast<long long>(header_length)));
   if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
@@ -223,7 +226,10 @@ void EntityWalk::finish() {
     return;
   }
   const bool in_main = slot.current_stream == &slot.main_stream;
-  if (in_main && at >= dir.entity_end && at < dir.extra_start) {
+  // The main section ends at its recorded end; where the extra section
+  // starts right there, the reader's own test does not stop it, and the
+  // end of the file does.
+  if (in_main && (at == dir.entity_end || (at > dir.entity_end && at < dir.extra_start))) {
     if (at > dir.entity_end)
       warn(at, format_text("the last record ends at 0x%llX, past the section's end 0x%llX", hex(at), hex(dir.entity_end)));
     return;
