@@ -396,14 +396,29 @@ void Painter::quadrilateral(const EntityCommon& c, const char* type, const Vec3 
   const Affine m = in_plane(ctx.m, c.extrusion);
   // The corners are stored in the order 0, 1, 3, 2 of the outline: the
   // third and fourth make the far edge.
+  Vec2 outline[4];
   path_.clear();
-  for (const int i : {0, 1, 3, 2}) {
-    const Vec2 p = m.plan(with_elevation(v[i], c.elevation));
-    if (!sane(p)) return canvas.placeholder(element);
-    path_.steps.empty() ? path_.move_to(p) : path_.line_to(p);
+  for (int k = 0; k < 4; ++k) {
+    outline[k] = m.plan(with_elevation(v[k < 2 ? k : 5 - k], c.elevation));
+    if (!sane(outline[k])) return canvas.placeholder(element);
+    k == 0 ? path_.move_to(outline[k]) : path_.line_to(outline[k]);
   }
   path_.close();
-  canvas.path(element, path_, Paint::fill, 0.0);
+  const Vec2 up = rise(m, {0, 0, 1}, c.thickness);
+  if (up.x == 0.0 && up.y == 0.0) return canvas.path(element, path_, Paint::fill, 0.0);
+  // With a thickness along a tilted extrusion: the filled base, and the
+  // top and the four side edges of the prism.
+  canvas.open_group(element);
+  canvas.path(part(element.style), path_, Paint::fill, 0.0);
+  path_.clear();
+  for (int k = 0; k < 4; ++k) k == 0 ? path_.move_to(add(outline[k], up)) : path_.line_to(add(outline[k], up));
+  path_.close();
+  for (const Vec2 corner : outline) {
+    path_.move_to(corner);
+    path_.line_to(add(corner, up));
+  }
+  canvas.path(part(element.style), path_, Paint::stroke, 0.0);
+  canvas.close_group();
 }
 
 void Painter::paint(const Trace& e, const Context& ctx, Sequence&, Canvas& canvas) {

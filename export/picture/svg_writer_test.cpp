@@ -139,7 +139,17 @@ TEST(SvgWriter, ThicknessShowsWhereTheExtrusionIsTilted) {
   d.add_entity(EntityBytes(v, 3).thickness(3).options(0x0001).xy(0, 0).f64(1).xyz(1, 0, 0));
   // Straight up the thickness shows nothing.
   d.add_entity(EntityBytes(v, 3).thickness(3).xy(10, 0).f64(1));
+  // A solid: its base filled, its top and sides as edges.
+  d.add_entity(EntityBytes(v, 11).thickness(2).options(0x0001).xy(0, 0).xy(1, 0).xy(0, 1).xy(1, 1).xyz(0, 1, 0));
   const std::string svg = svg_of(d);
+  const auto solids = elements(svg, "SOLID");
+  ASSERT_EQ(solids.size(), 1u) << svg;
+  EXPECT_EQ(solids[0].find("<g"), 0u) << solids[0];
+  const auto base = svg.find('\n', svg.find("data-type=\"SOLID\"")) + 1;
+  const auto edges = svg.find('\n', base) + 1;
+  const std::string base_line = svg.substr(base, edges - base), edges_line = svg.substr(edges, svg.find('\n', edges) - edges);
+  EXPECT_NE(base_line.find(" fill=\""), std::string::npos) << base_line;
+  EXPECT_EQ(count(edges_line, "M"), 5u) << "the top, then four side edges: " << edges_line;
   const auto circles = elements(svg, "CIRCLE");
   ASSERT_EQ(circles.size(), 2u) << svg;
   EXPECT_EQ(circles[0].find("<path"), 0u) << circles[0];
