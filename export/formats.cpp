@@ -1,0 +1,26 @@
+#include "export/formats.h"
+
+#include "export/dxf_export.h"
+#include "export/json_export.h"
+
+namespace karvel::exporter {
+
+namespace {
+
+constexpr Format kFormats[] = {
+    {"json", ".json", false, write_json, "one JSON object per drawing (the default)"},
+    {"jsonl", "", true, write_json_line, "JSON Lines: one object per drawing, one line each"},
+    {"dxf", ".dxf", false, write_dxf, "ASCII DXF of Release 12"},
+};
+
+}  // namespace
+
+std::span<const Format> formats() { return kFormats; }
+
+const Format* find_format(std::string_view name) {
+  for (const Format& format : kFormats)
+    if (format.name == name) return &format;
+  return nullptr;
+}
+
+}  // namespace karvel::exporter
