@@ -162,7 +162,11 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
                                 static_cast<long long>(d->file_size), reader->version_text,
                                 static_cast<long long>(d->header_end)));
   convert_header(*reader, d->header);
-  load_tables(*reader, *d);
+  try {
+    load_tables(*reader, *d);
+  } catch (const std::bad_alloc&) {
+    return d->error(ErrorKind::out_of_memory, Section::file, -1, "no memory for the tables");
+  }
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
   drawing_close(*reader);

@@ -50,6 +50,13 @@ struct Drawing::Impl {
   mutable std::vector<bool> block_walk_warned;
 
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
+  // Counts a warning and tells whether it is kept, so that a caller makes
+  // its text only then (a drawing may hold a fault in every record).
+  bool keeps_next_warning() const {
+    if (warnings.size() < kMaxKeptWarnings) return true;
+    ++warning_count;
+    return false;
+  }
   Error error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const;
 };
 

@@ -102,6 +102,20 @@ TEST(TypedWalk, RealDrawingsHaveNoWarnings) {
   }
 }
 
+TEST(Header, HoldsTheCurrentLayerAndDatesOnTheCalendar) {
+  auto sample = Drawing::open(std::string(KARVEL_SOURCE_DIR) + "/samples/R11.DWG");
+  ASSERT_TRUE(sample) << sample.error().message;
+  const auto created = sample->header().tdcreate.calendar();
+  ASSERT_TRUE(created.has_value());
+  EXPECT_EQ(*created, (CalendarTime{1994, 5, 20, 13, 45, 12, 345}));
+  EXPECT_FALSE((DateStamp{0, 0}.calendar().has_value()));  // never saved
+  if (testing::corpus_dir().empty()) GTEST_SKIP() << "no real drawings at " << KARVEL_CORPUS_DIR;
+  auto drawing = Drawing::open(testing::corpus_dir() + "/AC1003/header/current_layer_index/CL2.DWG");
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  ASSERT_NE(drawing->current_layer(), nullptr);
+  EXPECT_EQ(drawing->current_layer()->name, "EXAMPLE");
+}
+
 // Opening: every cause of failure, named.
 struct OpenCase {
   const char* name;
@@ -152,6 +166,13 @@ TEST(Open, NamesTheCauseOfEachFailure) {
     EXPECT_FALSE(drawing.error().message.empty()) << c.name;
     EXPECT_EQ(drawing.error().version_text, c.version_text) << c.name;
   }
+}
+
+TEST(Open, AnInputErrorIsAFailedReadNotAnEndOfFile) {
+  // Reading this process's memory from offset 0 fails with EIO.
+  auto drawing = Drawing::open("/proc/self/mem");
+  ASSERT_FALSE(drawing);
+  EXPECT_EQ(drawing.error().kind, ErrorKind::read_failed) << drawing.error().message;
 }
 
 TEST(Open, BytesInMemoryReadAsTheFile) {

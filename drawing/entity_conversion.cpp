@@ -17,6 +17,11 @@ template <std::size_t N>
 std::string text(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
+// Into a string that may hold a buffer from an earlier record already.
+template <std::size_t N>
+void assign_text(std::string& to, const char (&field)[N]) {
+  to.assign(field, strnlen(field, N));
+}
 
 constexpr std::string_view kByLayer = "BYLAYER";
 constexpr std::string_view kByBlock = "BYBLOCK";
@@ -52,6 +57,7 @@ void fill_common(const Reader& reader, const Drawing::Impl& d, EntityPlace place
   c.linetype = linetype_of(d, e.linetype_index);
   c.elevation = e.elevation;
   c.thickness = e.thickness;
+  c.handle.reset();
   c.extrusion = e.extrusion_set ? v3(e.extrusion) : Vec3{0.0, 0.0, 1.0};
   c.paperspace = slot.version_index >= VER_AC1009 && (e.extra_flags & 0x04) && e.extra_word_flag;
   const bool handles = slot.version_index >= VER_AC1009 || (slot.version_index == VER_AC1006 && !slot.block_walk);
@@ -73,16 +79,24 @@ void fill_text_properties(const Drawing::Impl& d, const EntityRecord& e, unsigne
   t.generation = e.generation;
   t.halign = e.horizontal_alignment;
   t.valign = e.vertical_alignment;
+  t.align_point.reset();
   if (option(e.options, 64 * first_bit)) t.align_point = v2(e.alignment_point);
 }
 
+// The entity of kind Kind in `out`, its common properties filled. An
+// entity of the same kind as the one before is filled in place, keeping
+// the buffers of its strings and extended data: every field is set anew
+// by the conversion below (fields that a record may leave out are reset
+// there), so nothing of the record before stays. A dimension, with its
+// many optional fields, is made afresh.
 template <class Kind>
 Kind& make(const Reader& reader, const Drawing::Impl& d, EntityPlace place, std::vector<XDataItem>& xdata,
            Entity& out) {
-  Kind& k = out.emplace<Kind>();
-  fill_common(reader, d, place, k);
-  k.xdata = std::move(xdata);
-  return k;
+  Kind* k = std::get_if<Kind>(&out);
+  if (k == nullptr || std::is_same_v<Kind, Dimension>) k = &out.emplace<Kind>();
+  fill_common(reader, d, place, *k);
+  k->xdata.swap(xdata);
+  return *k;
 }
 
 // The kinds the version decodes; types 21 to 23 in AC1002 drawings and 24
@@ -130,6 +144,8 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
       k.style_index = e.byte2;
       k.style = name_at(d.styles, e.byte2);
       k.rotation = e.rotation;
+      k.xscale.reset();
+      k.oblique.reset();
       if (version >= VER_AC1006 && option(e.options, 4)) k.xscale = e.shape_xscale;
       if (version >= VER_AC1006 && option(e.options, 8)) k.oblique = e.shape_oblique;
       return;
@@ -137,7 +153,7 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
     case 7: {
       Text& k = make<Text>(reader, d, place, xdata, out);
       fill_text_properties(d, e, 1, k);
-      k.text = text(e.text);
+      assign_text(k.text, e.text);
       return;
     }
     case 8: {
@@ -166,8 +182,8 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
     case 12: {
       BlockBegin& k = make<BlockBegin>(reader, d, place, xdata, out);
       k.base_point = v3(e.base_point);
-      k.xref_path = text(e.xref_path);
-      k.name = text(e.block_extra_string);
+      assign_text(k.xref_path, e.xref_path);
+      assign_text(k.name, e.block_extra_string);
       return;
     }
     case 13: make<BlockEnd>(reader, d, place, xdata, out); return;
@@ -190,17 +206,17 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
     case 15: {
       AttributeDefinition& k = make<AttributeDefinition>(reader, d, place, xdata, out);
       fill_text_properties(d, e, 2, k);
-      k.default_value = text(e.t15_string1);
-      k.prompt = text(e.t15_string2);
-      k.tag = text(e.shared_string);
+      assign_text(k.default_value, e.t15_string1);
+      assign_text(k.prompt, e.t15_string2);
+      assign_text(k.tag, e.shared_string);
       k.attribute_flags = e.shared_byte;
       return;
     }
     case 16: {
       Attribute& k = make<Attribute>(reader, d, place, xdata, out);
       fill_text_properties(d, e, 2, k);
-      k.value = text(e.t16_string);
-      k.tag = text(e.shared_string);
+      assign_text(k.value, e.t16_string);
+      assign_text(k.tag, e.shared_string);
       k.attribute_flags = e.shared_byte;
       k.field_length = e.t16_byte;
       return;
@@ -221,6 +237,10 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
     case 20: {
       Vertex& k = make<Vertex>(reader, d, place, xdata, out);
       k.location = v3(e.point1);
+      k.start_width.reset();
+      k.end_width.reset();
+      k.face_count = 0;
+      for (std::int16_t& f : k.face) f = 0;
       if (e.has_start_width) k.start_width = e.start_width;
       if (e.has_end_width) k.end_width = e.end_width;
       k.bulge = e.bulge;
@@ -260,7 +280,7 @@ void convert_entity(const Reader& reader, const Drawing::Impl& d, EntityPlace pl
       k.text_midpoint = v3(e.t23_point_b, e.elevation);
       if (option(o, 1)) k.insert = v3(e.t23_point_c, e.elevation);
       k.dimtype = e.t23_kind;
-      k.text = text(e.t23_text);
+      assign_text(k.text, e.t23_text);
       if (option(o, 8)) k.defpoint2 = v3(e.t23_point_d);
       if (option(o, 16)) k.defpoint3 = v3(e.t23_point_e);
       if (option(o, 32)) k.defpoint4 = v3(e.t23_point_f);

@@ -61,6 +61,8 @@ void EntityWalk::start() {
   body_bytes_ = RecordBuffer::kSize;
 }
 
+bool EntityWalk::noting() const { return record_warnings_ && drawing_.keeps_next_warning(); }
+
 void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
@@ -78,6 +80,16 @@ void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) 
 }
 
 bool EntityWalk::next() {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    done_ = true;
+    error_ = drawing_.error(ErrorKind::out_of_memory, Section::entities, -1, "no memory for the next entity");
+    return false;
+  }
+}
+
+bool EntityWalk::step() {
   if (!started_) start();
   if (done_) return false;
   Reader& reader = *reader_;
@@ -111,19 +123,19 @@ bool EntityWalk::next() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
-  if (offset + framed > file_size)
+  if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
-  if (slot.layer_table.record_count != 0 && e.layer_index >= drawing_.layers.size())
+  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && noting())
     warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
                              drawing_.layers.size()));
 
-  xdata_.clear();
+  xdata_.clear();  // holds the buffer of an earlier entity's items
   if (e.has_xdata) {
     read_xdata_length(reader);
     const std::uint16_t declared = e.xdata_remaining;
     while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
-    if (e.xdata_remaining != 0)
+    if (e.xdata_remaining != 0 && noting())
       warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
                                declared, e.xdata_remaining));
     e.xdata_remaining = 0;
@@ -138,8 +150,10 @@ bool EntityWalk::next() {
   EntityCommon& c = common(current_);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
-  if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, offset, std::strerror(read_error));
+  // A failed read looks like the end of the file to the reader: the
+  // record it cut is not handed on.
+  if (stream.read_error() != 0) [[unlikely]] {
+    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
     done_ = true;
     return false;
   }

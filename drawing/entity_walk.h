@@ -29,8 +29,12 @@ class EntityWalk {
   void start();
 
  private:
+  bool step();
   void finish();
   void warn(std::int64_t offset, std::string message) const;
+  // Whether a warning met now is recorded and kept: only then is its text
+  // made.
+  bool noting() const;
   Section section_of_stream() const;
   void fail(ErrorKind kind, std::int64_t offset, std::string message);
 

@@ -61,7 +61,7 @@ void load_table(Reader& reader, Drawing::Impl& d, const TableDescriptor& table, 
                 void (*start)(Reader&), Read read, Convert convert, std::vector<Record>& out) {
   const std::size_t n = records_to_read(d, table, section);
   out.clear();
-  out.reserve(n);
+  out.reserve(std::min<std::size_t>(n, 4096));
   start(reader);
   for (std::size_t i = 0; i < n; ++i) {
     const std::int64_t offset = table.table_start + static_cast<std::int64_t>(i) * table.record_size;
@@ -216,8 +216,8 @@ void load_tables(Reader& reader, Drawing::Impl& d) {
   const std::size_t blocks = records_to_read(d, slot.block_table, Section::block_table);
   d.blocks.clear();
   d.block_definitions.clear();
-  d.blocks.reserve(blocks);
-  d.block_definitions.reserve(blocks);
+  d.blocks.reserve(std::min<std::size_t>(blocks, 4096));
+  d.block_definitions.reserve(std::min<std::size_t>(blocks, 4096));
   start_block_table(reader);
   for (std::size_t i = 0; i < blocks; ++i) {
     clear_record_buffer(reader);

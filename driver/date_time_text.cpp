@@ -4,53 +4,32 @@
 
 namespace karvel {
 
-std::string date_text(std::int32_t julian_day) {
-  // 64-bit arithmetic holds 4 * (jd - 1721119) for every 32-bit day
-  // number; C++ division truncates toward zero, as the steps require.
-  std::int64_t j = static_cast<std::int64_t>(julian_day) - 1721119;
-  const std::int64_t c = (4 * j - 1) / 146097;
-  j = 4 * j - 1 - 146097 * c;
-  std::int64_t d = j / 4;
-  j = (4 * d + 3) / 1461;
-  d = 4 * d + 3 - 1461 * j;
-  d = (d + 4) / 4;
-  std::int64_t m = (5 * d - 3) / 153;
-  d = 5 * d - 3 - 153 * m;
-  d = (d + 5) / 5;
-  std::int64_t y = 100 * c + j;
-  if (m < 10) {
-    m += 3;
-  } else {
-    m -= 9;
-    y += 1;
-  }
-  char text[80];
-  std::snprintf(text, sizeof text, "%lld/%lld/%lld", static_cast<long long>(m), static_cast<long long>(d),
-                static_cast<long long>(y));
+std::string date_text(const CalendarDate& date) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%ld/%ld/%ld", static_cast<long>(date.month), static_cast<long>(date.day),
+                static_cast<long>(date.year));
   return text;
 }
 
-namespace {
+std::string time_text(const CalendarDate& date) {
+  Duration time;
+  time.hours = date.hour;
+  time.minutes = date.minute;
+  time.seconds = date.second;
+  time.milliseconds = date.millisecond;
+  return time_text(time);
+}
 
-std::string magnitude_text(std::uint64_t milliseconds, const char* sign) {
-  // Integer parts, printed as reals without decimals: each is an exact
+std::string time_text(const Duration& length) {
+  // The parts share the sign of the whole: the magnitude's parts are their
+  // negations. They are printed as reals without decimals; each is an exact
   // integer, so no rounding of a fraction can change a digit.
-  const std::uint64_t s = milliseconds / 1000;
-  const double hours = static_cast<double>(s / 3600);
-  const double minutes = static_cast<double>((s / 60) % 60);
-  const double seconds = static_cast<double>(s % 60);
-  const double msecs = static_cast<double>(milliseconds % 1000);
+  const bool negative = length.negative();
+  auto magnitude = [negative](std::int64_t part) { return static_cast<double>(negative ? -part : part); };
   char text[96];
-  std::snprintf(text, sizeof text, "%s%04.0lf:%02.0lf:%02.0lf.%03.0lf", sign, hours, minutes, seconds, msecs);
+  std::snprintf(text, sizeof text, "%s%04.0lf:%02.0lf:%02.0lf.%03.0lf", negative ? "-" : "", magnitude(length.hours),
+                magnitude(length.minutes), magnitude(length.seconds), magnitude(length.milliseconds));
   return text;
-}
-
-}  // namespace
-
-std::string time_text(std::int64_t milliseconds) {
-  if (milliseconds >= 0) return magnitude_text(static_cast<std::uint64_t>(milliseconds), "");
-  // The magnitude of the most negative count still fits in unsigned.
-  return magnitude_text(0 - static_cast<std::uint64_t>(milliseconds), "-");
 }
 
 }  // namespace karvel

@@ -1,16 +1,20 @@
 #pragma once
-// Text of Julian day numbers and millisecond counts for the timer report.
-#include <cstdint>
+// Text of the calendar dates, times of day and timer lengths for the timer
+// report.
 #include <string>
+
+#include "header/calendar_date.h"
 
 namespace karvel {
 
-// "month/day/year" of a Julian day number, by the truncating steps that
-// give the Gregorian date from 1 March of the year 0 on (day 1721120).
-std::string date_text(std::int32_t julian_day);
+// "month/day/year", each part as a decimal integer without padding.
+std::string date_text(const CalendarDate& date);
 
-// "hhhh:mm:ss.mmm" of a count of milliseconds; hours are not reduced
-// modulo 24. A negative count prints "-" and the text of its magnitude.
-std::string time_text(std::int64_t milliseconds);
+// "hhhh:mm:ss.mmm" of the date's time of day.
+std::string time_text(const CalendarDate& date);
+
+// "hhhh:mm:ss.mmm" of a length; hours are not reduced modulo 24. A negative
+// length prints "-" and the text of its magnitude.
+std::string time_text(const Duration& length);
 
 }  // namespace karvel

@@ -31,6 +31,10 @@ class HeaderPass {
     s_.read_bytes(dst, width);
     dst[width] = '\0';
   }
+  void matrix(Matrix3& m) {
+    for (Point3& row : m.rows) point(row);
+  }
+  void bytes(std::uint8_t* dst, std::size_t n) { s_.read_bytes(dst, n); }
   void day_time(DayTime& t) {
     t.days = int32();
     t.msecs = int32();
@@ -48,14 +52,14 @@ class HeaderPass {
 
 void read_group_a(HeaderPass& in, HeaderVariables& h) {
   in.point(h.insbase);
-  in.skip(2);
+  h.entity_count = in.int16();
   in.point(h.extmin);
   in.point(h.extmax);
   in.point(h.limmin);
   in.point(h.limmax);
   in.point(h.viewctr);
   h.viewsize = in.real();
-  in.skip(2);
+  h.snapmode = in.int16();
   in.point(h.snapunit);
   in.point(h.snapbase);
   h.snapang = in.real();
@@ -70,7 +74,9 @@ void read_group_a(HeaderPass& in, HeaderVariables& h) {
   h.dragmode = in.int16();
   h.ltscale = in.real();
   h.textsize = in.real();
-  in.skip(8 + 2 + 24);
+  h.tracewid = in.real();
+  h.clayer_index = in.int16();
+  in.skip(24);
   h.lunits = in.int16();
   h.luprec = in.int16();
   h.axismode = in.int16();
@@ -79,7 +85,7 @@ void read_group_a(HeaderPass& in, HeaderVariables& h) {
   h.filletrad = in.real();
   h.aunits = in.int16();
   h.auprec = in.int16();
-  in.skip(2);
+  h.textstyle_index = in.int16();
   h.osmode = in.int16();
   h.attmode = in.int16();
   in.text(h.menu_name, 15);
@@ -105,13 +111,16 @@ void read_group_a(HeaderPass& in, HeaderVariables& h) {
   h.elevation = in.real();
   h.thickness = in.real();
   in.point(h.viewdir);
-  in.skip(146);
+  in.matrix(h.view_world_to_view);
+  in.matrix(h.view_view_to_world);
+  h.view_not_plan = in.int16();
   h.blipmode = in.int16();
   h.dimzin = in.int8();
   h.dimrnd = in.real();
   h.dimdle = in.real();
   in.text(h.dimblk, 31);
-  in.skip(4);
+  in.skip(2);
+  h.zoompercent = in.int16();
   h.coords = in.int16();
   h.cecolor = in.int16();
   h.celtype = in.int16();
@@ -119,7 +128,7 @@ void read_group_a(HeaderPass& in, HeaderVariables& h) {
   in.day_time(h.update_date);
   in.day_time(h.edit_time);
   in.day_time(h.user_timer);
-  in.skip(2);
+  h.usrtimer = in.int16();
   h.fastzoom = in.int16();
   h.skpoly = in.int16();
   in.skip(14);
@@ -130,13 +139,15 @@ void read_group_a(HeaderPass& in, HeaderVariables& h) {
   h.plinewid = in.real();
 }
 
-// Group B: five 16-bit values and five reals that nothing shows.
-void read_group_b(HeaderPass& in) { in.skip(5 * 2 + 5 * 8); }
+void read_group_b(HeaderPass& in, HeaderVariables& h) {
+  for (std::int16_t* i : {&h.useri1, &h.useri2, &h.useri3, &h.useri4, &h.useri5}) *i = in.int16();
+  for (double* r : {&h.userr1, &h.userr2, &h.userr3, &h.userr4, &h.userr5}) *r = in.real();
+}
 
 void read_group_c(HeaderPass& in, HeaderVariables& h) {
   h.dimalt = in.int8();
   h.dimaltd = in.int8();
-  in.skip(1);
+  h.dimaso = in.int8();
   h.dimsho = in.int8();
   in.text(h.dimpost, 16);
   in.text(h.dimapost, 16);
@@ -173,11 +184,11 @@ void read_group_e(HeaderPass& in, HeaderVariables& h, DrawingSlot& slot) {
   h.dimsah = in.int8();
   h.dimtix = in.int8();
   h.dimsoxd = in.int8();
-  in.skip(8);
+  h.dimtvp = in.real();
   in.text(h.ucsname, 32);
   in.skip(1);
   h.handling = in.int16();
-  in.skip(8);
+  in.bytes(h.handseed, sizeof h.handseed);
   h.surfu = in.int16();
   h.surfv = in.int16();
   h.surftype = in.int16();
@@ -200,7 +211,9 @@ void read_group_f(HeaderPass& in, HeaderVariables& h, DrawingSlot& slot) {
   h.dimclrt = in.int16();
   h.shadedge = in.int16();
   h.shadedif = in.int16();
-  in.skip(4 + 160);
+  in.skip(2);
+  h.unitmode = in.int16();
+  in.skip(160);
   h.dimtfac = in.real();
   in.skip(9 * 8 + 2);
   h.tilemode = in.int16();
@@ -234,6 +247,7 @@ void read_header(Reader& reader) {
   std::memset(slot.header_prefix, 0, sizeof slot.header_prefix);
   reader.stream().read_bytes(slot.header_prefix, sizeof slot.header_prefix);
   slot.header_level = static_cast<std::uint16_t>(slot.header_prefix[11] | (slot.header_prefix[12] << 8));
+  const std::uint16_t stored_level = slot.header_level;
   // AC1006 headers always have the layout of level 160 or above.
   if (version == VER_AC1006 && slot.header_level < 160) {
     slot.header_level = 160;
@@ -261,7 +275,7 @@ void read_header(Reader& reader) {
   }
 
   read_group_a(in, h);
-  if (version > VER_AC1002 || level > 104) read_group_b(in);
+  if (version > VER_AC1002 || level > 104) read_group_b(in, h);
   if (version >= VER_AC1003) read_group_c(in, h);
   if (version >= VER_AC1004) {
     read_group_d(in, h);
@@ -273,12 +287,15 @@ void read_header(Reader& reader) {
   read_group_e(in, h, slot);
   if (level > 159) {
     in.descriptor(slot.table_8);
-    in.skip(2);
+    const std::int16_t worldview = in.int16();
+    // Real AC1006 drawings store level 158 and start their entities where
+    // this group would be: what is read here for them is entity bytes.
+    if (stored_level > 159) h.worldview = worldview;
   }
   if (version == VER_AC1009) {
     read_group_f(in, h, slot);
     if (level > 204) in.skip(2);
-    in.skip(2);
+    h.header_crc = static_cast<std::uint16_t>(in.int16());
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "entities/entity_scan.h"
+#include "testing/entity_bytes.h"
+#include "testing/entity_walk.h"
 #include "testing/test_support.h"
 
 namespace karvel::testing {
@@ -33,6 +36,9 @@ DrawingBuilder marked_drawing(std::int16_t version, std::uint16_t level) {
   d.set_record_count(kTable8, 5);
   d.set_record_count(kTable9, 6);
   d.set_record_count(kTable10, 7);
+  // Real drawings have entities behind the header; an AC1006 header read
+  // runs 12 bytes into them.
+  d.add_entity(EntityBytes(version, 1).xyz(1, 2, 3).xyz(4, 5, 6));
   return d;
 }
 
@@ -50,7 +56,12 @@ TEST(ReadHeader, VersionAndLevelDecideWhichGroupsAreReadAndWhereTheHeaderEnds) {
       {1, 0, 0, 0x3D5, true, false, false, false, false, false},
       {2, 80, 80, 0x3ED, true, true, false, false, false, false},
       {2, 81, 81, 0x3EF, true, true, true, false, false, false},
-      {3, 0, 160, 0x51E, true, true, true, true, true, false},  // AC1006 is always read as 160 or above
+      // AC1006 is always read as 160 or above; below 160 (real drawings
+      // store 158) the table 8 group is not in the file, and its 12 bytes
+      // are read from the first entity.
+      {3, 0, 160, 0x51E, true, true, true, true, false, false},
+      {3, 158, 160, 0x51E, true, true, true, true, false, false},
+      {3, 160, 160, 0x51E, true, true, true, true, true, false},
       {3, 205, 205, 0x51E, true, true, true, true, true, false},
       {4, 80, 80, 0x6AF, true, true, false, true, false, true},
       {4, 81, 81, 0x6B1, true, true, true, true, false, true},
@@ -84,12 +95,141 @@ TEST(ReadHeader, VersionAndLevelDecideWhichGroupsAreReadAndWhereTheHeaderEnds) {
     EXPECT_EQ(h.ucsicon, c.e ? 2 : 0);
     EXPECT_EQ(slot.ucs_table.record_count, c.e ? 3u : 0u);
     EXPECT_EQ(slot.vport_table.record_count, c.e ? 4u : 0u);
-    EXPECT_EQ(slot.table_8.record_count, c.e2 ? 5u : 0u);
+    if (c.version != 3 || c.e2) {
+      EXPECT_EQ(slot.table_8.record_count, c.e2 ? 5u : 0u);
+    }
     EXPECT_EQ(slot.table_9.record_count, c.f ? 6u : 0u);
     EXPECT_EQ(slot.table_10.record_count, c.f ? 7u : 0u);
     EXPECT_EQ(h.dimstyle, c.f ? -1 : 0);
     EXPECT_EQ(h.pelevation, c.f ? 14.5 : 0.0);
   }
+}
+
+// Every setting established from the real drawings, each with a value of
+// its own.
+DrawingBuilder settings_drawing(std::int16_t version, std::uint16_t level) {
+  DrawingBuilder d(version, level);
+  HeaderVariables& h = d.vars;
+  h.entity_count = 21;
+  h.snapmode = 1;
+  h.tracewid = 0.125;
+  h.clayer_index = 3;
+  h.textstyle_index = 4;
+  h.view_world_to_view.rows[0] = {0.0, 1.0, 0.0};
+  h.view_world_to_view.rows[2] = {0.5, 0.25, 0.75};
+  h.view_view_to_world.rows[1] = {-1.0, 0.0, 0.0};
+  h.view_not_plan = 1;
+  h.zoompercent = 2000;
+  h.usrtimer = 1;
+  h.useri1 = -7;
+  h.useri5 = 32767;
+  h.userr1 = 1.5;
+  h.userr5 = -2.5;
+  h.dimaso = 1;
+  h.dimtvp = 0.375;
+  const std::uint8_t seed[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+  std::memcpy(h.handseed, seed, 8);
+  h.worldview = 1;
+  h.unitmode = 1;
+  return d;
+}
+
+TEST(ReadHeader, SettingsAreReadInTheVersionsAndLevelsThatHoldThem) {
+  struct Case {
+    std::int16_t version;
+    std::uint16_t stored_level;
+    bool b, c, e, worldview, f;
+  };
+  const Case cases[] = {
+      {0, 104, false, false, false, false, false},
+      {0, 105, true, false, false, false, false},
+      {1, 122, true, true, false, false, false},
+      {2, 80, true, true, false, false, false},
+      {2, 129, true, true, false, false, false},
+      {3, 158, true, true, true, false, false},  // as real AC1006 drawings: no world view
+      {3, 160, true, true, true, true, false},
+      {4, 80, true, true, true, false, true},
+      {4, 159, true, true, true, false, true},
+      {4, 160, true, true, true, true, true},
+      {4, 204, true, true, true, true, true},
+      {4, 205, true, true, true, true, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << " level " << c.stored_level);
+    const Bytes file = settings_drawing(c.version, c.stored_level).build();
+    OpenDrawing o = open_drawing(dir.write("S.DWG", file));
+    ASSERT_EQ(o.identified, 1);
+    const HeaderVariables& h = o.reader->header;
+    EXPECT_EQ(h.entity_count, 21);
+    EXPECT_EQ(h.snapmode, 1);
+    EXPECT_EQ(h.tracewid, 0.125);
+    EXPECT_EQ(h.clayer_index, 3);
+    EXPECT_EQ(h.textstyle_index, 4);
+    EXPECT_EQ(h.view_world_to_view.rows[0].y, 1.0);
+    EXPECT_EQ(h.view_world_to_view.rows[2].z, 0.75);
+    EXPECT_EQ(h.view_view_to_world.rows[1].x, -1.0);
+    EXPECT_EQ(h.view_not_plan, 1);
+    EXPECT_EQ(h.zoompercent, 2000);
+    EXPECT_EQ(h.usrtimer, 1);
+    EXPECT_EQ(h.useri1, c.b ? -7 : 0);
+    EXPECT_EQ(h.useri5, c.b ? 32767 : 0);
+    EXPECT_EQ(h.userr1, c.b ? 1.5 : 0.0);
+    EXPECT_EQ(h.userr5, c.b ? -2.5 : 0.0);
+    EXPECT_EQ(h.dimaso, c.c ? 1 : 0);
+    EXPECT_EQ(h.dimtvp, c.e ? 0.375 : 0.0);
+    EXPECT_EQ(h.handseed[0], c.e ? 0x12 : 0);
+    EXPECT_EQ(h.handseed[7], c.e ? 0xF0 : 0);
+    EXPECT_EQ(h.worldview, c.worldview ? 1 : 0);
+    EXPECT_EQ(h.unitmode, c.f ? 1 : 0);
+    const std::size_t end = static_cast<std::size_t>(o.reader->slot().main_stream.position());
+    EXPECT_EQ(h.header_crc, c.f ? header_checksum(file, end - 2) : 0);
+  }
+}
+
+TEST(ReadHeader, Ac1006EntitiesStartWhereTheStoredLevelEndsTheHeader) {
+  // Real AC1006 drawings store level 158 and start their entities at
+  // 0x512; the header read takes them as level 160 and reads the table 8
+  // group out of the first entity record, and the entity walk still starts
+  // at 0x512.
+  struct Case {
+    std::uint16_t stored_level;
+    std::int32_t entity_start;
+    bool table_8_in_header;
+  };
+  const Case cases[] = {{158, 0x512, false}, {0, 0x512, false}, {159, 0x512, false},
+                        {160, 0x51E, true},  {205, 0x51E, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.stored_level);
+    DrawingBuilder d(3, c.stored_level);
+    d.set_record_count(kTable8, 5);
+    d.vars.worldview = 1;
+    const Bytes line = EntityBytes(3, 1).color(3).xyz(1, 2, 3).xyz(4, 5, 6);
+    d.add_entity(line);
+    EXPECT_EQ(header_end(3, c.stored_level), static_cast<std::size_t>(c.entity_start));
+    EXPECT_EQ(header_read_end(3, c.stored_level), 0x51Eu);
+    OpenedDrawing o(d);
+    const DrawingSlot& slot = o.slot();
+    EXPECT_EQ(slot.directory.entity_start, c.entity_start);
+    EXPECT_EQ(slot.main_stream.position(), 0x51E);
+    EXPECT_EQ(o.reader().header.worldview, c.table_8_in_header ? 1 : 0);
+    if (c.table_8_in_header) {
+      EXPECT_EQ(slot.table_8.record_count, 5u);
+    } else {
+      EXPECT_EQ(slot.table_8.record_size, line[0] | line[1] << 8);  // type and flags of the line
+    }
+    ASSERT_EQ(start_entity_scan(o.reader()), 0);
+    EXPECT_EQ(walk_records(o.reader()), (std::vector<Walked>{{1, false}}));
+  }
+}
+
+TEST(ReadHeader, BuiltAc1006DrawingsAreOfLevel158LikeRealOnes) {
+  DrawingBuilder d(3);
+  EXPECT_EQ(d.header_level(), 158);
+  const Bytes file = d.build();
+  ASSERT_GE(file.size(), 0x18u);
+  EXPECT_EQ(file[0x11] | file[0x12] << 8, 158);
+  EXPECT_EQ(file[0x14] | file[0x15] << 8 | file[0x16] << 16 | file[0x17] << 24, 0x512);
 }
 
 TEST(ReadHeader, SectionDirectoryMasksSizesAndDefaultsTheExtraStart) {

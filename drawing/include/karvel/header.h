@@ -83,6 +83,14 @@ struct Header {
   std::int16_t celtype = 0;  // current linetype, as stored (an index into the linetype table)
   std::int16_t clayer_index = 0;     // the current layer: an index into the layer table
   std::int16_t textstyle_index = 0;  // the current text style: an index into the style table
+  std::int16_t entity_count = 0;     // AC1003: the entity records of all sections; 0 in AC1006 and AC1009
+  std::int16_t snapmode = 0;
+  double tracewid = 0.0;
+  std::int16_t zoompercent = 0;  // circle zoom percent (VIEWRES), 1 to 20000
+  std::int16_t usrtimer = 0;     // whether the user timer runs
+  std::int16_t useri1 = 0, useri2 = 0, useri3 = 0, useri4 = 0, useri5 = 0;  // AC1003 and later
+  double userr1 = 0.0, userr2 = 0.0, userr3 = 0.0, userr4 = 0.0, userr5 = 0.0;
+  std::int16_t view_not_plan = 0;  // AC1003 and AC1004: the view is not a plan view
   DateStamp tdcreate, tdupdate;
   Timer tdindwg, tdusrtimer;
   std::int16_t fastzoom = 0, skpoly = 0;
@@ -102,6 +110,9 @@ struct Header {
   std::int16_t ucs_flag = 0;
   std::string ucsname;
   std::int16_t handling = 0;
+  std::uint64_t handseed = 0;  // the next handle
+  std::int16_t worldview = 0;  // AC1009 above level 159
+  std::int16_t unitmode = 0;   // AC1009
   std::int16_t surfu = 0, surfv = 0, surftype = 0, surftab1 = 0, surftab2 = 0;
   std::int16_t flatland = 0, splinetype = 0, ucsicon = 0;
 
@@ -117,7 +128,7 @@ struct Header {
   double dimtxt = 0.0, dimcen = 0.0, dimtsz = 0.0, dimrnd = 0.0, dimdle = 0.0;
   std::int8_t dimtol = 0, dimlim = 0, dimtih = 0, dimtoh = 0, dimse1 = 0, dimse2 = 0, dimtad = 0, dimzin = 0;
   std::string dimblk;
-  std::int8_t dimalt = 0, dimaltd = 0, dimsho = 0;  // AC1003 and later
+  std::int8_t dimalt = 0, dimaltd = 0, dimsho = 0, dimaso = 0;  // AC1003 and later
   std::string dimpost, dimapost;                    // AC1003 and later
   double dimaltf = 0.0, dimlfac = 0.0;              // AC1003 and later
   std::int8_t dimtofl = 0, dimsah = 0, dimtix = 0, dimsoxd = 0;  // AC1006 and later
@@ -125,6 +136,7 @@ struct Header {
   std::int16_t dimstyle = 0;  // AC1009: the current dimension style, -1 none
   std::int16_t dimclrd = 0, dimclre = 0, dimclrt = 0;
   double dimtfac = 0.0, dimgap = 0.0;
+  double dimtvp = 0.0;  // AC1006 and later
 };
 
 }  // namespace karvel
