@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,21 +33,25 @@ class FileSource final : public ByteSource {
   std::int64_t size_;
 };
 
+// A read from bytes in memory.
+std::int64_t copy_at(const std::uint8_t* bytes, std::int64_t size, void* dst, std::size_t n, std::int64_t offset) {
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (offset >= size) return 0;
+  const std::size_t left = static_cast<std::size_t>(size - offset);
+  const std::size_t take = n < left ? n : left;
+  if (take > 0) std::memcpy(dst, bytes + offset, take);
+  return static_cast<std::int64_t>(take);
+}
+
 class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::vector<std::uint8_t>&& bytes) : bytes_(std::move(bytes)) {}
 
   std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const override {
-    const auto size = static_cast<std::int64_t>(bytes_.size());
-    if (offset < 0) {
-      errno = EINVAL;
-      return -1;
-    }
-    if (offset >= size) return 0;
-    const std::size_t left = static_cast<std::size_t>(size - offset);
-    const std::size_t take = n < left ? n : left;
-    if (take > 0) std::memcpy(dst, bytes_.data() + offset, take);
-    return static_cast<std::int64_t>(take);
+    return copy_at(bytes_.data(), size(), dst, n, offset);
   }
   std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
@@ -54,25 +59,54 @@ class MemorySource final : public ByteSource {
   std::vector<std::uint8_t> bytes_;
 };
 
+// What a pipe gave, in a buffer from malloc and realloc: libstdc++'s
+// operator new, the nothrow one too, fails by throwing, and where memory
+// runs out the exception itself may find none.
+struct FreeBytes {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+struct PipedBytes {
+  std::unique_ptr<std::uint8_t, FreeBytes> bytes;
+  std::size_t size = 0;
+};
+
+class PipedSource final : public ByteSource {
+ public:
+  explicit PipedSource(PipedBytes&& piped) : piped_(std::move(piped)) {}
+
+  std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const override {
+    return copy_at(piped_.bytes.get(), size(), dst, n, offset);
+  }
+  std::int64_t size() const override { return static_cast<std::int64_t>(piped_.size); }
+
+ private:
+  PipedBytes piped_;
+};
+
 // Offsets in a drawing are signed 32-bit values: nothing past 2 GiB can be
 // reached, so a pipe is read no further than that.
 constexpr std::size_t kMaxPipedBytes = std::size_t{1} << 31;
 
-// Reads a pipe to its end (or to kMaxPipedBytes). Returns 0 or an errno.
-int read_whole(int fd, std::vector<std::uint8_t>& bytes) {
-  std::size_t used = 0;
+// Reads a pipe to its end (or to kMaxPipedBytes). Returns 0 or an errno,
+// ENOMEM when the buffer cannot grow.
+int read_whole(int fd, PipedBytes& piped) {
+  std::size_t capacity = 0;
   for (;;) {
-    if (used == bytes.size()) {
-      if (used >= kMaxPipedBytes) break;
-      bytes.resize(used == 0 ? 65536 : used * 2);  // may throw bad_alloc
+    if (piped.size == capacity) {
+      if (capacity >= kMaxPipedBytes) break;
+      const std::size_t grown = capacity == 0 ? 65536 : capacity * 2;
+      auto* bigger = static_cast<std::uint8_t*>(std::realloc(piped.bytes.get(), grown));
+      if (bigger == nullptr) return ENOMEM;  // the bytes so far are still owned by piped
+      (void)piped.bytes.release();
+      piped.bytes.reset(bigger);
+      capacity = grown;
     }
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    const ssize_t got = ::read(fd, piped.bytes.get() + piped.size, capacity - piped.size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    piped.size += static_cast<std::size_t>(got);
   }
-  bytes.resize(used < kMaxPipedBytes ? used : kMaxPipedBytes);
   return 0;
 }
 
@@ -104,13 +138,13 @@ OpenedSource open_file_source(const char* path) {
     // A pipe is read in order, blocking while its writer is still at work;
     // with no writer at all it reads as empty at once.
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::vector<std::uint8_t> bytes;
-    const int error = read_whole(fd, bytes);
+    int error = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
+    PipedBytes piped;
+    if (error == 0) error = read_whole(fd, piped);
     ::close(fd);
     fd = -1;
     if (error != 0) return {nullptr, error};
-    return {std::make_shared<MemorySource>(std::move(bytes)), 0};
+    return {std::make_shared<PipedSource>(std::move(piped)), 0};
   } catch (const std::bad_alloc&) {
     if (fd >= 0) ::close(fd);
     return {nullptr, ENOMEM};

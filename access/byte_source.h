@@ -14,7 +14,10 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Copies up to n bytes from `offset` into dst. Returns the bytes copied
-  // (0 at or past the end), or -1 with errno set when the read failed.
+  // (0 at or past the end), or -1 with errno set when the read failed. A
+  // read may copy fewer than n bytes before the end, as a disk does before
+  // a part that cannot be read; the next read from where it stopped tells
+  // the rest.
   virtual std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const = 0;
   virtual std::int64_t size() const = 0;
 };

@@ -1,12 +1,9 @@
 #include "access/stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace karvel {
 
@@ -30,7 +27,10 @@ bool Stream::open(std::shared_ptr<const ByteSource> source, std::size_t buffer_s
     open_error_ = EINVAL;
     return false;
   }
-  buffer_.reset(static_cast<std::uint8_t*>(::operator new[](buffer_size, kBufferAlignment, std::nothrow)));
+  // aligned_alloc takes a multiple of the alignment.
+  if (buffer_size <= SIZE_MAX - kBufferAlignment)
+    buffer_.reset(static_cast<std::uint8_t*>(
+        std::aligned_alloc(kBufferAlignment, (buffer_size + kBufferAlignment - 1) & ~(kBufferAlignment - 1))));
   if (!buffer_) {
     open_error_ = ENOMEM;
     return false;
@@ -61,20 +61,42 @@ bool Stream::refill() {
   // data's alignment, which a position taken from the drawing could
   // otherwise bring about for a whole walk. A small buffer reads from the
   // position itself, so that a refill always brings new bytes.
-  const std::int64_t start = capacity_ >= kAlignedReadMinimum ? at & ~std::int64_t{63} : at;
+  std::int64_t start = capacity_ >= kAlignedReadMinimum ? at & ~std::int64_t{63} : at;
   window_start_ = at;
   next_ = valid_ = 0;
-  const std::int64_t got = source_->read_at(buffer_.get(), capacity_, start);
-  if (got < 0) {
-    if (read_error_ == 0) read_error_ = errno != 0 ? errno : EIO;
-    return false;
+  // After a failed read the stream stays at its end: what a failing
+  // source gives later is not to be trusted, and a walk that goes on
+  // reading costs no more system calls.
+  if (read_error_ != 0) return false;
+  std::int64_t got = read_source(start);
+  if (got > 0 && got <= at - start && start + got < file_size_) {
+    // The read stopped before the position, short of the file's known
+    // end: a source may stop short where a later part of it cannot be
+    // read (a disk does so before a bad block). Reading from the position
+    // itself tells more bytes, the end of the file or the error.
+    start = at;
+    got = read_source(start);
   }
+  if (got < 0) return false;
   if (got <= at - start) return false;  // nothing at the position: the end of the file
   window_start_ = start;
   next_ = static_cast<std::size_t>(at - start);
   valid_ = static_cast<std::size_t>(got);
   if (start + got > file_size_) file_size_ = start + got;
   return true;
+}
+
+std::int64_t Stream::read_source(std::int64_t offset) {
+  // errno is cleared so that a source that fails without setting it is
+  // not blamed for an older failure, and given back after a good read.
+  const int earlier = errno;
+  errno = 0;
+  const std::int64_t got = source_->read_at(buffer_.get(), capacity_, offset);
+  if (got < 0)
+    read_error_ = errno != 0 ? errno : EIO;
+  else
+    errno = earlier;
+  return got;
 }
 
 int Stream::read_byte_slow() {

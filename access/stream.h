@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "access/byte_source.h"
 
@@ -38,7 +38,8 @@ class Stream {
   // The errno of the first read that failed (not the end of the file:
   // EIO and the like), 0 while none has. A failed read behaves as the end
   // of the file for the reads themselves, so that every bound still
-  // holds; callers look here to tell the two apart.
+  // holds, and every read after it, at any position, meets the end too;
+  // callers look here to tell the two apart.
   int read_error() const { return read_error_; }
 
   // One byte 0..255, or -1 at the end of the file.
@@ -130,13 +131,19 @@ class Stream {
   std::size_t read_bytes_slow(void* dst, std::size_t n);
   bool seek_outside(std::int64_t offset);
   bool refill();  // loads the buffer at position(); false at the end
+  // Reads the buffer's capacity from `offset`; a failure is kept in
+  // read_error_.
+  std::int64_t read_source(std::int64_t offset);
 
   // The buffer's alignment in memory, and the buffer size from which
   // refills read from an aligned file offset (see refill).
-  static constexpr std::align_val_t kBufferAlignment{64};
+  static constexpr std::size_t kBufferAlignment = 64;
   static constexpr std::size_t kAlignedReadMinimum = 1024;
+  // The buffer comes from aligned_alloc, not operator new: libstdc++'s
+  // operator new, the nothrow one too, fails by throwing, and where memory
+  // runs out the exception itself may find none.
   struct AlignedDelete {
-    void operator()(std::uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+    void operator()(std::uint8_t* p) const { std::free(p); }
   };
 
   std::shared_ptr<const ByteSource> source_;

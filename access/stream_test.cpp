@@ -1,8 +1,15 @@
 #include "access/stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "access/reader.h"
+#include "testing/failing_source.h"
 #include "testing/test_support.h"
 
 namespace karvel::testing {
@@ -76,6 +83,104 @@ TEST(Stream, SeeksBeforeTheStartFailAndKeepThePosition) {
   EXPECT_EQ(s.file_size(), 100);
 }
 
+// A failed read is not the end of the file: every byte before the place
+// that cannot be read comes through, whatever the buffer and its aligned
+// refills, the stream tells why it stopped, and it stays at its end from
+// then on, wherever it is sent. A place past the end is never read.
+TEST(Stream, AFailedReadIsKeptApartFromTheEndOfTheFile) {
+  constexpr std::int64_t kFileSize = 20000;
+  Bytes file(kFileSize);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 13 + i / 97);
+  for (const std::size_t buffer_size : {std::size_t{16}, std::size_t{100}, std::size_t{4096}, std::size_t{16384}}) {
+    for (const std::int64_t fail_from : {0, 1, 63, 64, 4097, 16385, 19999, 20000, 30000}) {
+      SCOPED_TRACE(::testing::Message() << "buffer " << buffer_size << ", failing from " << fail_from);
+      Stream s;
+      ASSERT_TRUE(s.open(failing_source(file, fail_from, ENXIO), buffer_size));
+      Bytes got;
+      std::uint8_t piece[37];
+      for (std::size_t n; (n = s.read_bytes(piece, sizeof piece)) > 0;) got.insert(got.end(), piece, piece + n);
+      const std::int64_t readable = std::min(fail_from, kFileSize);
+      EXPECT_EQ(got, Bytes(file.begin(), file.begin() + readable));
+      EXPECT_EQ(s.read_error(), fail_from < kFileSize ? ENXIO : 0);
+      s.seek(0);
+      EXPECT_EQ(s.read_byte(), fail_from < kFileSize ? -1 : file[0]);
+    }
+  }
+}
+
+// What opening a path gives, by the kind of file: a regular file and a
+// pipe or FIFO are read (the pipe whole, without blocking on a FIFO that
+// has no writer); a folder and a device are refused.
+TEST(OpenFileSource, ReadsFilesAndPipesAndRefusesFoldersAndDevices) {
+  TempDir dir;
+  const Bytes bytes{'A', 'C', '1', '0', '0', '9', 0, 1, 2};
+  const std::string file = dir.write("file", bytes);
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(pipe_fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(pipe_fds[1]);
+  const std::string pipe = "/dev/fd/" + std::to_string(pipe_fds[0]);
+  struct Case {
+    std::string path;
+    int error;
+    Bytes content;
+  };
+  const Case cases[] = {
+      {file, 0, bytes},
+      {pipe, 0, bytes},
+      {fifo, 0, {}},  // no writer: nothing to read, and no wait for one
+      {dir.path(), EISDIR, {}},
+      {"/dev/null", ENODEV, {}},
+      {dir.path() + "/missing", ENOENT, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OpenedSource opened = open_file_source(c.path.c_str());
+    EXPECT_EQ(opened.error, c.error);
+    ASSERT_EQ(opened.source != nullptr, c.error == 0);
+    if (!opened.source) continue;
+    Bytes got(64, 0xEE);
+    got.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, opened.source->read_at(got.data(), got.size(), 0))));
+    EXPECT_EQ(got, c.content);
+    EXPECT_EQ(opened.source->size(), static_cast<std::int64_t>(c.content.size()));
+  }
+  ::close(pipe_fds[0]);
+}
+
+// A FIFO whose writer is still at work is read to the writer's end.
+TEST(OpenFileSource, WaitsForTheWriterOfAFifoToFinish) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that keeps the FIFO open, so that the writer's open does not
+  // wait and the writer is there before the source is opened.
+  const int keep = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(keep, 0);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  Bytes bytes(200000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+  std::thread write_all([&] {
+    // More than the FIFO holds: the reader must read while this writes.
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(writer, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(writer);
+  });
+  ::close(keep);
+  OpenedSource opened = open_file_source(fifo.c_str());
+  write_all.join();
+  ASSERT_NE(opened.source, nullptr);
+  Bytes got(bytes.size() + 10);
+  EXPECT_EQ(opened.source->read_at(got.data(), got.size(), 0), static_cast<std::int64_t>(bytes.size()));
+  got.resize(bytes.size());
+  EXPECT_EQ(got, bytes);
+}
+
 TEST(DrawingOpen, TheThreeStreamsAreIndependent) {
   TempDir dir;
   Bytes bytes(40000);
@@ -107,6 +212,41 @@ TEST(DrawingOpen, AMissingFileLeavesNothingOpen) {
   EXPECT_FALSE(reader->slot().block_stream.is_open());
   TempDir dir;
   EXPECT_EQ(drawing_open(*reader, dir.path().c_str(), 16384, 8192, 4096), 0);  // a folder
+}
+
+// The first read error of any of the three streams is the drawing's; a
+// header that cannot be read is told apart from a drawing of another
+// version.
+TEST(DrawingOpen, TellsTheReadErrorOfAnyOfItsStreams) {
+  const Bytes drawing = DrawingBuilder(4).build();
+  struct Case {
+    const char* title;
+    std::int64_t fail_from;
+    int identified;
+    int error;
+  };
+  const Case cases[] = {
+      {"in the version", 3, 0, EIO},
+      {"in the header", 300, 1, EIO},
+      {"past the end", static_cast<std::int64_t>(drawing.size()), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto reader = std::make_unique<Reader>();
+    ASSERT_EQ(drawing_open(*reader, failing_source(drawing, c.fail_from), 16384, 8192, 4096), 1);
+    EXPECT_EQ(identify_drawing(*reader), c.identified);
+    EXPECT_EQ(drawing_read_error(*reader), c.error);
+  }
+  for (Stream DrawingSlot::*stream : {&DrawingSlot::main_stream, &DrawingSlot::block_stream, &DrawingSlot::extra_stream}) {
+    auto reader = std::make_unique<Reader>();
+    ASSERT_EQ(drawing_open(*reader, failing_source(drawing, 100, EBADMSG), 16384, 8192, 4096), 1);
+    Stream& s = reader->slot().*stream;
+    s.seek(200);
+    EXPECT_EQ(s.read_byte(), -1);
+    EXPECT_EQ(drawing_read_error(*reader), EBADMSG);
+    drawing_close(*reader);
+    EXPECT_EQ(drawing_read_error(*reader), 0);  // the next drawing starts clean
+  }
 }
 
 TEST(DrawingOpen, ClearsTheOpenSequenceOfThePreviousDrawing) {

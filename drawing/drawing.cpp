@@ -133,6 +133,17 @@ Expected<Drawing> Drawing::open(const std::string& path) {
   }
 }
 
+Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name) {
+  try {
+    auto d = std::make_unique<Impl>();
+    d->path = std::move(name);
+    d->source = std::move(source);
+    return Drawing::open_source(std::move(d));
+  } catch (const std::bad_alloc&) {
+    return open_failure({}, ENOMEM);
+  }
+}
+
 Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
   try {
     auto d = std::make_unique<Impl>();

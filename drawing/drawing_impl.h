@@ -49,6 +49,10 @@ struct Drawing::Impl {
   mutable bool counting_walk_warned = false;
   mutable std::vector<bool> block_walk_warned;
 
+  // Opens the drawing whose bytes `source` gives: what both public opens
+  // do, and the tests' way to give a source that fails.
+  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name);
+
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
   // Counts a warning and tells whether it is kept, so that a caller makes
   // its text only then (a drawing may hold a fault in every record).

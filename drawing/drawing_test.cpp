@@ -12,7 +12,9 @@
 
 #include "access/reader.h"
 #include "entities/entity_scan.h"
+#include "drawing/drawing_impl.h"
 #include "testing/entity_bytes.h"
+#include <cstring>
 #include "testing/samples.h"
 #include "testing/table_bytes.h"
 #include "testing/test_support.h"
@@ -173,6 +175,48 @@ TEST(Open, AnInputErrorIsAFailedReadNotAnEndOfFile) {
   auto drawing = Drawing::open("/proc/self/mem");
   ASSERT_FALSE(drawing);
   EXPECT_EQ(drawing.error().kind, ErrorKind::read_failed) << drawing.error().message;
+}
+
+// Bytes of which one stretch cannot be read, as a disk with a bad block
+// inside the entity section gives them; the tables behind it read well.
+class BadStretch final : public ByteSource {
+ public:
+  BadStretch(testing::Bytes bytes, std::int64_t from, std::int64_t to) : bytes_(std::move(bytes)), from_(from), to_(to) {}
+  std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const override {
+    if (offset >= size()) return 0;
+    if (offset >= from_ && offset < to_) {
+      errno = EIO;
+      return -1;
+    }
+    std::int64_t end = std::min<std::int64_t>(size(), offset + static_cast<std::int64_t>(n));
+    if (offset < from_) end = std::min(end, from_);
+    std::memcpy(dst, bytes_.data() + offset, static_cast<std::size_t>(end - offset));
+    return end - offset;
+  }
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  testing::Bytes bytes_;
+  std::int64_t from_, to_;
+};
+
+TEST(Walk, AnInputErrorStopsTheWalkWithItsCauseAndPlace) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  for (int i = 0; i < 2000; ++i) b.add_entity(testing::line_record(VER_AC1009, Point3{1.0 * i, 0, 0}, Point3{1.0 * i, 1, 0}));
+  const std::int64_t bad = b.main_position() - 20000;  // inside the entity section
+  auto drawing = Drawing::Impl::open(std::make_shared<BadStretch>(b.build(), bad, bad + 4096), "failing");
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  Error error;
+  std::size_t walked = 0;
+  for (const Entity& e : drawing->entities(error)) {
+    EXPECT_LT(common(e).offset + common(e).size, bad + 1);  // nothing read past the bad place is handed on
+    ++walked;
+  }
+  EXPECT_GT(walked, 0u);
+  EXPECT_LT(walked, 2000u);
+  EXPECT_EQ(error.kind, ErrorKind::read_failed) << error.message;
+  EXPECT_NE(error.message.find("Input/output error"), std::string::npos) << error.message;
 }
 
 TEST(Open, BytesInMemoryReadAsTheFile) {
@@ -377,6 +421,29 @@ TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
   for (const Entity& e : drawing->block_entities(*block, error)) kinds.push_back(type_name(e));
   EXPECT_EQ(kinds, (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
   EXPECT_FALSE(error) << error.message;
+
+  // A block of another drawing (here a copy) walks nothing, and says so.
+  const Block stranger = *block;
+  std::size_t walked = 0;
+  for (const Entity& e : drawing->block_entities(stranger, error)) {
+    (void)e;
+    ++walked;
+  }
+  EXPECT_EQ(walked, 0u);
+  EXPECT_TRUE(error);
+}
+
+TEST(Tables, ApplicationNamesOfExtendedDataAreNamed) {
+  KARVEL_REQUIRE_CORPUS();
+  auto drawing = Drawing::open(testing::corpus_dir() + "/AC1009/header/tree_depth/TD1.DWG");
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  EXPECT_EQ(drawing->application_names(), (std::vector<std::string>{"ACAD"}));
+  Error error;
+  bool named = false;
+  for (const Entity& e : drawing->entities(error))
+    for (const XDataItem& item : common(e).xdata)
+      if (item.code == 1001) named = item.text == "ACAD";
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -256,9 +256,9 @@ EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   if (index == d.blocks.size()) {
     // Not a block of this drawing: an empty walk that says so.
     auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
-    EntityRange range(std::move(walk));
+    walk->end_now();
     error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
-    return range;
+    return EntityRange(std::move(walk));
   }
   return EntityRange(std::make_unique<EntityWalk>(d, error, &block, d.block_definitions[index], index));
 }

@@ -27,6 +27,8 @@ class EntityWalk {
   bool at_end() const { return done_; }
   bool started() const { return started_; }
   void start();
+  // Ends the walk before it begins: it yields nothing.
+  void end_now() { started_ = done_ = true; }
 
  private:
   bool step();

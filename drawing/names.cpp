@@ -16,6 +16,7 @@ const char* section_name(Section section) {
     case Section::view_table: return "view table";
     case Section::ucs_table: return "UCS table";
     case Section::vport_table: return "viewport table";
+    case Section::appid_table: return "application table";
     case Section::entities: return "entities";
     case Section::extra_entities: return "extra entities";
     case Section::blocks: return "blocks";

@@ -108,9 +108,27 @@ void read_block_begin(Reader& reader, Drawing::Impl& d, Block& block, std::uint3
   block.xref_path = text(reader.entity.xref_path);
 }
 
+// The application names of AC1009 drawings: the records of the eighth
+// table hold a flags byte and a 32-byte name, as every table's do ("ACAD"
+// in every real drawing).
+void load_application_names(Reader& reader, Drawing::Impl& d) {
+  d.application_names.clear();
+  if (d.version_index < VER_AC1009) return;
+  const TableDescriptor& table = reader.slot().table_8;
+  const std::size_t n = records_to_read(d, table, Section::appid_table);
+  Stream& stream = reader.slot().main_stream;
+  for (std::size_t i = 0; i < n; ++i) {
+    char record[33] = {};
+    stream.seek(table.table_start + static_cast<std::int64_t>(i) * table.record_size);
+    stream.read_bytes(record, std::min<std::size_t>(sizeof record, table.record_size));
+    d.application_names.emplace_back(record + 1, strnlen(record + 1, 32));
+  }
+}
+
 }  // namespace
 
 void load_tables(Reader& reader, Drawing::Impl& d) {
+  load_application_names(reader, d);
   DrawingSlot& slot = reader.slot();
   load_table(reader, d, slot.linetype_table, Section::linetype_table, start_linetype_table, read_linetype_record,
              [](const TableRecords& t, Linetype& r) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "testing/entity_bytes.h"
+#include "testing/failing_source.h"
+#include "testing/table_bytes.h"
 #include "testing/test_support.h"
 
 namespace karvel::testing {
@@ -175,6 +179,66 @@ TEST_F(DriverTest, TimersOfManyDaysDoNotOverflow) {
   // 2147483647 days are 51539607528 hours.
   EXPECT_NE(out.find("\"51539607528:00:00.000\""), std::string::npos) << out;
   EXPECT_NE(out.find("\"-0024:00:00.001\""), std::string::npos) << out;
+}
+
+// A read error is no end of the file: the drawing's reports stop after
+// the report that met it, the error stream names the file and the cause,
+// the run goes on with the next drawing and ends with status 1. BAD.DWG
+// cannot be read from the case's offset on.
+TEST_F(DriverTest, AReadErrorEndsTheDrawingsReportsAndTheRunFails) {
+  DrawingBuilder d(4);
+  d.add_record(kLayerTable, layer_record(4, "0", 7, 0));
+  d.add_record(kLayerTable, layer_record(4, "WALLS", 1, 0));
+  for (int i = 0; i < 200; ++i) d.add_entity(EntityBytes(4, 1).xyz(i, 2, 0).xyz(3, 4, 0));
+  const Bytes bytes = d.build();
+  dir_.write("bad.dwg", bytes);
+  const OpenDrawing layout = open_drawing("bad.dwg");
+  ASSERT_EQ(layout.identified, 1);
+  const std::int64_t entities = layout.reader->slot().directory.entity_start;
+  const std::int64_t layers = layout.reader->slot().layer_table.table_start;
+  const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+
+  const char kVersionOfBad[] = "Drawing File Name : BAD.DWG";
+  const std::string kIO = "\nkarvel: bad.dwg: read error: Input/output error\n";
+  struct Case {
+    const char* title;
+    const char* options;
+    std::int64_t fail_from;
+    int error;
+    int versions_of_bad;  // version reports of BAD.DWG printed
+    std::string message;  // on the error stream, before the next drawing's
+    int status;
+  };
+  const Case cases[] = {
+      {"in the version string", "-r", 2, EIO, 0, kIO, 1},
+      {"in the header", "-r", 300, ESPIPE, 0, "\nkarvel: bad.dwg: read error: Illegal seek\n", 1},
+      {"in the layer table, met by the first report", "-lr", layers + 40, EIO, 0, kIO, 1},
+      {"in the layer table, met by the second report", "-rlr", layers + 40, EIO, 1, kIO, 1},
+      {"in the entity section", "-er", entities + 1000, EIO, 0, kIO, 1},
+      {"past the end of the file", "-rlr", size, EIO, 2, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto open_source = [&](const char* path) {
+      if (std::string(path) != "bad.dwg") return open_file_source(path);
+      return OpenedSource{failing_source(bytes, c.fail_from, c.error), 0};
+    };
+    const RunResult r = run_karvel_captured({c.options, "bad.dwg", "B.DWG"}, open_source);
+    EXPECT_EQ(r.status, c.status);
+    // The reports of the next drawing come last and whole, on both
+    // streams; the one message comes before those on the error stream.
+    const RunResult next = run_karvel_captured({c.options, "B.DWG"});
+    const std::string tail = c.message + next.err.substr(std::string(kBanner).size());
+    ASSERT_GE(r.out.size(), next.out.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - next.out.size()), next.out);
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+    EXPECT_EQ(r.err.find("karvel:"), c.message.empty() ? std::string::npos : r.err.size() - tail.size() + 1);
+    const std::string of_bad = r.out.substr(0, r.out.size() - next.out.size());
+    int versions = 0;
+    for (std::size_t at = 0; (at = of_bad.find(kVersionOfBad, at)) != std::string::npos; ++at) ++versions;
+    EXPECT_EQ(versions, c.versions_of_bad);
+  }
 }
 
 }  // namespace

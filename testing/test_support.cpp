@@ -35,12 +35,16 @@ std::string slurp(std::FILE* f) {
 }  // namespace
 
 RunResult run_karvel_captured(const std::vector<std::string>& args) {
+  return run_karvel_captured(args, open_file_source);
+}
+
+RunResult run_karvel_captured(const std::vector<std::string>& args, const SourceOpener& open_source) {
   std::vector<const char*> argv{"karvel"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   RunResult result;
-  result.status = run_karvel(static_cast<int>(argv.size()), argv.data(), out, err);
+  result.status = run_karvel(static_cast<int>(argv.size()), argv.data(), out, err, open_source);
   result.out = slurp(out);
   result.err = slurp(err);
   return result;

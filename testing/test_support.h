@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/reader.h"
+#include "driver/command_line.h"
 #include "testing/bytes.h"
 #include "testing/drawing_builder.h"
 
@@ -20,6 +21,8 @@ struct RunResult {
 
 // Runs karvel with `args` after the program name.
 RunResult run_karvel_captured(const std::vector<std::string>& args);
+// The same with the drawings' bytes taken from `open_source`.
+RunResult run_karvel_captured(const std::vector<std::string>& args, const SourceOpener& open_source);
 
 // The two banner lines that every run prints first on standard error.
 extern const char* const kBanner;

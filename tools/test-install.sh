@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs karvel into a temporary prefix, checks the installed tree holds
-# exactly the expected files, renders the man page, and builds the example
-# against the installed package and checks its counts.
+# exactly the expected files, renders the man pages, and builds the examples
+# against the installed package and checks their output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh groff-base clang
@@ -29,6 +29,7 @@ lib/cmake/karvel/karvelTargets-release.cmake
 lib/cmake/karvel/karvelTargets.cmake
 lib/libkarvel.a
 share/man/man1/karvel.1
+share/man/man3/karvel.3
 LIST
 )
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
@@ -36,8 +37,10 @@ if [ "$actual" != "$expected" ]; then
   echo "installed tree differs:"; diff <(echo "$expected") <(echo "$actual"); exit 1
 fi
 
-warnings=$(groff -man -ww -z "$prefix/share/man/man1/karvel.1" 2>&1)
-[ -z "$warnings" ] || { echo "man page: $warnings"; exit 1; }
+for page in man1/karvel.1 man3/karvel.3; do
+  warnings=$(groff -man -ww -z "$prefix/share/man/$page" 2>&1)
+  [ -z "$warnings" ] || { echo "man page $page: $warnings"; exit 1; }
+done
 
 # The examples, at each compiler's default language standard, against
 # the installed package; their output held against the text reports.
@@ -55,4 +58,4 @@ for compiler in g++ clang++; do
   cmake --build "$dir" >/dev/null
   /usr/bin/python3 examples/check_against_reports.py build/karvel "$dir" "${drawings[@]}"
 done
-echo "install: $(echo "$actual" | wc -l) files as expected, man page clean, examples agree with the reports"
+echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, examples agree with the reports"

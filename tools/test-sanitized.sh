@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole test suite built with clang's AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the real drawings under valgrind's
-# memcheck (no invalid or uninitialised read may pass).
+# UndefinedBehaviorSanitizer, then the fault cases and the real drawings
+# under valgrind's memcheck (no invalid or uninitialised read may pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh clang libclang-rt-14-dev valgrind
@@ -13,6 +13,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-memcheck -j"$(nproc)"
+# The fault cases under memcheck, the program's own processes too; the
+# allocation failures with the test's own operator new left in place.
+valgrind -q --error-exitcode=99 --track-origins=yes --trace-children=yes build-memcheck/testing/karvel_tests \
+  --gtest_filter='ProgramFaults*:DriverTest.AReadError*:Stream.AFailedRead*:OpenFileSource*:DrawingOpen*' >/dev/null
+valgrind -q --error-exitcode=99 --soname-synonyms=somalloc=nouserintercepts \
+  build-memcheck/testing/karvel_allocation_faults >/dev/null
+echo "memcheck: clean on the fault cases"
 corpus=../shared/corpus
 if [ -d "$corpus" ]; then
   mapfile -t drawings < <(find "$corpus" -type f -iname '*.dwg' | sort)

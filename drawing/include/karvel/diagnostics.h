@@ -19,6 +19,7 @@ enum class Section : std::uint8_t {
   view_table,
   ucs_table,
   vport_table,
+  appid_table,     // AC1009: the application names of extended data
   entities,        // the entity section
   extra_entities,  // the extra entity section, reached through jumps
   blocks,          // the block definition section

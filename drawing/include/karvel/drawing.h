@@ -135,6 +135,7 @@ class Drawing {
   struct Impl;
 
  private:
+  friend struct Impl;
   explicit Drawing(std::unique_ptr<Impl> impl);
   static Expected<Drawing> open_source(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
