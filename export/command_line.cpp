@@ -29,9 +29,9 @@ const OptionSpec* find_long(std::string_view name) {
   return nullptr;
 }
 
-std::string format_names() {
+std::string format_names(const char* separator = ", ") {
   std::string names;
-  for (const Format& format : formats()) names += (names.empty() ? "" : ", ") + std::string(format.name);
+  for (const Format& format : formats()) names += (names.empty() ? "" : separator) + std::string(format.name);
   return names;
 }
 
@@ -153,7 +153,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string usage_text() {
-  return "usage: karvel-export [-f " + format_names() +
+  return "usage: karvel-export [-f " + format_names("|") +
          "] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...\n"
          "       karvel-export --help | --version\n";
 }

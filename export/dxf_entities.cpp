@@ -52,24 +52,49 @@ std::string hex_bytes(std::string_view bytes) {
   return text;
 }
 
+bool is_xdata_code(int code) {
+  return (code >= 1000 && code <= 1005) || (code >= 1010 && code <= 1013) || (code >= 1040 && code <= 1042) ||
+         code == 1070 || code == 1071;
+}
+
 // Extended data begins with its application's name; items before the
-// first name the tables know have no owner in DXF and are left out.
+// first name the tables know have no owner in DXF and are left out, as are
+// codes DXF does not define (a damaged code byte). The braces of each
+// application's lists are balanced, as strict readers require.
 void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names) {
   bool owned = false;
+  int depth = 0;
   std::uint64_t left_out = 0;
+  const auto close_lists = [&] {
+    for (; depth > 0; --depth) w.text(1002, "}");
+  };
   for (const XDataItem& item : c.xdata) {
     if (item.code == 1001) {
+      close_lists();
       const std::string_view name = names.application(item.index);
       owned = !name.empty();
-      if (owned) w.text(1001, name);
-      else ++left_out;
+      if (owned)
+        w.text(1001, name);
+      else
+        ++left_out;
       continue;
     }
-    if (!owned) {
+    if (!owned || !is_xdata_code(item.code)) {
       ++left_out;
       continue;
     }
     switch (item.code) {
+      case 1002:
+        if (item.text == "{") {
+          ++depth;
+        } else if (depth == 0) {
+          ++left_out;
+          continue;
+        } else {
+          --depth;
+        }
+        w.text(1002, item.text);
+        break;
       case 1003:
         w.text(1003, names.layer(item.index));
         break;
@@ -91,14 +116,15 @@ void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names) {
       case 1071:
         w.integer(item.code, item.integer);
         break;
-      default:  // 1000, 1002, 1005: text
+      default:  // 1000, 1005: text
         w.text(item.code, item.text);
     }
   }
+  close_lists();
   if (left_out > 0)
     w.notes().add(Severity::warning, Section::entities, c.offset,
                   std::to_string(left_out) + " extended data items of the " + entity_type_name(c.type_code) +
-                      " name no application: left out of the DXF");
+                      " name no application or are no DXF items: left out of the DXF");
 }
 
 void text_groups(DxfWriter& w, const TextProperties& t, const DxfNames& names, int valign_code) {

@@ -5,6 +5,7 @@
 
 #include "export/dxf_names.h"
 #include "export/dxf_sections.h"
+#include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/number_text.h"
 
@@ -63,12 +64,6 @@ class RecordWriter {
   std::string owner_layer_;
 };
 
-void walk_stopped(WriteContext& context, ExportNotes& notes, const Error& error) {
-  if (!error) return;
-  context.walk_ended(error);
-  notes.add(Severity::error, error.section, error.offset, "the walk stopped early: " + error.message);
-}
-
 void write_block(DxfWriter& w, const Drawing& drawing, const DxfNames& names, std::size_t index,
                  WriteContext& context) {
   const Block& block = drawing.blocks()[index];
@@ -95,7 +90,7 @@ void write_block(DxfWriter& w, const Drawing& drawing, const DxfNames& names, st
   records.write(it, range.end());
   w.start("ENDBLK");
   w.text(8, block_layer);
-  walk_stopped(context, w.notes(), error);
+  note_walk_stop(drawing, w.notes(), context, error);
 }
 
 }  // namespace
@@ -105,6 +100,7 @@ void write_dxf(const Drawing& drawing, std::ostream& out, WriteContext& context)
   ExportNotes notes;
   DxfWriter w(sink, notes);
   const DxfNames names(drawing, notes);
+  note_section_extents(drawing, notes);
 
   write_dxf_header(w, drawing, names, context.code_page);
   write_dxf_tables(w, drawing, names);
@@ -121,7 +117,7 @@ void write_dxf(const Drawing& drawing, std::ostream& out, WriteContext& context)
   EntityRange range = drawing.entities(error);
   RecordWriter records(w, names, context, false);
   records.write(range.begin(), range.end());
-  walk_stopped(context, notes, error);
+  note_walk_stop(drawing, notes, context, error);
   w.start("ENDSEC");
 
   // The diagnostics, as the JSON lists them, in the comments DXF has.

@@ -71,6 +71,7 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
   v.integer("$OSMODE", h.osmode);
   v.integer("$ATTMODE", h.attmode);
   v.real("$TEXTSIZE", h.textsize);
+  v.real("$TRACEWID", h.tracewid);
 
   // The current layer, linetype and text style by name; where the header's
   // index names none, what a new drawing has.
@@ -113,6 +114,7 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
     v.integer("$DIMALTD", h.dimaltd);
     v.real("$DIMALTF", h.dimaltf);
     v.real("$DIMLFAC", h.dimlfac);
+    v.integer("$DIMASO", h.dimaso);
     v.integer("$DIMSHO", h.dimsho);
     v.text("$DIMPOST", 1, h.dimpost);
     v.text("$DIMAPOST", 1, h.dimapost);
@@ -122,6 +124,7 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
     v.integer("$DIMTIX", h.dimtix);
     v.integer("$DIMSOXD", h.dimsoxd);
     v.integer("$DIMSAH", h.dimsah);
+    v.real("$DIMTVP", h.dimtvp);
     v.text("$DIMBLK1", 1, h.dimblk1);
     v.text("$DIMBLK2", 1, h.dimblk2);
   }
@@ -159,6 +162,7 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
   v.real("$TDUPDATE", julian_date(h.tdupdate));
   v.real("$TDINDWG", days(h.tdindwg));
   v.real("$TDUSRTIMER", days(h.tdusrtimer));
+  v.integer("$USRTIMER", h.usrtimer);
   v.angle("$ANGBASE", h.angbase);
   v.integer("$ANGDIR", h.angdir);
   v.integer("$PDMODE", h.pdmode);
@@ -183,7 +187,21 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
     v.point("$UCSXDIR", h.ucsxdir);
     v.point("$UCSYDIR", h.ucsydir);
   }
+  if (r26) {
+    v.integer("$USERI1", h.useri1);
+    v.integer("$USERI2", h.useri2);
+    v.integer("$USERI3", h.useri3);
+    v.integer("$USERI4", h.useri4);
+    v.integer("$USERI5", h.useri5);
+    v.real("$USERR1", h.userr1);
+    v.real("$USERR2", h.userr2);
+    v.real("$USERR3", h.userr3);
+    v.real("$USERR4", h.userr4);
+    v.real("$USERR5", h.userr5);
+  }
   if (r11) {
+    v.integer("$WORLDVIEW", h.worldview);
+    v.integer("$UNITMODE", h.unitmode);
     v.integer("$SHADEDGE", h.shadedge);
     v.integer("$SHADEDIF", h.shadedif);
     v.integer("$TILEMODE", h.tilemode);

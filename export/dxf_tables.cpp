@@ -86,10 +86,10 @@ void vports(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
   w.angle(50, h.snapang);
   w.real(51, 0.0);
   w.integer(71, 0);
-  w.integer(72, 100);
+  w.integer(72, h.zoompercent > 0 ? h.zoompercent : 100);
   w.integer(73, h.fastzoom);
   w.integer(74, h.ucsicon);
-  w.integer(75, 0);
+  w.integer(75, h.snapmode);
   w.integer(76, h.gridmode);
   w.integer(77, h.snapstyle);
   w.integer(78, h.snapisopair);

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
 #include "export/json_header.h"
@@ -57,12 +58,6 @@ void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterato
   if (sequence.finish()) close_sequence(w);
 }
 
-void walk_stopped(WriteContext& context, ExportNotes& notes, const Error& error) {
-  if (!error) return;
-  context.walk_ended(error);
-  notes.add(Severity::error, error.section, error.offset, "the walk stopped early: " + error.message);
-}
-
 void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, WriteContext& context,
                  Skipped& skipped) {
   w.begin_object();
@@ -94,7 +89,7 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   w.end_array();
   w.end_object();
   skipped.add(sequence);
-  walk_stopped(context, w.notes(), error);
+  note_walk_stop(drawing, w.notes(), context, error);
 }
 
 void diagnostic(JsonWriter& w, const Warning& warning) {
@@ -123,6 +118,7 @@ void write_document(const Drawing& drawing, std::ostream& out, WriteContext& con
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));
   w.member_integer("file_size", drawing.file_size());
+  note_section_extents(drawing, notes);
   write_json_header(w, drawing);
   write_json_tables(w, drawing);
 
@@ -143,7 +139,7 @@ void write_document(const Drawing& drawing, std::ostream& out, WriteContext& con
   write_records(w, range.begin(), range.end(), sequence, context);
   w.end_array();
   skipped.add(sequence);
-  walk_stopped(context, notes, error);
+  note_walk_stop(drawing, notes, context, error);
 
   w.key("skipped");
   w.begin_object(JsonWriter::Layout::compact);

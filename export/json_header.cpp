@@ -2,6 +2,7 @@
 
 #include "export/calendar_text.h"
 #include "export/current_linetype.h"
+#include "export/number_text.h"
 
 namespace karvel::exporter {
 
@@ -34,6 +35,30 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.key("header");
   w.begin_object();
   w.member_integer("level", h.level);
+  w.key("sections");
+  w.begin_object(JsonWriter::Layout::compact);
+  w.member_integer("entity_start", h.sections.entity_start);
+  w.member_integer("entity_end", h.sections.entity_end);
+  w.member_integer("block_start", h.sections.block_start);
+  w.member_integer("block_size", h.sections.block_size);
+  w.member_integer("extra_start", h.sections.extra_start);
+  w.member_integer("extra_size", h.sections.extra_size);
+  w.end_object();
+  w.key("table_directory");
+  w.begin_object(JsonWriter::Layout::compact);
+  const std::pair<const char*, const TableDirectoryEntry*> tables[] = {
+      {"blocks", &h.block_table}, {"layers", &h.layer_table}, {"styles", &h.style_table},
+      {"linetypes", &h.linetype_table}, {"views", &h.view_table}, {"ucs", &h.ucs_table},
+      {"viewports", &h.vport_table}};
+  for (const auto& [name, table] : tables) {
+    w.key(name);
+    w.begin_object(JsonWriter::Layout::compact);
+    w.member_integer("start", table->start);
+    w.member_integer("record_count", table->record_count);
+    w.member_integer("record_size", table->record_size);
+    w.end_object();
+  }
+  w.end_object();
   w.member_point("insbase", h.insbase);
   w.member_point("extmin", h.extmin);
   w.member_point("extmax", h.extmax);
@@ -79,6 +104,22 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.member_integer("textstyle_index", h.textstyle_index);
   optional_name(w, "textstyle",
                 drawing.current_text_style() ? std::string_view(drawing.current_text_style()->name) : "");
+  w.member_integer("entity_count", h.entity_count);
+  w.member_integer("snapmode", h.snapmode);
+  w.member("tracewid", h.tracewid);
+  w.member_integer("zoompercent", h.zoompercent);
+  w.member_integer("usrtimer", h.usrtimer);
+  w.member_integer("useri1", h.useri1);
+  w.member_integer("useri2", h.useri2);
+  w.member_integer("useri3", h.useri3);
+  w.member_integer("useri4", h.useri4);
+  w.member_integer("useri5", h.useri5);
+  w.member("userr1", h.userr1);
+  w.member("userr2", h.userr2);
+  w.member("userr3", h.userr3);
+  w.member("userr4", h.userr4);
+  w.member("userr5", h.userr5);
+  w.member_integer("view_not_plan", h.view_not_plan);
   date(w, "tdcreate", h.tdcreate);
   date(w, "tdupdate", h.tdupdate);
   w.member("tdindwg", h.tdindwg.total_seconds());
@@ -108,6 +149,12 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.member_integer("ucs_flag", h.ucs_flag);
   w.member_text("ucsname", h.ucsname);
   w.member_integer("handling", h.handling);
+  {
+    char text[kNumberTextSize];
+    w.member_text("handseed", std::string_view(text, write_hex(text, h.handseed) - text));
+  }
+  w.member_integer("worldview", h.worldview);
+  w.member_integer("unitmode", h.unitmode);
   w.member_integer("surfu", h.surfu);
   w.member_integer("surfv", h.surfv);
   w.member_integer("surftype", h.surftype);
@@ -151,6 +198,7 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.member_integer("dimalt", h.dimalt);
   w.member_integer("dimaltd", h.dimaltd);
   w.member_integer("dimsho", h.dimsho);
+  w.member_integer("dimaso", h.dimaso);
   w.member_text("dimpost", h.dimpost);
   w.member_text("dimapost", h.dimapost);
   w.member("dimaltf", h.dimaltf);
@@ -167,6 +215,7 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.member_integer("dimclrt", h.dimclrt);
   w.member("dimtfac", h.dimtfac);
   w.member("dimgap", h.dimgap);
+  w.member("dimtvp", h.dimtvp);
   w.end_object();
 }
 

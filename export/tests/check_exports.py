@@ -6,7 +6,8 @@ ezdxf, audits without errors, and holds the entity kinds and counts, the
 layer table and the coordinates of the JSON; and one JSON Lines run over all
 of them gives the same objects, one line each.
 
-  check_exports.py --export BIN --karvel BIN --schema FILE [--jobs N] DRAWING_OR_FOLDER...
+  check_exports.py --export BIN --karvel BIN --schema FILE [--header HEADER_H] [--jobs N]
+                   DRAWING_OR_FOLDER...
 
 Folders are searched for *.DWG. A folder that does not exist is skipped with
 a message; exit status 77 (skipped) when no drawing was found at all.
@@ -17,6 +18,7 @@ import concurrent.futures
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -205,6 +207,40 @@ def check_dxf(document, dxf_path, codec):
         compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}")
 
 
+# Members of the library's Header that the JSON gives under another name
+# (or elsewhere), and those that are not settings of the drawing.
+HEADER_RENAMED = {"celtype": "celtype_index", "version": None, "block_table": "table_directory",
+                  "layer_table": "table_directory", "style_table": "table_directory",
+                  "linetype_table": "table_directory", "view_table": "table_directory",
+                  "ucs_table": "table_directory", "vport_table": "table_directory"}
+
+
+def header_members(header_h):
+    """The member names of struct Header in the library's header.h."""
+    text = open(header_h).read()
+    body = text[text.index("struct Header {"):]
+    body = body[:body.index("\n};")]
+    body = re.sub(r"//[^\n]*", "", body.split("\n", 1)[1])
+    names = []
+    for statement in body.split(";"):
+        statement = " ".join(statement.split())
+        if not statement or "(" in statement or " " not in statement:
+            continue
+        for declarator in statement.split(None, 1)[1].split(","):
+            names.append(declarator.split("=")[0].strip().split("[")[0])
+    return [n for n in names if n]
+
+
+def check_header_complete(document, header_h):
+    missing = []
+    for name in header_members(header_h):
+        key = HEADER_RENAMED.get(name, name)
+        if key is not None and key not in document["header"]:
+            missing.append(name)
+    if missing:
+        raise Failure(f"header settings of the library missing from the JSON: {missing}")
+
+
 def check_drawing(drawing, tools, validator, folder):
     base = os.path.join(folder, str(abs(hash(drawing))))
     json_path, dxf_path = base + ".json", base + ".dxf"
@@ -234,6 +270,8 @@ def check_drawing(drawing, tools, validator, folder):
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
     check_dxf(document, dxf_path, codec)
     os.remove(dxf_path)
+    if tools.header:
+        check_header_complete(document, tools.header)
     return document
 
 
@@ -255,6 +293,7 @@ def main():
     parser.add_argument("--export", required=True)
     parser.add_argument("--karvel", required=True)
     parser.add_argument("--schema", required=True)
+    parser.add_argument("--header", help="the library's header.h: every setting it names must be in the JSON")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     parser.add_argument("paths", nargs="+")
     tools = parser.parse_args()
