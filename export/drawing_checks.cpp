@@ -1,6 +1,5 @@
 #include "export/drawing_checks.h"
 
-#include <algorithm>
 #include <string>
 
 #include "export/number_text.h"
@@ -33,10 +32,11 @@ void note_section_extents(const Drawing& drawing, ExportNotes& notes) {
 void note_walk_stop(const Drawing& drawing, ExportNotes& notes, WriteContext& context, const Error& error) {
   if (!error) return;
   context.walk_ended(error);
+  // The library lists a stop as the last warning of its walk, unless its
+  // list is full.
   const std::vector<Warning>& warnings = drawing.warnings();
-  const bool listed = std::any_of(warnings.begin(), warnings.end(), [&](const Warning& w) {
-    return w.severity == Severity::error && w.offset == error.offset && w.message == error.message;
-  });
+  const bool listed = !warnings.empty() && warnings.back().severity == Severity::error &&
+                      warnings.back().offset == error.offset && warnings.back().message == error.message;
   if (!listed) notes.add(Severity::error, error.section, error.offset, "the walk stopped early: " + error.message);
 }
 

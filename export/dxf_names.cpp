@@ -1,6 +1,7 @@
 #include "export/dxf_names.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <type_traits>
 
@@ -16,11 +17,32 @@ std::string lower(std::string_view name) {
   return text;
 }
 
+// Names made unique: the first of a name keeps it, the next take "_2",
+// "_3"... A counter per name keeps a table of many equal names (a damaged
+// drawing's) from trying every suffix again for each.
+class UniqueNames {
+ public:
+  std::string take(const std::string& name) {
+    if (taken_.insert(lower(name)).second) return name;
+    int& next = next_[lower(name)];
+    if (next < 2) next = 2;
+    std::string unique;
+    do {
+      unique = name + "_" + std::to_string(next++);
+    } while (!taken_.insert(lower(unique)).second);
+    return unique;
+  }
+
+ private:
+  std::set<std::string> taken_;
+  std::map<std::string, int> next_;
+};
+
 template <class Record>
 std::vector<std::string> table_names(const std::vector<Record>& records, bool star, Section section,
                                      ExportNotes& notes, bool unique_names = true) {
   std::vector<std::string> names;
-  std::set<std::string> taken;
+  UniqueNames unique_of;
   names.reserve(records.size());
   for (const Record& record : records) {
     // Shape files have no names in their table entries, in DXF as in the
@@ -31,10 +53,8 @@ std::vector<std::string> table_names(const std::vector<Record>& records, bool st
         continue;
       }
     }
-    std::string name = valid_dxf_name(record.name, star);
-    std::string unique = name;
-    for (int n = 2; unique_names && !taken.insert(lower(unique)).second; ++n)
-      unique = name + "_" + std::to_string(n);
+    const std::string name = valid_dxf_name(record.name, star);
+    std::string unique = unique_names ? unique_of.take(name) : name;
     if (unique != record.name)
       notes.add(Severity::warning, section, record.offset,
                 "the name \"" + record.name + "\" is written to DXF as \"" + unique + "\"");
@@ -72,13 +92,9 @@ DxfNames::DxfNames(const Drawing& drawing, ExportNotes& notes)
       // Several viewport entries share a name: the tiles of one configuration.
       vports_(table_names(drawing.vports(), true, Section::vport_table, notes, false)),
       blocks_(table_names(drawing.blocks(), true, Section::block_table, notes)) {
-  std::set<std::string> taken;
-  for (const std::string& name : drawing.application_names()) {
-    std::string unique = valid_dxf_name(name, false);
-    for (int n = 2; !taken.insert(lower(unique)).second; ++n)
-      unique = valid_dxf_name(name, false) + "_" + std::to_string(n);
-    applications_.push_back(std::move(unique));
-  }
+  UniqueNames unique_of;
+  for (const std::string& name : drawing.application_names())
+    applications_.push_back(unique_of.take(valid_dxf_name(name, false)));
 }
 
 std::string_view DxfNames::layer(std::uint16_t index) const {
