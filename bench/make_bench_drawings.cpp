@@ -3,7 +3,9 @@
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
 // The entity mix: lines, circles, arcs, text, polylines with vertices, block
 // references with attributes, 3D faces, some with extended data, and a jump
-// into the extra entity section and back every few hundred records.
+// into the extra entity section and back every few hundred records (in the
+// first 64 MiB, as far as a jump reaches). Every drawing is sound:
+// karvel-check finds it valid.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +42,7 @@ class MixedEntities {
     vertex_ = EntityBytes(v_, 20).xy(3.0, 4.0);
     sequence_end_ = EntityBytes(v_, 17).u32(0);
     insert_ = EntityBytes(v_, 14).flags(0x80).u16(0).xy(10.0, 10.0);
-    attribute_ = EntityBytes(v_, 15).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").string("").u8(0);
+    attribute_ = EntityBytes(v_, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0);
   }
 
   // Appends one run of 27 entities to the main section (about 50 bytes per
@@ -84,8 +86,12 @@ class MixedEntities {
 DrawingBuilder mixed_drawing(std::int16_t version, long entities) {
   DrawingBuilder d(version);
   d.vars = samples().back().drawing.vars;
+  // What the entities name: layers 0 and 1, the text style of the texts
+  // and attributes.
   d.add_record(kLayerTable, layer_record(version, "0", 7, 0));
+  d.add_record(kLayerTable, layer_record(version, "NOTES", 3, 0));
   d.add_record(kLinetypeTable, linetype_record(version, "CONTINUOUS", "Solid line"));
+  d.add_record(kStyleTable, style_record(version, "STANDARD", "txt"));
   // One block, DOOR, whose definition the block list walks.
   d.add_record(kBlockTable, block_record(version, "DOOR", d.block_position()));
   d.add_block_entity(block_begin_record(version, {0.0, 0.0}));
@@ -93,9 +99,13 @@ DrawingBuilder mixed_drawing(std::int16_t version, long entities) {
   d.add_block_entity(block_end_record(version));
   MixedEntities mix(version);
   long n = 0;
+  // Detours before runs, so that no jump back lands on the section's end
+  // (a record reached through a jump is read without the end test), and
+  // only where a jump can lead back: a jump target holds 26 bits.
+  constexpr std::int32_t kJumpReach = 1 << 26;
   while (n < entities) {
+    if (n % 400 < 30 && d.main_position() + 8 < kJumpReach) mix.add_detour(d, n);
     mix.add_run(d, n);
-    if (n % 400 < 30) mix.add_detour(d, n);
   }
   return d;
 }

@@ -167,11 +167,14 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     return d->error(ErrorKind::read_failed, Section::header, -1, std::strerror(read_error));
   // The header read runs to its last field whatever the file holds; a
   // file that ends before it has no header to speak of.
-  if (d->header_end > d->file_size)
-    return d->error(ErrorKind::truncated, Section::header, d->file_size,
-                    format_text("the file holds %lld bytes, the header of an %s drawing needs %lld",
-                                static_cast<long long>(d->file_size), reader->version_text,
-                                static_cast<long long>(d->header_end)));
+  if (d->header_end > d->file_size) {
+    Error e = d->error(ErrorKind::truncated, Section::header, d->file_size,
+                       format_text("the file holds %lld bytes, the header of an %s drawing needs %lld",
+                                   static_cast<long long>(d->file_size), reader->version_text,
+                                   static_cast<long long>(d->header_end)));
+    e.version_text = reader->version_text;
+    return e;
+  }
   convert_header(*reader, d->header);
   try {
     load_tables(*reader, *d);

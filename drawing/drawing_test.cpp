@@ -131,7 +131,8 @@ const OpenCase kOpenCases[] = {
     {"a folder", [](const TempDir& d) { return d.path(); }, ErrorKind::is_directory},
     {"empty file", [](const TempDir& d) { return d.write("E.DWG", testing::Bytes{}); }, ErrorKind::not_a_drawing},
     {"version text only",
-     [](const TempDir& d) { return d.write("V.DWG", testing::Bytes{'A', 'C', '1', '0', '0', '9'}); }, ErrorKind::truncated},
+     [](const TempDir& d) { return d.write("V.DWG", testing::Bytes{'A', 'C', '1', '0', '0', '9'}); }, ErrorKind::truncated,
+     "AC1009"},
     {"newer version",
      [](const TempDir& d) {
        testing::Bytes b(2000, 0);
@@ -147,7 +148,7 @@ const OpenCase kOpenCases[] = {
        b.resize(0x400);
        return d.write("H.DWG", b);
      },
-     ErrorKind::truncated},
+     ErrorKind::truncated, "AC1009"},
     {"FIFO without a writer",
      [](const TempDir& d) {
        const std::string p = d.path() + "/F.DWG";
@@ -260,6 +261,16 @@ const DamageCase kDamageCases[] = {
        return b.build();
      },
      ErrorKind::damaged, Section::entities, "claims 65535 bytes"},
+    {"length shorter than the header",
+     [](std::int64_t& at) {
+       DrawingBuilder b(VER_AC1009);
+       b.add_entity(line(1));
+       at = b.main_position();
+       b.add_entity(EntityBytes(VER_AC1009, 1).stored_length(2));
+       b.add_entity(line(2));
+       return b.build();
+     },
+     ErrorKind::none, Section::entities, "length 2 shorter than its header"},
     {"layer index out of range",
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);
@@ -273,11 +284,11 @@ const DamageCase kDamageCases[] = {
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);
        b.add_entity(line(1));
-       at = -1;
+       at = b.main_position();
        b.add_entity(testing::jump_to(0x3FFFFF0));
        return b.build();
      },
-     ErrorKind::damaged, Section::entities, "outside the file"},
+     ErrorKind::damaged, Section::entities, "leads to 0x3FFFFF0, outside the file"},
     {"a cycle of jumps",
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);

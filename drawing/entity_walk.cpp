@@ -26,6 +26,11 @@ constexpr std::uint8_t kBlockEnd = 13;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
 
+void note_jumps(EntityCommon& c, std::int64_t from, std::int64_t bytes) {
+  c.jump_offset = from;
+  c.jump_bytes = static_cast<std::uint32_t>(std::max<std::int64_t>(bytes, 0));
+}
+
 }  // namespace
 
 EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
@@ -101,10 +106,13 @@ bool EntityWalk::step() {
     return false;
   }
   slot.jump_target = kNoJump;
+  const std::int64_t from = slot.current_stream->position();
+  const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
-    finish();
+    finish(from);
     return false;
   }
+  const bool jumped = slot.jump_target != kNoJump;
   Stream& stream = *slot.current_stream;
   const EntityPlace place = slot.current_stream == &slot.extra_stream ? EntityPlace::extra_entities
                             : slot.block_walk                          ? EntityPlace::block
@@ -116,6 +124,7 @@ bool EntityWalk::step() {
     r.place = place;
     r.offset = stream.position() - 1;
     r.size = 1;
+    if (jumped) note_jumps(r, from, slot.walk_bytes - walked - 1);
     return true;
   }
 
@@ -123,6 +132,9 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (e.stored_length < header_length && noting())
+    warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
+                             e.stored_length, static_cast<long long>(header_length)));
   if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
@@ -150,6 +162,15 @@ bool EntityWalk::step() {
   EntityCommon& c = common(current_);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
+  // The walk counts a record by its stored length, at least 8: what it
+  // counted beyond this record are the jump records before it.
+  // An entity of the kind before is filled in place: its jumps are not kept.
+  if (jumped) {
+    note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
+  } else {
+    c.jump_offset = -1;
+    c.jump_bytes = 0;
+  }
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
@@ -162,7 +183,7 @@ bool EntityWalk::step() {
 
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
-void EntityWalk::finish() {
+void EntityWalk::finish(std::int64_t from) {
   done_ = true;
   Reader& reader = *reader_;
   const DrawingSlot& slot = reader.slot();
@@ -205,7 +226,10 @@ void EntityWalk::finish() {
     return;
   }
   const bool in_main = slot.current_stream == &slot.main_stream;
-  if (in_main && at >= dir.entity_end && at < dir.extra_start) {
+  // The main section ends at its recorded end; where the extra section
+  // starts right there, the reader's own test does not stop it, and the
+  // end of the file does.
+  if (in_main && (at == dir.entity_end || (at > dir.entity_end && at < dir.extra_start))) {
     if (at > dir.entity_end)
       warn(at, format_text("the last record ends at 0x%llX, past the section's end 0x%llX", hex(at), hex(dir.entity_end)));
     return;
@@ -214,8 +238,9 @@ void EntityWalk::finish() {
     if (jumped) {
       const std::int64_t target = static_cast<std::int64_t>(slot.jump_target) +
                                   (slot.current_stream == &slot.extra_stream ? dir.extra_start : 0);
-      fail(ErrorKind::damaged, at,
-           format_text("a jump leads to 0x%llX, outside the file (size 0x%llX)", hex(target), hex(file_size)));
+      fail(ErrorKind::damaged, from,
+           format_text("jump at 0x%llX leads to 0x%llX, outside the file (size 0x%llX)", hex(from), hex(target),
+                       hex(file_size)));
       return;
     }
     fail(ErrorKind::truncated, at,

@@ -21,6 +21,7 @@ struct EntityRecord {
   bool deleted = false;
   std::uint8_t flags = 0;
   std::uint16_t remaining = 0;  // record bytes not yet read; the body length at decode time
+  std::uint16_t stored_length = 0;  // the record's length as stored, header included (not kept by the passing walk)
   std::uint16_t layer_index = 0;
   std::uint16_t options = 0;
   std::uint8_t extra_flags = 0;

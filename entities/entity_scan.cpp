@@ -114,6 +114,7 @@ namespace {
   const auto flags = static_cast<std::uint8_t>(fixed >> 8);
   auto length = static_cast<std::uint16_t>(fixed >> 16);
   e.flags = flags;
+  e.stored_length = length;
   slot.walk_bytes += std::max<std::uint16_t>(length, 8);
   if (type == kJumpRecord) {
     e.remaining = length;
@@ -160,6 +161,7 @@ namespace {
 
   e.flags = static_cast<std::uint8_t>(stream.read_byte());
   e.remaining = stream.read_word();
+  e.stored_length = e.remaining;
   slot.walk_bytes += std::max<std::uint16_t>(e.remaining, 8);
   if (e.type == kJumpRecord) {
     slot.jump_target = stream.read_long();

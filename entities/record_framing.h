@@ -81,6 +81,7 @@ struct BodyRecordHeader {
   e.deleted = (h.type_byte & 0x80) != 0;
   e.flags = h.flags;
   e.remaining = h.body_length;
+  e.stored_length = h.stored_length;
   e.layer_index = h.layer_index;
   e.options = h.options;
   e.extra_flags = h.extra_flags;

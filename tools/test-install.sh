@@ -4,7 +4,7 @@
 # against the installed package and checks their output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh groff-base clang
+tools/install-deps.sh groff-base clang python3-jsonschema
 tools/build.sh >/dev/null
 
 prefix=$(mktemp -d)
@@ -15,6 +15,7 @@ cmake --install build --prefix "$prefix" >/dev/null
 # programs with their man pages: nothing of the reader's internals.
 expected=$(cat <<'LIST'
 bin/karvel
+bin/karvel-check
 include/karvel/diagnostics.h
 include/karvel/drawing.h
 include/karvel/entities.h
@@ -28,6 +29,8 @@ lib/cmake/karvel/karvelConfigVersion.cmake
 lib/cmake/karvel/karvelTargets-release.cmake
 lib/cmake/karvel/karvelTargets.cmake
 lib/libkarvel.a
+share/karvel/karvel-check.schema.json
+share/man/man1/karvel-check.1
 share/man/man1/karvel.1
 share/man/man3/karvel.3
 LIST
@@ -37,7 +40,7 @@ if [ "$actual" != "$expected" ]; then
   echo "installed tree differs:"; diff <(echo "$expected") <(echo "$actual"); exit 1
 fi
 
-for page in man1/karvel.1 man3/karvel.3; do
+for page in man1/karvel.1 man1/karvel-check.1 man3/karvel.3; do
   warnings=$(groff -man -ww -z "$prefix/share/man/$page" 2>&1)
   [ -z "$warnings" ] || { echo "man page $page: $warnings"; exit 1; }
 done
@@ -51,6 +54,10 @@ if [ -d ../shared/corpus ]; then
 else
   echo "no real drawings at ../shared/corpus: the examples are checked on the samples only"
 fi
+# karvel-check's JSON, as installed, against its installed schema.
+/usr/bin/python3 check/validate_output.py "$prefix/bin/karvel-check" "$prefix/share/karvel/karvel-check.schema.json" \
+  "${drawings[@]}"
+
 for compiler in g++ clang++; do
   dir=build-example-$compiler
   rm -rf "$dir"
@@ -58,4 +65,4 @@ for compiler in g++ clang++; do
   cmake --build "$dir" >/dev/null
   /usr/bin/python3 examples/check_against_reports.py build/karvel "$dir" "${drawings[@]}"
 done
-echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, examples agree with the reports"
+echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, karvel-check's JSON as its schema says, examples agree with the reports"

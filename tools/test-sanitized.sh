@@ -28,6 +28,9 @@ if [ -d "$corpus" ]; then
     valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full --errors-for-leak-kinds=definite \
       --log-file="$log" build-memcheck/karvel "$letters" "${drawings[@]}" >/dev/null 2>&1 || { cat "$log"; exit 1; }
   done
+  log=build-memcheck/valgrind-check.log
+  valgrind -q --error-exitcode=1 --track-origins=yes --leak-check=full --errors-for-leak-kinds=definite \
+    --log-file="$log" build-memcheck/check/karvel-check "${drawings[@]}" >/dev/null 2>&1 || { cat "$log"; exit 1; }
   valgrind -q --error-exitcode=1 --track-origins=yes \
     build-memcheck/testing/karvel_tests --gtest_filter='RealDrawings*:*Corpus*' >/dev/null
   echo "memcheck: clean on ${#drawings[@]} real drawings"

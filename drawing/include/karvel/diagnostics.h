@@ -53,7 +53,10 @@ struct Error {
   std::int64_t offset = -1;  // where in the file, -1 when no place applies
   Section section = Section::file;
   std::string message;  // the cause with its values: "the file holds 6 bytes, the header needs 0x3D5"
-  std::string version_text;  // unknown_version: the six bytes found ("AC1012")
+  // The version text the file begins with: for unknown_version the six
+  // bytes found ("AC1012"), for a drawing truncated inside its header its
+  // version ("AC1009"); empty otherwise.
+  std::string version_text;
 
   explicit operator bool() const { return kind != ErrorKind::none; }
 };

@@ -71,6 +71,13 @@ struct EntityCommon {
   std::uint8_t type_code = 0;  // as stored, bit 7 (deleted) cleared
   std::int64_t offset = 0;     // where the record starts in the file
   std::uint32_t size = 0;      // the bytes it frames from there: 1 for a one-byte record
+  // The jump records the walk followed to reach this record from the one
+  // before it: where the first of them lies and the bytes they frame
+  // together; -1 and 0 when this record follows the one before directly.
+  // With `offset` and `size` they tell whether every byte of a section
+  // was walked.
+  std::int64_t jump_offset = -1;
+  std::uint32_t jump_bytes = 0;
   EntityPlace place = EntityPlace::entities;
   bool deleted = false;        // bit 7 of the type byte: erased, kept in the file
   std::uint8_t flags = 0;      // the record's flags byte, as stored

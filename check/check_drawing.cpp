@@ -1,0 +1,89 @@
+#include "check/check_drawing.h"
+
+#include <algorithm>
+
+#include <karvel/drawing.h>
+
+#include "check/block_checks.h"
+#include "check/directory_checks.h"
+#include "check/entity_checks.h"
+
+namespace karvel::check {
+namespace {
+
+void check_entities(const Drawing& drawing, CheckResult& result) {
+  Findings& findings = result.findings;
+  IndexChecks indices(drawing, findings);
+  SequenceChecks sequences(findings);
+  SectionCoverage coverage(drawing.header().sections, findings);
+  Error error;
+  for (const Entity& entity : drawing.entities(error)) {
+    ++result.salvaged.entities;
+    const EntityCommon& c = common(entity);
+    indices.record(entity, c);
+    sequences.record(entity, c);
+    coverage.record(c);
+  }
+  sequences.end(static_cast<bool>(error));
+  coverage.end(static_cast<bool>(error));
+  if (error) findings.add_stop(error);
+}
+
+void check_blocks(const Drawing& drawing, CheckResult& result) {
+  IndexChecks indices(drawing, result.findings);
+  for (const Block& block : drawing.blocks()) {
+    // A purged entry's definition is no longer part of the drawing.
+    if (block.purged) continue;
+    if (check_block_definition(drawing, block, indices, result.findings)) ++result.salvaged.blocks;
+  }
+}
+
+// What the library met while opening and walking, unless a check of this
+// program reports the same fault (same section and offset) with what it
+// expected, or the walk's error stands for it already.
+void add_library_warnings(const Drawing& drawing, Findings& findings) {
+  const std::vector<Finding> own = findings.kept();
+  for (const Warning& w : drawing.warnings()) {
+    const bool reported = std::any_of(own.begin(), own.end(), [&](const Finding& f) {
+      return f.section == w.section && f.offset == w.offset && (!f.expected.empty() || f.message == w.message);
+    });
+    if (!reported) findings.add(w.severity, w.section, w.offset, w.message);
+  }
+  // Warnings beyond those the library keeps are only counted.
+  findings.count_more(drawing.warning_count() - drawing.warnings().size());
+}
+
+CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
+  CheckResult result;
+  result.name = name;
+  if (!drawing) {
+    const Error& e = drawing.error();
+    result.identification = identify(e);
+    result.status = e.kind == ErrorKind::unknown_version ? Status::unsupported : Status::unreadable;
+    result.findings.add(Severity::error, e.section, e.offset,
+                        std::string(error_kind_name(e.kind)) + (e.message.empty() ? "" : ": " + e.message));
+    return result;
+  }
+  const Drawing& d = *drawing;
+  result.identification = identify(d.header().version);
+  result.file_size = d.file_size();
+  result.salvaged.table_records = d.layers().size() + d.linetypes().size() + d.styles().size() + d.views().size() +
+                                  d.ucs().size() + d.vports().size() + d.blocks().size();
+  check_directory(d.header(), d.file_size(), result.findings);
+  check_entities(d, result);
+  check_blocks(d, result);
+  add_library_warnings(d, result.findings);
+  result.findings.sort_by_offset();
+  result.status = result.findings.empty() ? Status::valid : Status::damaged;
+  return result;
+}
+
+}  // namespace
+
+CheckResult check_drawing(const std::string& path) { return opened(Drawing::open(path), path); }
+
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name) {
+  return opened(Drawing::open(bytes, name), name);
+}
+
+}  // namespace karvel::check

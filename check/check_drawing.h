@@ -1,0 +1,34 @@
+#pragma once
+// karvel-check's verdict on one drawing: it is opened, identified, its
+// directory checked, its entity section and every block definition
+// walked and checked, and what the library met on the way added.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "check/finding.h"
+#include "check/identification.h"
+
+namespace karvel::check {
+
+// What was read of a damaged drawing.
+struct Salvaged {
+  std::uint64_t entities = 0;       // records of the entity walk
+  std::uint64_t table_records = 0;  // records of the seven tables
+  std::uint64_t blocks = 0;         // block definitions walked to their block end
+};
+
+struct CheckResult {
+  std::string name;  // as given
+  Identification identification;
+  Status status = Status::unreadable;
+  std::int64_t file_size = -1;  // -1 when the file could not be opened
+  Findings findings;
+  Salvaged salvaged;
+};
+
+CheckResult check_drawing(const std::string& path);
+// The same for a drawing's bytes in memory, named `name`.
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name);
+
+}  // namespace karvel::check

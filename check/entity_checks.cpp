@@ -1,0 +1,199 @@
+#include "check/entity_checks.h"
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+namespace karvel::check {
+namespace {
+
+std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
+
+// One-byte records carry no fields: they stand for nothing in a sequence.
+bool carries_fields(const Entity& entity, const EntityCommon& c) {
+  return c.size > 1 || !std::holds_alternative<OtherRecord>(entity);
+}
+
+}  // namespace
+
+Section section_of(const EntityCommon& c) {
+  switch (c.place) {
+    case EntityPlace::entities: return Section::entities;
+    case EntityPlace::extra_entities: return Section::extra_entities;
+    case EntityPlace::block: return Section::blocks;
+  }
+  return Section::entities;
+}
+
+// Indices.
+
+IndexChecks::IndexChecks(const Drawing& drawing, Findings& findings)
+    : drawing_(drawing),
+      findings_(findings),
+      layers_(drawing.layers().size()),
+      linetypes_(drawing.linetypes().size()),
+      blocks_(drawing.blocks().size()),
+      styles_(drawing.styles().size()) {}
+
+void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
+                               const char* table) {
+  // A one-byte record keeps no fields of its own.
+  if (c.size <= 1) return;
+  findings_.add(Severity::error, section_of(c), c.offset,
+                at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
+                "an index below " + std::to_string(count), std::to_string(index));
+}
+
+void IndexChecks::record_kind(const Entity& entity, const EntityCommon& c) {
+  if (const auto* insert = std::get_if<Insert>(&entity)) {
+    check(c, insert->block_index, blocks_, "block", "blocks");
+    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
+      findings_.add(Severity::warning, section_of(c), c.offset,
+                    at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
+  } else if (const auto* dimension = std::get_if<Dimension>(&entity)) {
+    check(c, dimension->block_index, blocks_, "block", "blocks");
+  } else if (const auto* text = std::get_if<Text>(&entity)) {
+    check(c, text->style_index, styles_, "style", "styles");
+  } else if (const auto* attdef = std::get_if<AttributeDefinition>(&entity)) {
+    check(c, attdef->style_index, styles_, "style", "styles");
+  } else if (const auto* attrib = std::get_if<Attribute>(&entity)) {
+    check(c, attrib->style_index, styles_, "style", "styles");
+  } else if (const auto* shape = std::get_if<Shape>(&entity)) {
+    check(c, shape->style_index, styles_, "style", "styles");
+  }
+}
+
+// Sequences.
+
+void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
+  const char* opener = open_ == Open::polyline ? "POLYLINE" : "INSERT";
+  const char* members = open_ == Open::polyline ? "vertices" : "attributes";
+  std::string found = followed_by;
+  if (offset >= 0) found += " at " + hex(offset);
+  findings_.add(Severity::error, section_, opened_at_,
+                std::string(opener) + " at " + hex(opened_at_) + ": its " + members + " end without a SEQEND (" + found +
+                    " follows)",
+                "SEQEND", found);
+  open_ = Open::none;
+}
+
+void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
+  const std::string found =
+      previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
+  findings_.add(Severity::error, section_of(c), c.offset,
+                at(c) + " outside " + belongs_in + " (it follows " + found + ")", belongs_in,
+                std::string(entity_type_name(c.type_code)) + " after " + found);
+}
+
+void SequenceChecks::record_in_sequence(const Entity& entity, const EntityCommon& c) {
+  if (!carries_fields(entity, c)) return;
+  const auto type = static_cast<EntityType>(c.type_code);
+  const bool opens = type == EntityType::polyline ||
+                     (type == EntityType::insert && std::get_if<Insert>(&entity) != nullptr &&
+                      std::get<Insert>(entity).attributes_follow);
+  if (type == EntityType::vertex) {
+    if (open_ != Open::polyline) {
+      if (open_ != Open::none) not_closed("VERTEX", c.offset);
+      outside(c, "a polyline's sequence");
+    }
+  } else if (type == EntityType::attribute) {
+    if (open_ != Open::insert) {
+      if (open_ != Open::none) not_closed("ATTRIB", c.offset);
+      outside(c, "an insert's sequence");
+    }
+  } else if (type == EntityType::sequence_end) {
+    if (open_ == Open::none) outside(c, "a sequence");
+    open_ = Open::none;
+  } else if (open_ != Open::none) {
+    not_closed(entity_type_name(c.type_code), c.offset);
+  }
+  if (opens) {
+    open_ = type == EntityType::polyline ? Open::polyline : Open::insert;
+    opened_at_ = c.offset;
+    section_ = section_of(c);
+  }
+  previous_ = c.type_code;
+}
+
+void SequenceChecks::end(bool stopped) {
+  if (open_ != Open::none && !stopped) not_closed("the end of the walk", -1);
+}
+
+// Coverage.
+
+SectionCoverage::SectionCoverage(const Sections& sections, Findings& findings)
+    : sections_(sections),
+      findings_(findings),
+      main_{Section::entities, sections.entity_start},
+      extra_{Section::extra_entities, sections.extra_start} {}
+
+SectionCoverage::Cursor& SectionCoverage::cursor_of(Section section) {
+  return section == Section::extra_entities ? extra_ : main_;
+}
+
+void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code,
+                           std::int64_t jump) {
+  cursor.reached = true;
+  if (cursor.rewalked) return;
+  if (offset == cursor.next) [[likely]] {
+    cursor.next = offset + size;
+    return;
+  }
+  const char* what = type_code < 0 ? "jump" : entity_type_name(static_cast<std::uint8_t>(type_code));
+  const std::string name = std::string(what) + " at " + hex(offset);
+  if (offset > cursor.next) {
+    findings_.add(Severity::warning, cursor.section, cursor.next,
+                  "bytes " + hex(cursor.next) + "-" + hex(offset) + " before the " + name + " are not walked",
+                  "a record at " + hex(cursor.next), "the next at " + hex(offset));
+  } else if (offset < cursor.next) {
+    // The walk has gone back over bytes it walked: the cursor tells
+    // nothing more about this section.
+    cursor.rewalked = true;
+    if (jump >= 0)
+      findings_.add(Severity::error, section_of_jump_, jump,
+                    "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
+                    "a target at " + hex(cursor.next) + " or beyond", hex(offset));
+    else
+      findings_.add(Severity::error, cursor.section, offset,
+                    name + " starts inside the bytes walked before it, which end at " + hex(cursor.next),
+                    "a record at " + hex(cursor.next), hex(offset));
+  }
+  cursor.next = std::max(cursor.next, offset + size);
+}
+
+void SectionCoverage::record_elsewhere(const EntityCommon& c) {
+  // A jump lies where the record before it ended, in that record's section.
+  if (c.jump_offset >= 0) {
+    section_of_jump_ = current_;
+    take(cursor_of(current_), c.jump_offset, c.jump_bytes, -1, -1);
+  }
+  current_ = section_of(c);
+  take(cursor_of(current_), c.offset, c.size, c.type_code, c.jump_offset);
+}
+
+void SectionCoverage::end(bool stopped) {
+  // A section that ends before it starts is the directory's finding.
+  if (stopped || sections_.entity_end < sections_.entity_start) return;
+  const std::int64_t end = sections_.entity_end;
+  if (main_.rewalked) {
+  } else if (main_.next < end)
+    findings_.add(Severity::warning, Section::entities, main_.next,
+                  "the walk ends at " + hex(main_.next) + ", before the section's end " + hex(end),
+                  "records up to " + hex(end), "records up to " + hex(main_.next));
+  else if (main_.next > end)
+    findings_.add(Severity::error, Section::entities, main_.next,
+                  "the last record ends at " + hex(main_.next) + ", past the section's end " + hex(end),
+                  "records up to " + hex(end), "records up to " + hex(main_.next));
+  const std::int64_t extra_end = sections_.extra_start + sections_.extra_size;
+  if (extra_.rewalked) {
+  } else if (extra_.reached && extra_.next != extra_end)
+    findings_.add(Severity::warning, Section::extra_entities, extra_.next,
+                  "the records reached end at " + hex(extra_.next) + ", the section ends at " + hex(extra_end),
+                  "records up to " + hex(extra_end), "records up to " + hex(extra_.next));
+  else if (!extra_.reached && sections_.extra_size > 0)
+    findings_.add(Severity::warning, Section::extra_entities, sections_.extra_start,
+                  "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
+                  "records up to " + hex(extra_end), "no record");
+}
+
+}  // namespace karvel::check

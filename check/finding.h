@@ -1,0 +1,67 @@
+#pragma once
+// What karvel-check says about one drawing: its status and its findings,
+// each with where it was met and, for the checks of this program, what
+// the format expected there and what the drawing holds instead.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <karvel/diagnostics.h>
+
+namespace karvel::check {
+
+enum class Status : std::uint8_t {
+  valid,        // everything the format defines was read and is consistent
+  damaged,      // readable, with findings
+  unreadable,   // no drawing of these versions, or nothing past the identification can be read
+  unsupported,  // a drawing of an older or newer version
+};
+
+// "valid", "damaged", "unreadable", "unsupported".
+const char* status_name(Status status);
+
+struct Finding {
+  Severity severity = Severity::error;
+  Section section = Section::file;
+  std::int64_t offset = -1;  // in the file; -1 when no single place applies
+  std::string message;       // the fault with its values, as a sentence without a full stop
+  // Both empty for what the library reports on its own (its message names
+  // the values); both set for the consistency checks.
+  std::string expected, found;
+};
+
+// "error", "warning".
+const char* severity_name(Severity severity);
+
+// The findings of one drawing. A badly damaged drawing can hold a fault in
+// every record, so only the first kMaxKept are kept; total() counts all.
+class Findings {
+ public:
+  static constexpr std::size_t kMaxKept = 1000;
+  static constexpr std::size_t kMaxStops = 100;
+
+  void add(Finding finding);
+  void add(Severity severity, Section section, std::int64_t offset, std::string message,
+           std::string expected = {}, std::string found = {});
+  // The error that stopped an open or a walk: kept beyond the limit (by
+  // kMaxStops more), being what most needs saying.
+  void add_stop(const Error& error);
+
+  const std::vector<Finding>& kept() const { return kept_; }
+  std::uint64_t total() const { return total_; }
+  std::uint64_t errors() const { return errors_; }
+  bool empty() const { return total_ == 0; }
+  // Findings counted elsewhere and not kept (the library's beyond its own limit).
+  void count_more(std::uint64_t n) { total_ += n; }
+  // In file order, those of no single place first.
+  void sort_by_offset();
+
+ private:
+  std::vector<Finding> kept_;
+  std::uint64_t total_ = 0, errors_ = 0;
+};
+
+// "0x1F3C0": offsets and sizes in the messages, as a hex dump shows them.
+std::string hex(std::int64_t value);
+
+}  // namespace karvel::check

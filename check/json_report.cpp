@@ -1,0 +1,158 @@
+#include "check/json_report.h"
+
+#include <karvel/version.h>
+
+namespace karvel::check {
+namespace {
+
+// The length of the UTF-8 sequence that starts `text` at `i`, or 0 when
+// none does.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  std::size_t n = 0;
+  std::uint32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
+  else return 0;
+  if (i + n > text.size()) return 0;
+  std::uint32_t cp = b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+void append_escape(std::string& out, unsigned value) {
+  static const char digits[] = "0123456789abcdef";
+  out += "\\u00";
+  out += digits[(value >> 4) & 0xF];
+  out += digits[value & 0xF];
+}
+
+void append_number(std::string& out, std::uint64_t n) { out += std::to_string(n); }
+
+void append_offset(std::string& out, std::int64_t offset) {
+  if (offset < 0) out += "null";
+  else out += std::to_string(offset);
+}
+
+void append_optional(std::string& out, const std::string& text) {
+  if (text.empty()) out += "null";
+  else append_json_string(out, text);
+}
+
+void append_finding(std::string& out, const Finding& f) {
+  out += "{\"severity\":";
+  append_json_string(out, severity_name(f.severity));
+  out += ",\"section\":";
+  append_json_string(out, section_name(f.section));
+  out += ",\"offset\":";
+  append_offset(out, f.offset);
+  out += ",\"message\":";
+  append_json_string(out, f.message);
+  out += ",\"expected\":";
+  append_optional(out, f.expected);
+  out += ",\"found\":";
+  append_optional(out, f.found);
+  out += '}';
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      append_escape(out, b);
+    } else if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (const std::size_t n = utf8_length(text, i); n > 0) {
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    } else {
+      append_escape(out, b);
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+std::string json_object(const CheckResult& r) {
+  std::string out = "{\"name\":";
+  append_json_string(out, r.name);
+  out += ",\"status\":";
+  append_json_string(out, status_name(r.status));
+  const Identification& id = r.identification;
+  out += ",\"identification\":{\"version_text\":";
+  append_optional(out, id.version_text);
+  out += ",\"release\":";
+  append_optional(out, id.release);
+  out += ",\"registry_id\":";
+  append_optional(out, id.registry_id);
+  out += ",\"mime_type\":";
+  append_optional(out, id.mime_type);
+  out += "},\"size\":";
+  append_offset(out, r.file_size);
+  out += ",\"findings\":[";
+  bool first = true;
+  for (const Finding& f : r.findings.kept()) {
+    if (!first) out += ',';
+    first = false;
+    append_finding(out, f);
+  }
+  out += "],\"finding_count\":";
+  append_number(out, r.findings.total());
+  out += ",\"salvaged\":";
+  if (r.file_size < 0) {
+    out += "null";
+  } else {
+    out += "{\"entities\":";
+    append_number(out, r.salvaged.entities);
+    out += ",\"table_records\":";
+    append_number(out, r.salvaged.table_records);
+    out += ",\"blocks\":";
+    append_number(out, r.salvaged.blocks);
+    out += '}';
+  }
+  out += '}';
+  return out;
+}
+
+JsonDocument::JsonDocument(std::FILE* out) : out_(out) {
+  std::fprintf(out_, "{\"program\":\"karvel-check\",\"version\":\"%s\",\"drawings\":[", KARVEL_VERSION_STRING);
+}
+
+void JsonDocument::count(const CheckResult& result) { ++counts_[static_cast<int>(result.status)]; }
+
+void JsonDocument::add(const CheckResult& result) {
+  count(result);
+  const std::string object = json_object(result);
+  std::fputs(first_ ? "\n" : ",\n", out_);
+  std::fwrite(object.data(), 1, object.size(), out_);
+  first_ = false;
+}
+
+void JsonDocument::finish() {
+  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3];
+  std::fprintf(out_,
+               "\n],\"summary\":{\"drawings\":%llu,\"valid\":%llu,\"damaged\":%llu,\"unreadable\":%llu,"
+               "\"unsupported\":%llu}}\n",
+               static_cast<unsigned long long>(all), static_cast<unsigned long long>(counts_[0]),
+               static_cast<unsigned long long>(counts_[1]), static_cast<unsigned long long>(counts_[2]),
+               static_cast<unsigned long long>(counts_[3]));
+}
+
+}  // namespace karvel::check
