@@ -1,21 +1,12 @@
 #include "export/dxf_writer.h"
 
-#include <cmath>
 #include <string>
 
 namespace karvel::exporter {
 
-void DxfWriter::code(int code) {
-  char* out = sink_.reserve(kNumberTextSize);
-  if (code >= 0 && code < 10) *out++ = ' ';
-  if (code >= 0 && code < 100) *out++ = ' ';
-  out = write_integer(out, code);
-  *out++ = '\n';
+void DxfWriter::escaped_text(int group, std::string_view bytes) {
+  char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
   sink_.commit(out);
-}
-
-void DxfWriter::text(int group, std::string_view bytes) {
-  code(group);
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t run = i;
@@ -30,43 +21,9 @@ void DxfWriter::text(int group, std::string_view bytes) {
   sink_.put('\n');
 }
 
-void DxfWriter::real(int group, double value) {
-  if (!std::isfinite(value)) {
-    notes_.non_finite("group " + std::to_string(group), value);
-    value = 0.0;
-  }
-  code(group);
-  char* out = sink_.reserve(kNumberTextSize + 1);
-  out = write_double(out, value);
-  *out++ = '\n';
-  sink_.commit(out);
-}
-
-void DxfWriter::integer(int group, std::int64_t value) {
-  code(group);
-  char* out = sink_.reserve(kNumberTextSize + 1);
-  out = write_integer(out, value);
-  *out++ = '\n';
-  sink_.commit(out);
-}
-
-void DxfWriter::hex(int group, std::uint64_t value) {
-  code(group);
-  char* out = sink_.reserve(kNumberTextSize + 1);
-  out = write_hex(out, value);
-  *out++ = '\n';
-  sink_.commit(out);
-}
-
-void DxfWriter::point(int group, const Vec2& p) {
-  real(group, p.x);
-  real(group + 10, p.y);
-}
-
-void DxfWriter::point(int group, const Vec3& p) {
-  real(group, p.x);
-  real(group + 10, p.y);
-  real(group + 20, p.z);
+double DxfWriter::non_finite(int group, double value) {
+  notes_.non_finite("group " + std::to_string(group), value);
+  return 0.0;
 }
 
 }  // namespace karvel::exporter

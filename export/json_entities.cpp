@@ -1,5 +1,6 @@
 #include "export/json_entities.h"
 
+#include <cmath>
 #include <variant>
 
 namespace karvel::exporter {
@@ -26,16 +27,30 @@ void optional_point(JsonWriter& w, std::string_view key, const std::optional<Vec
   if (value) w.member_point(key, *value);
 }
 
+// A plain zero, not -0, which prints otherwise.
+bool zero(double value) { return value == 0.0 && !std::signbit(value); }
+
 void common_members(JsonWriter& w, const EntityCommon& c) {
-  w.member_text("type", entity_type_name(c.type_code));
+  w.member_plain("type", entity_type_name(c.type_code));
   w.member_integer("offset", c.offset);
   optional_text(w, "layer", c.layer);
-  w.member_integer("color", c.color);
-  optional_text(w, "linetype", c.linetype);
-  w.member("thickness", c.thickness);
-  w.member("elevation", c.elevation);
-  w.member_point("extrusion", c.extrusion);
-  w.member_bool("paperspace", c.paperspace);
+  // Most entities take colour and linetype from their layer and lie flat
+  // in model space: those members go out as the one text they make.
+  if (c.color == kColorByLayer && c.linetype == "BYLAYER") {
+    w.preformatted_members(R"("color":256,"linetype":"BYLAYER")");
+  } else {
+    w.member_integer("color", c.color);
+    optional_text(w, "linetype", c.linetype);
+  }
+  const Vec3& e = c.extrusion;
+  if (zero(c.thickness) && zero(c.elevation) && zero(e.x) && zero(e.y) && e.z == 1.0 && !c.paperspace) {
+    w.preformatted_members(R"("thickness":0,"elevation":0,"extrusion":[0,0,1],"paperspace":false)");
+  } else {
+    w.member("thickness", c.thickness);
+    w.member("elevation", c.elevation);
+    w.member_point("extrusion", c.extrusion);
+    w.member_bool("paperspace", c.paperspace);
+  }
   if (c.handle) {
     char text[kNumberTextSize];
     w.member_text("handle", std::string_view(text, write_hex(text, *c.handle) - text));

@@ -1,6 +1,8 @@
 #include "export/json_writer.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace karvel::exporter {
 
@@ -8,21 +10,11 @@ JsonWriter::JsonWriter(TextSink& sink, CodePage page, ExportNotes& notes, bool l
     : sink_(sink), page_(page), notes_(notes), line_breaks_(line_breaks) {}
 
 void JsonWriter::new_line() {
-  sink_.put('\n');
-  for (int i = 0; i < depth_; ++i) sink_.put("  ");
-}
-
-void JsonWriter::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  Level& level = levels_[depth_];
-  if (depth_ > 0) {
-    if (!level.first) sink_.put(',');
-    if (level.breaks) new_line();
-  }
-  level.first = false;
+  char* out = sink_.reserve(TextSink::kMaxReserve);
+  *out++ = '\n';
+  // Depth is at most kMaxDepth (32): the indent fits the room reserved.
+  std::memset(out, ' ', static_cast<std::size_t>(2 * depth_));
+  sink_.commit(out + 2 * depth_);
 }
 
 void JsonWriter::open(char bracket, Layout layout) {
@@ -41,56 +33,25 @@ void JsonWriter::close(char bracket) {
   sink_.put(bracket);
 }
 
-void JsonWriter::key(std::string_view name) {
+void JsonWriter::long_key(std::string_view name) {
   before_value();
   sink_.put('"');
   sink_.put(name);
-  // Indented documents read better with a space after the colon; compact
-  // records stay as small as they can be.
   sink_.put(levels_[depth_].breaks ? "\": " : "\":");
   after_key_ = true;
   last_key_ = name;
 }
 
-void JsonWriter::null() {
-  before_value();
+void JsonWriter::non_finite(double value) {
   sink_.put("null");
+  notes_.non_finite(last_key_, value);
 }
 
-void JsonWriter::boolean(bool value) {
-  before_value();
-  sink_.put(value ? "true" : "false");
-}
-
-void JsonWriter::number(double value) {
-  before_value();
-  if (!std::isfinite(value)) {
-    sink_.put("null");
-    notes_.non_finite(last_key_, value);
-    return;
-  }
-  char* out = sink_.reserve(kNumberTextSize);
-  sink_.commit(write_double(out, value));
-}
-
-void JsonWriter::integer(std::int64_t value) {
-  before_value();
-  char* out = sink_.reserve(kNumberTextSize);
-  sink_.commit(write_integer(out, value));
-}
-
-void JsonWriter::point(const Vec2& p) {
+void JsonWriter::point_slowly(const double* values, int count) {
+  // before_value() has been called: the array is the value.
+  after_key_ = true;
   begin_array(Layout::compact);
-  number(p.x);
-  number(p.y);
-  end_array();
-}
-
-void JsonWriter::point(const Vec3& p) {
-  begin_array(Layout::compact);
-  number(p.x);
-  number(p.y);
-  number(p.z);
+  for (int i = 0; i < count; ++i) number(values[i]);
   end_array();
 }
 
@@ -98,7 +59,12 @@ namespace {
 
 // Bytes that go out as they are: printable ASCII but for the two that
 // JSON escapes.
-bool plain(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) table[byte] = byte != '"' && byte != '\\';
+  return table;
+}();
+bool plain(unsigned char byte) { return kPlain[byte]; }
 
 }  // namespace
 

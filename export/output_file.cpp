@@ -87,6 +87,17 @@ class DescriptorOutput : public Output {
   std::string name_;
 };
 
+// A device or a pipe named as the target: written straight, as there is
+// no file to replace.
+class DeviceOutput : public DescriptorOutput {
+ public:
+  DeviceOutput(int fd, std::string path) : DescriptorOutput(fd, std::move(path)), fd_(fd) {}
+  ~DeviceOutput() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -165,9 +176,19 @@ std::unique_ptr<Output> Output::descriptor(int fd, std::string name) {
 std::unique_ptr<Output> Output::file(const std::string& path, std::string& error) {
   const std::string folder = folder_of(path);
   struct stat target;
-  if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-    error = std::strerror(EISDIR);
-    return nullptr;
+  if (::stat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) {
+      error = std::strerror(EISDIR);
+      return nullptr;
+    }
+    if (!S_ISREG(target.st_mode)) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+      }
+      return std::make_unique<DeviceOutput>(fd, path);
+    }
   }
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) return std::make_unique<FileOutput>(fd, path, std::string());

@@ -4,7 +4,9 @@
 // (O_TMPFILE; a hidden temporary name where the file system cannot) and
 // takes the target's name only once all of it is written, by a rename
 // over the target. On any failure, or when the program is stopped part
-// way, nothing is left behind and an existing target is untouched.
+// way, nothing is left behind and an existing target is untouched. A
+// target that is a device or a pipe (/dev/null, a FIFO) is written
+// straight.
 #include <memory>
 #include <ostream>
 #include <string>

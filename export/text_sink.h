@@ -14,8 +14,9 @@ namespace karvel::exporter {
 
 class TextSink {
  public:
-  // Room that reserve() always grants: enough for any one number.
-  static constexpr std::size_t kMaxReserve = 64;
+  // Room that reserve() always grants: enough for a DXF group of three
+  // numbers, or a JSON point.
+  static constexpr std::size_t kMaxReserve = 128;
 
   explicit TextSink(std::ostream& out);
   TextSink(const TextSink&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -72,6 +73,20 @@ TEST(JsonWriter, NumbersAreTheShortestTextThatReadsBack) {
   d.writer.integer(-32768);
   d.writer.end_array();
   EXPECT_EQ(d.text(), "[0.1,-0,12,-32768]");
+}
+
+// Whole numbers take a shortcut past the floating-point conversion; its
+// text must be what to_chars gives, for every one it takes and around it.
+TEST(NumberText, WholeNumbersPrintAsToCharsPrintsThem) {
+  char expected[kNumberTextSize], got[kNumberTextSize];
+  for (double value = -100002; value <= 100002; value += 1) {
+    for (double v : {value, value + 0.5}) {
+      const std::string want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+      ASSERT_EQ(std::string(got, write_double(got, v)), want) << v;
+    }
+  }
+  EXPECT_EQ(std::string(got, write_double(got, -0.0)), "-0");
+  EXPECT_EQ(std::string(got, write_double(got, 100000.0)), "1e+05");
 }
 
 TEST(JsonWriter, ValuesJsonCannotHoldBecomeNullWithANote) {

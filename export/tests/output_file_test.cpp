@@ -101,6 +101,24 @@ TEST_F(OutputFileTest, TargetsThatCannotBeWrittenAreErrors) {
   EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(OutputFileTest, APipeNamedAsTheTargetIsWrittenStraight) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string error;
+  {
+    std::unique_ptr<Output> output = Output::file(path("pipe"), error);
+    ASSERT_TRUE(output) << error;
+    output->stream() << "through";
+    ASSERT_TRUE(output->finish(error)) << error;
+  }
+  char text[16] = {};
+  EXPECT_EQ(::read(reader, text, sizeof text), 7);
+  EXPECT_STREQ(text, "through");
+  ::close(reader);
+  EXPECT_EQ(entries(), 1u);  // the pipe, nothing beside it
+}
+
 // A full disk, as /dev/full is: the write fails and says why.
 TEST(DescriptorOutput, AFailedWriteIsReportedWithItsCause) {
   const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
