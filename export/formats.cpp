@@ -7,6 +7,11 @@ namespace karvel::exporter {
 
 namespace {
 
+// A format is one entry. A writer with no use for the context takes it
+// through a lambda, as a picture would:
+//   {"svg", ".svg", false,
+//    [](const Drawing& d, std::ostream& out, WriteContext&) { picture::write_svg(d, out); },
+//    "the drawing as an SVG picture"},
 constexpr Format kFormats[] = {
     {"json", ".json", false, write_json, "one JSON object per drawing (the default)"},
     {"jsonl", "", true, write_json_line, "JSON Lines: one object per drawing, one line each"},
