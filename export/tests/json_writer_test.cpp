@@ -89,6 +89,28 @@ TEST(NumberText, WholeNumbersPrintAsToCharsPrintsThem) {
   EXPECT_EQ(std::string(got, write_double(got, 100000.0)), "1e+05");
 }
 
+// So do numbers of a few decimals, which take a shortcut too: every one of
+// one to five decimals over a spread of magnitudes, and their neighbours
+// one bit away, which must not take it.
+TEST(NumberText, DecimalsPrintAsToCharsPrintsThem) {
+  char expected[kNumberTextSize], got[kNumberTextSize];
+  const auto check = [&](double v) {
+    const std::string want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+    ASSERT_EQ(std::string(got, write_double(got, v)), want) << want;
+  };
+  for (int decimals = 1; decimals <= 5; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    for (std::int64_t n = -2000000; n <= 2000000; n += (n > -3000 && n < 3000) ? 1 : 997) {
+      const double v = static_cast<double>(n) / scale;
+      check(v);
+      check(std::nextafter(v, 1e9));
+      check(std::nextafter(v, -1e9));
+    }
+  }
+  for (double v : {0.1, 0.2, 0.3, 0.7, 1e-4, 1.2e-4, 0.001, 99999.9999, 0.30000000000000004, 89.95437383553924})
+    check(v);
+}
+
 TEST(JsonWriter, ValuesJsonCannotHoldBecomeNullWithANote) {
   Document d;
   d.notes.set_place(Section::entities, 0x730);
