@@ -284,11 +284,11 @@ const DamageCase kDamageCases[] = {
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);
        b.add_entity(line(1));
-       at = -1;
+       at = b.main_position();
        b.add_entity(testing::jump_to(0x3FFFFF0));
        return b.build();
      },
-     ErrorKind::damaged, Section::entities, "outside the file"},
+     ErrorKind::damaged, Section::entities, "leads to 0x3FFFFF0, outside the file"},
     {"a cycle of jumps",
      [](std::int64_t& at) {
        DrawingBuilder b(VER_AC1009);

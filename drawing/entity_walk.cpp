@@ -109,7 +109,7 @@ bool EntityWalk::step() {
   const std::int64_t from = slot.current_stream->position();
   const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
-    finish();
+    finish(from);
     return false;
   }
   const bool jumped = slot.jump_target != kNoJump;
@@ -183,7 +183,7 @@ bool EntityWalk::step() {
 
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
-void EntityWalk::finish() {
+void EntityWalk::finish(std::int64_t from) {
   done_ = true;
   Reader& reader = *reader_;
   const DrawingSlot& slot = reader.slot();
@@ -238,8 +238,9 @@ void EntityWalk::finish() {
     if (jumped) {
       const std::int64_t target = static_cast<std::int64_t>(slot.jump_target) +
                                   (slot.current_stream == &slot.extra_stream ? dir.extra_start : 0);
-      fail(ErrorKind::damaged, at,
-           format_text("a jump leads to 0x%llX, outside the file (size 0x%llX)", hex(target), hex(file_size)));
+      fail(ErrorKind::damaged, from,
+           format_text("jump at 0x%llX leads to 0x%llX, outside the file (size 0x%llX)", hex(from), hex(target),
+                       hex(file_size)));
       return;
     }
     fail(ErrorKind::truncated, at,

@@ -32,7 +32,9 @@ class EntityWalk {
 
  private:
   bool step();
-  void finish();
+  // `from`: where the step that found no record began (the first of the
+  // jumps it followed, if any).
+  void finish(std::int64_t from);
   void warn(std::int64_t offset, std::string message) const;
   // Whether a warning met now is recorded and kept: only then is its text
   // made.

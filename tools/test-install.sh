@@ -16,6 +16,7 @@ cmake --install build --prefix "$prefix" >/dev/null
 expected=$(cat <<'LIST'
 bin/karvel
 bin/karvel-check
+bin/karvel-export
 include/karvel/diagnostics.h
 include/karvel/drawing.h
 include/karvel/entities.h
@@ -30,7 +31,9 @@ lib/cmake/karvel/karvelTargets-release.cmake
 lib/cmake/karvel/karvelTargets.cmake
 lib/libkarvel.a
 share/karvel/karvel-check.schema.json
+share/karvel/karvel-export.schema.json
 share/man/man1/karvel-check.1
+share/man/man1/karvel-export.1
 share/man/man1/karvel.1
 share/man/man3/karvel.3
 LIST
@@ -40,7 +43,7 @@ if [ "$actual" != "$expected" ]; then
   echo "installed tree differs:"; diff <(echo "$expected") <(echo "$actual"); exit 1
 fi
 
-for page in man1/karvel.1 man1/karvel-check.1 man3/karvel.3; do
+for page in man1/karvel.1 man1/karvel-check.1 man1/karvel-export.1 man3/karvel.3; do
   warnings=$(groff -man -ww -z "$prefix/share/man/$page" 2>&1)
   [ -z "$warnings" ] || { echo "man page $page: $warnings"; exit 1; }
 done
@@ -57,6 +60,17 @@ fi
 # karvel-check's JSON, as installed, against its installed schema.
 /usr/bin/python3 check/validate_output.py "$prefix/bin/karvel-check" "$prefix/share/karvel/karvel-check.schema.json" \
   "${drawings[@]}"
+# karvel-export's JSON Lines, as installed, against its installed schema.
+"$prefix/bin/karvel-export" -q -f jsonl "${drawings[@]}" | /usr/bin/python3 -c '
+import json, sys
+from jsonschema import Draft202012Validator
+validator = Draft202012Validator(json.load(open(sys.argv[1])))
+lines = 0
+for line in sys.stdin:
+    validator.validate(json.loads(line))
+    lines += 1
+assert lines == int(sys.argv[2]), f"{lines} lines for {sys.argv[2]} drawings"
+' "$prefix/share/karvel/karvel-export.schema.json" "${#drawings[@]}"
 
 for compiler in g++ clang++; do
   dir=build-example-$compiler
@@ -65,4 +79,4 @@ for compiler in g++ clang++; do
   cmake --build "$dir" >/dev/null
   /usr/bin/python3 examples/check_against_reports.py build/karvel "$dir" "${drawings[@]}"
 done
-echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, karvel-check's JSON as its schema says, examples agree with the reports"
+echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, karvel-check's and karvel-export's JSON as their schemas say, examples agree with the reports"

@@ -1,0 +1,185 @@
+#include "export/command_line.h"
+
+#include <string_view>
+
+namespace karvel::exporter {
+
+namespace {
+
+struct OptionSpec {
+  char short_name;
+  std::string_view long_name;
+  bool takes_value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'f', "format", true}, {'o', "output", true},    {'d', "directory", true}, {'c', "codepage", true},
+    {'q', "quiet", false}, {'h', "help", false},     {'V', "version", false},
+};
+
+const OptionSpec* find_short(char name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.short_name == name) return &spec;
+  return nullptr;
+}
+
+const OptionSpec* find_long(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.long_name == name) return &spec;
+  return nullptr;
+}
+
+std::string format_names(const char* separator = ", ") {
+  std::string names;
+  for (const Format& format : formats()) names += (names.empty() ? "" : separator) + std::string(format.name);
+  return names;
+}
+
+// Applies one option; a usage error as text.
+std::string apply(ExportOptions& options, const OptionSpec& spec, std::string_view value) {
+  switch (spec.short_name) {
+    case 'f':
+      options.format = find_format(value);
+      if (!options.format) return "unknown format '" + std::string(value) + "' (" + format_names() + ")";
+      return {};
+    case 'o':
+      if (value.empty()) return "-o needs a file name";
+      options.output = value;
+      return {};
+    case 'd':
+      if (value.empty()) return "-d needs a folder";
+      options.directory = value;
+      return {};
+    case 'c': {
+      const std::optional<CodePage> page = parse_code_page(value);
+      if (!page) return "unknown code page '" + std::string(value) + "' (437, 850, 1252)";
+      options.code_page = *page;
+      return {};
+    }
+    case 'q': options.quiet = true; return {};
+    case 'h': options.help = true; return {};
+    case 'V': options.version = true; return {};
+  }
+  return {};
+}
+
+// The combinations the options do not allow.
+std::string check(const ExportOptions& options) {
+  if (!options.output.empty() && !options.directory.empty()) return "-o and -d exclude each other";
+  if (options.drawings.empty()) return "no drawing given";
+  if (options.format->shared_output) {
+    if (!options.directory.empty())
+      return "-d does not apply to -f " + std::string(options.format->name) + ": its drawings share one output";
+    return {};
+  }
+  if (options.drawings.size() > 1 && options.directory.empty())
+    return std::to_string(options.drawings.size()) + " drawings need -d DIR (or -f jsonl for one output)";
+  return {};
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+  ParsedCommandLine parsed;
+  ExportOptions& options = parsed.options;
+  options.format = find_format("json");
+  bool options_end = false;
+  for (int i = 1; i < argc && parsed.error.empty(); ++i) {
+    const std::string_view arg = argv[i];
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
+      options.drawings.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    // The value of an option: the rest of the argument, or the next one.
+    const auto take_value = [&](std::string_view attached, std::string_view name, bool has_attached,
+                                std::string_view& value) {
+      if (has_attached) {
+        value = attached;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        parsed.error = std::string(name) + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    if (arg.starts_with("--")) {
+      const std::string_view body = arg.substr(2);
+      const std::size_t equals = body.find('=');
+      const std::string_view name = body.substr(0, equals);
+      const OptionSpec* spec = find_long(name);
+      if (!spec) {
+        parsed.error = "unknown option '" + std::string(arg) + "'";
+        break;
+      }
+      std::string_view value;
+      if (spec->takes_value) {
+        const bool attached = equals != std::string_view::npos;
+        if (!take_value(attached ? body.substr(equals + 1) : "", arg.substr(0, 2 + name.size()), attached, value))
+          break;
+      } else if (equals != std::string_view::npos) {
+        parsed.error = "--" + std::string(name) + " takes no value";
+        break;
+      }
+      parsed.error = apply(options, *spec, value);
+      continue;
+    }
+    // A cluster of short options: -q, -qf json, -fjson.
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const OptionSpec* spec = find_short(arg[k]);
+      if (!spec || spec->short_name == 'c' || spec->short_name == 'V') {
+        parsed.error = "unknown option '-" + std::string(1, arg[k]) + "'";
+        break;
+      }
+      if (!spec->takes_value) {
+        parsed.error = apply(options, *spec, "");
+        if (!parsed.error.empty()) break;
+        continue;
+      }
+      std::string_view value;
+      const bool attached = k + 1 < arg.size();
+      if (!take_value(arg.substr(k + 1), "-" + std::string(1, arg[k]), attached, value)) break;
+      parsed.error = apply(options, *spec, value);
+      break;
+    }
+  }
+  if (parsed.error.empty() && !options.help && !options.version) parsed.error = check(options);
+  return parsed;
+}
+
+std::string usage_text() {
+  return "usage: karvel-export [-f " + format_names("|") +
+         "] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...\n"
+         "       karvel-export --help | --version\n";
+}
+
+std::string help_text() {
+  std::string text =
+      "karvel-export: drawings of the versions AC1002 to AC1009 out as JSON, JSON Lines or DXF.\n\n" +
+      usage_text() +
+      "\n"
+      "  -f, --format FORMAT    the output format:\n";
+  for (const Format& format : formats())
+    text += "                           " + std::string(format.name) + "  " + std::string(format.description) + "\n";
+  text +=
+      "  -o, --output FILE      write to FILE (one drawing, or all of them for jsonl); - is standard output\n"
+      "  -d, --directory DIR    write DIR/NAME.json (.dxf) for each drawing, NAME its file name without\n"
+      "                         the extension\n"
+      "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
+      "  -q, --quiet            no progress line\n"
+      "  -h, --help             this text\n"
+      "      --version          the program's version\n"
+      "\n"
+      "One drawing without -o or -d goes to standard output. Every file is written whole or not at\n"
+      "all. A drawing that cannot be read is reported on standard error and the run goes on.\n"
+      "Exit status: 0 all went well, 1 a drawing or a write failed, 2 a usage error.\n"
+      "The JSON is described by share/karvel/karvel-export.schema.json; see karvel-export(1).\n";
+  return text;
+}
+
+}  // namespace karvel::exporter

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of karvel-export:
+//   karvel-export [-f json|jsonl|dxf] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...
+// parsed by hand, without global state, so that tests can run it as often
+// as they like.
+#include <string>
+#include <vector>
+
+#include "export/formats.h"
+#include "export/text_encoding.h"
+
+namespace karvel::exporter {
+
+struct ExportOptions {
+  const Format* format = nullptr;
+  std::string output;     // -o FILE; "-" is standard output
+  std::string directory;  // -d DIR
+  CodePage code_page = CodePage::cp437;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> drawings;
+};
+
+struct ParsedCommandLine {
+  ExportOptions options;
+  std::string error;  // a usage error: what is wrong; empty when none
+};
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+// The short usage text, after a usage error.
+std::string usage_text();
+// The whole --help text.
+std::string help_text();
+
+}  // namespace karvel::exporter

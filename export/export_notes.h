@@ -1,0 +1,39 @@
+#pragma once
+// What the exporter itself met while writing a drawing: values that the
+// output cannot hold, records that stand outside the sequence they belong
+// to, a walk that stopped early. They are listed with the library's
+// warnings in the output's diagnostics. At most kKept are kept; count()
+// counts them all.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <karvel/diagnostics.h>
+
+namespace karvel::exporter {
+
+class ExportNotes {
+ public:
+  static constexpr std::size_t kKept = 1000;
+
+  void add(Severity severity, Section section, std::int64_t offset, std::string message);
+  // The record being written: a value it holds that the output cannot
+  // (NaN, infinity) is noted at its place.
+  void set_place(Section section, std::int64_t offset) {
+    section_ = section;
+    offset_ = offset;
+  }
+  void non_finite(std::string_view field, double value);
+
+  const std::vector<Warning>& kept() const { return kept_; }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::vector<Warning> kept_;
+  std::uint64_t count_ = 0;
+  Section section_ = Section::file;
+  std::int64_t offset_ = -1;
+};
+
+}  // namespace karvel::exporter

@@ -1,0 +1,31 @@
+#pragma once
+// The output formats, one table entry each: the name -f takes, the file
+// extension -d gives, whether all drawings share one output (one line
+// each), and the writer. A writer takes the opened drawing and writes it
+// whole to the stream, walking its entities once and writing each as it
+// comes.
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include <karvel/drawing.h>
+
+#include "export/write_context.h"
+
+namespace karvel::exporter {
+
+using WriteDrawing = void (*)(const Drawing& drawing, std::ostream& out, WriteContext& context);
+
+struct Format {
+  std::string_view name;         // "json", "jsonl", "dxf"
+  std::string_view extension;    // ".json", ".dxf"; empty where -d does not apply
+  bool shared_output = false;    // every drawing into one output, one line each
+  WriteDrawing write = nullptr;
+  std::string_view description;  // for --help
+};
+
+std::span<const Format> formats();
+// nullptr for a name no entry has.
+const Format* find_format(std::string_view name);
+
+}  // namespace karvel::exporter

@@ -1,0 +1,19 @@
+#pragma once
+// One entity as a JSON object: its type, its common properties, its own
+// fields under the names ezdxf gives the DXF attributes, and its extended
+// data.
+#include <karvel/entities.h>
+
+#include "export/json_writer.h"
+
+namespace karvel::exporter {
+
+// Opens the entity's object and writes its members; the caller closes it,
+// after the list of its vertices or attributes where it has one.
+void begin_json_entity(JsonWriter& w, const Entity& entity);
+
+// The name of the list a sequence's owner holds its children in:
+// "vertices" or "attributes".
+const char* json_children_name(const Entity& owner);
+
+}  // namespace karvel::exporter

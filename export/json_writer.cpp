@@ -1,0 +1,124 @@
+#include "export/json_writer.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace karvel::exporter {
+
+JsonWriter::JsonWriter(TextSink& sink, CodePage page, ExportNotes& notes, bool line_breaks)
+    : sink_(sink), page_(page), notes_(notes), line_breaks_(line_breaks) {}
+
+void JsonWriter::new_line() {
+  char* out = sink_.reserve(TextSink::kMaxReserve);
+  *out++ = '\n';
+  // Depth is at most kMaxDepth (32): the indent fits the room reserved.
+  std::memset(out, ' ', static_cast<std::size_t>(2 * depth_));
+  sink_.commit(out + 2 * depth_);
+}
+
+void JsonWriter::open(char bracket, Layout layout) {
+  before_value();
+  sink_.put(bracket);
+  // The structure the writers make is shallow; deeper nesting would be a
+  // fault of theirs, kept from running past the levels.
+  if (depth_ < kMaxDepth) ++depth_;
+  levels_[depth_] = Level{true, line_breaks_ && layout == Layout::lines};
+}
+
+void JsonWriter::close(char bracket) {
+  const Level level = levels_[depth_];
+  if (depth_ > 0) --depth_;
+  if (level.breaks && !level.first) new_line();
+  sink_.put(bracket);
+}
+
+void JsonWriter::long_key(std::string_view name) {
+  before_value();
+  sink_.put('"');
+  sink_.put(name);
+  sink_.put(levels_[depth_].breaks ? "\": " : "\":");
+  after_key_ = true;
+  last_key_ = name;
+}
+
+void JsonWriter::non_finite(double value) {
+  sink_.put("null");
+  notes_.non_finite(last_key_, value);
+}
+
+void JsonWriter::point_slowly(const double* values, int count) {
+  // before_value() has been called: the array is the value.
+  after_key_ = true;
+  begin_array(Layout::compact);
+  for (int i = 0; i < count; ++i) number(values[i]);
+  end_array();
+}
+
+namespace {
+
+// Bytes that go out as they are: printable ASCII but for the two that
+// JSON escapes.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) table[byte] = byte != '"' && byte != '\\';
+  return table;
+}();
+bool plain(unsigned char byte) { return kPlain[byte]; }
+
+}  // namespace
+
+// Quotes, backslashes, C0 and C1 controls and DEL as escapes; the rest as
+// UTF-8.
+void JsonWriter::escaped(char32_t point) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  char* out = sink_.reserve(8);
+  if (point == '"' || point == '\\') {
+    *out++ = '\\';
+    *out++ = static_cast<char>(point);
+  } else if (point == '\n') {
+    *out++ = '\\', *out++ = 'n';
+  } else if (point == '\r') {
+    *out++ = '\\', *out++ = 'r';
+  } else if (point == '\t') {
+    *out++ = '\\', *out++ = 't';
+  } else if (point < 0x20 || (point >= 0x7F && point < 0xA0)) {
+    *out++ = '\\', *out++ = 'u', *out++ = '0', *out++ = '0';
+    *out++ = kHex[(point >> 4) & 0xF];
+    *out++ = kHex[point & 0xF];
+  } else {
+    out = write_utf8(out, point);
+  }
+  sink_.commit(out);
+}
+
+void JsonWriter::text(std::string_view bytes) {
+  before_value();
+  sink_.put('"');
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t run = i;
+    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+    if (run > i) sink_.put(bytes.substr(i, run - i));
+    if (run == bytes.size()) break;
+    escaped(code_point(page_, static_cast<unsigned char>(bytes[run])));
+    i = run + 1;
+  }
+  sink_.put('"');
+}
+
+void JsonWriter::utf8_text(std::string_view text) {
+  before_value();
+  sink_.put('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (plain(static_cast<unsigned char>(text[i]))) {
+      sink_.put(text[i++]);
+    } else {
+      escaped(next_utf8(text, i));
+    }
+  }
+  sink_.put('"');
+}
+
+}  // namespace karvel::exporter

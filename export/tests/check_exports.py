@@ -1,0 +1,343 @@
+#!/usr/bin/python3
+"""Checks karvel-export on real drawings: for each drawing, its JSON parses
+(jq), validates against the schema, is valid UTF-8, and counts the entities
+and lists the layers that karvel's -e and -l reports do; its DXF loads in
+ezdxf, audits without errors, and holds the entity kinds and counts, the
+layer table and the coordinates of the JSON; and one JSON Lines run over all
+of them gives the same objects, one line each.
+
+  check_exports.py --export BIN --karvel BIN --schema FILE [--header HEADER_H] [--jobs N]
+                   DRAWING_OR_FOLDER...
+
+Folders are searched for *.DWG. A folder that does not exist is skipped with
+a message; exit status 77 (skipped) when no drawing was found at all.
+"""
+import argparse
+import collections
+import concurrent.futures
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+from jsonschema import Draft202012Validator
+
+SKIPPED = 77
+
+# The eleven kinds of karvel's entity summary, by the JSON type that counts
+# on each line.
+SUMMARY_LINES = [
+    ("3D Faces", "3DFACE"), ("3D Lines", "3DLINE"), ("Arcs", "ARC"), ("Blocks", "INSERT"),
+    ("Circles", "CIRCLE"), ("Lines", "LINE"), ("Points", "POINT"), ("Plines", "POLYLINE"),
+    ("Solids", "SOLID"), ("Text", "TEXT"), ("Traces", "TRACE"),
+]
+
+# ezdxf 0.18 reports this fix on the Release 12 files it writes itself
+# whenever a block holds a polyline; it is no fault of the file.
+EZDXF_OWN_FIXES = ("entity with invalid owner handle #None",)
+
+# The Python codec of each code page the exporter names.
+CODECS = {"437": "cp437", "850": "cp850", "1252": "cp1252"}
+
+
+class Failure(Exception):
+    pass
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, **kw)
+
+
+def summary_counts(karvel, drawing):
+    out = run([karvel, "-e", drawing]).stdout.decode("latin-1")
+    counts = {}
+    for label, kind in SUMMARY_LINES:
+        for line in out.splitlines():
+            if line.startswith(label.ljust(9) + ":"):
+                counts[kind] = int(line.split(":")[1])
+    if len(counts) != len(SUMMARY_LINES):
+        raise Failure("karvel -e printed no entity summary")
+    return counts
+
+
+def layer_listing(karvel, drawing, codec):
+    """(name, off, colour, linetype or None) of each layer line of -l."""
+    out = run([karvel, "-l", drawing]).stdout.decode(codec)
+    lines = out.split("\n")
+    start = next(i for i, line in enumerate(lines) if line.startswith("Layer ") and "Status" in line) + 2
+    layers = []
+    for line in lines[start:]:
+        if line.startswith("-" * 20):
+            break
+        name, rest = line[:33].rstrip(" "), line[33:]
+        if rest.startswith("\t(purged)"):
+            layers.append((name, "purged"))
+            continue
+        fields = rest.split(None, 2)
+        linetype = fields[2].rstrip(" ") if len(fields) > 2 else ""
+        layers.append((name, fields[0] == "OFF", int(fields[1]), linetype))
+    return sorted(layers)
+
+
+def json_layers(document):
+    """The same from the JSON, as the listing shows them: purged linetypes
+    are left unnamed."""
+    linetypes = document["tables"]["linetypes"]
+    layers = []
+    for layer in document["tables"]["layers"]:
+        if layer["purged"]:
+            layers.append((layer["name"], "purged"))
+            continue
+        index = layer["linetype_index"]
+        if 0 <= index < 100:
+            named = index < len(linetypes) and not linetypes[index]["purged"]
+            linetype = linetypes[index]["name"] if named else ""
+        else:
+            linetype = "Out of range (100)"
+        layers.append((layer["name"], layer["off"], abs(layer["color"]), linetype))
+    return sorted(layers)
+
+
+# Fields whose value went through a conversion of units (radians to
+# degrees) on the way; the rest must be the very same double.
+CONVERTED = {"rotation", "start_angle", "end_angle"}
+
+
+def same(a, b, what, converted=False):
+    """Numbers of the JSON and of the DXF: the same double, or within 1e-9
+    where a unit was converted; a null (NaN) is not compared."""
+    if isinstance(a, (list, tuple)):
+        if len(a) < len(b) and len(a) == 2:  # a 2D point against ezdxf's 3D vector
+            b = b[:2]
+        if len(a) != len(b):
+            raise Failure(f"{what}: {a} against {b}")
+        for x, y in zip(a, b):
+            same(x, y, what, converted)
+        return
+    if a is None:
+        return
+    if not (a == b or (converted and math.isclose(a, b, rel_tol=1e-9, abs_tol=1e-9))):
+        raise Failure(f"{what}: JSON {a!r}, DXF {b!r}")
+
+
+GEOMETRY = {
+    "LINE": ("start", "end"), "3DLINE": ("start", "end"), "POINT": ("location",),
+    "CIRCLE": ("center", "radius"), "ARC": ("center", "radius", "start_angle", "end_angle"),
+    "TEXT": ("insert", "height", "rotation"), "ATTRIB": ("insert", "height"),
+    "SOLID": ("vtx0", "vtx1", "vtx2", "vtx3"), "TRACE": ("vtx0", "vtx1", "vtx2", "vtx3"),
+    "3DFACE": ("vtx0", "vtx1", "vtx2", "vtx3"), "INSERT": ("insert", "xscale", "yscale", "zscale", "rotation"),
+    "VERTEX": ("location",),
+}
+
+
+def dxf_kind(json_type):
+    return "LINE" if json_type == "3DLINE" else json_type
+
+
+def compare_entity(j, d, where):
+    kind = j["type"]
+    if d.dxftype() != dxf_kind(kind):
+        raise Failure(f"{where}: JSON {kind}, DXF {d.dxftype()}")
+    if d.dxf.layer != (j["layer"] if j["layer"] is not None else "0"):
+        raise Failure(f"{where}: layer {j['layer']!r} against {d.dxf.layer!r}")
+    for field in GEOMETRY.get(kind, ()):
+        value = d.dxf.get(field)
+        if value is None:
+            value = d.dxf.get_default(field)
+        same(j[field], tuple(value) if hasattr(value, "__iter__") else value, f"{where} {kind} {field}",
+             field in CONVERTED)
+    if kind == "INSERT" and d.dxf.name != j["name"]:
+        raise Failure(f"{where}: INSERT of {j['name']!r} against {d.dxf.name!r}")
+    if kind == "POLYLINE":
+        vertices = list(d.vertices)
+        if len(vertices) != len(j["vertices"]):
+            raise Failure(f"{where}: {len(j['vertices'])} vertices against {len(vertices)}")
+        for n, (jv, dv) in enumerate(zip(j["vertices"], vertices)):
+            compare_entity(jv, dv, f"{where} vertex {n}")
+    if kind == "INSERT" and j.get("attributes") is not None:
+        attribs = list(d.attribs)
+        if len(attribs) != len(j["attributes"]):
+            raise Failure(f"{where}: {len(j['attributes'])} attributes against {len(attribs)}")
+        for n, (ja, da) in enumerate(zip(j["attributes"], attribs)):
+            compare_entity(ja, da, f"{where} attribute {n}")
+
+
+def compare_entities(json_entities, dxf_entities, where):
+    json_entities, dxf_entities = list(json_entities), list(dxf_entities)
+    jc = collections.Counter(dxf_kind(e["type"]) for e in json_entities)
+    dc = collections.Counter(e.dxftype() for e in dxf_entities)
+    if jc != dc:
+        raise Failure(f"{where}: kinds and counts differ: JSON {dict(jc)}, DXF {dict(dc)}")
+    for n, (j, d) in enumerate(zip(json_entities, dxf_entities)):
+        compare_entity(j, d, f"{where} #{n} (offset {j['offset']})")
+
+
+def check_dxf(document, dxf_path, codec):
+    doc = ezdxf.readfile(dxf_path, encoding=codec)
+    auditor = doc.audit()
+    if auditor.has_errors:
+        raise Failure("ezdxf audit: " + "; ".join(e.message for e in auditor.errors[:5]))
+    fixes = [f.message for f in auditor.fixes if not any(s in f.message for s in EZDXF_OWN_FIXES)]
+    if fixes:
+        raise Failure("ezdxf audit fixed: " + "; ".join(fixes[:5]))
+    # The layer table: every layer of the drawing, and at most the two
+    # that DXF readers add ("0" where the drawing has none, "Defpoints").
+    dxf_layers = {layer.dxf.name: layer for layer in doc.layers}
+    for layer in document["tables"]["layers"]:
+        d = dxf_layers.pop(layer["name"], None)
+        if d is None:
+            raise Failure(f"layer {layer['name']!r} is missing from the DXF")
+        if d.is_off() != layer["off"] or d.is_frozen() != layer["frozen"]:
+            raise Failure(f"layer {layer['name']!r}: off/frozen differ")
+        if 1 <= abs(layer["color"]) <= 255 and d.color != abs(layer["color"]):
+            raise Failure(f"layer {layer['name']!r}: colour {layer['color']} against {d.color}")
+    if set(dxf_layers) - {"0", "Defpoints"}:
+        raise Failure(f"the DXF has layers the drawing has not: {sorted(dxf_layers)}")
+    # Entities, model space and paper space apart, in walk order.
+    entities = document["entities"]
+    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space")
+    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space")
+    for block in document["blocks"]:
+        if block["name"] not in doc.blocks:
+            raise Failure(f"block {block['name']!r} is missing from the DXF")
+        compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}")
+
+
+# Members of the library's Header that the JSON gives under another name
+# (or elsewhere), and those that are not settings of the drawing.
+HEADER_RENAMED = {"celtype": "celtype_index", "version": None, "block_table": "table_directory",
+                  "layer_table": "table_directory", "style_table": "table_directory",
+                  "linetype_table": "table_directory", "view_table": "table_directory",
+                  "ucs_table": "table_directory", "vport_table": "table_directory"}
+
+
+def header_members(header_h):
+    """The member names of struct Header in the library's header.h."""
+    text = open(header_h).read()
+    body = text[text.index("struct Header {"):]
+    body = body[:body.index("\n};")]
+    body = re.sub(r"//[^\n]*", "", body.split("\n", 1)[1])
+    names = []
+    for statement in body.split(";"):
+        statement = " ".join(statement.split())
+        if not statement or "(" in statement or " " not in statement:
+            continue
+        for declarator in statement.split(None, 1)[1].split(","):
+            names.append(declarator.split("=")[0].strip().split("[")[0])
+    return [n for n in names if n]
+
+
+def check_header_complete(document, header_h):
+    missing = []
+    for name in header_members(header_h):
+        key = HEADER_RENAMED.get(name, name)
+        if key is not None and key not in document["header"]:
+            missing.append(name)
+    if missing:
+        raise Failure(f"header settings of the library missing from the JSON: {missing}")
+
+
+def check_drawing(drawing, tools, validator, folder):
+    base = os.path.join(folder, str(abs(hash(drawing))))
+    json_path, dxf_path = base + ".json", base + ".dxf"
+    for fmt, path in (("json", json_path), ("dxf", dxf_path)):
+        result = run([tools.export, "-q", "-f", fmt, "-o", path, drawing])
+        if result.returncode != 0:
+            raise Failure(f"-f {fmt} exited {result.returncode}: {result.stderr.decode(errors='replace')}")
+    if run(["jq", "empty", json_path]).returncode != 0:
+        raise Failure("jq cannot parse the JSON")
+    raw = open(json_path, "rb").read()
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise Failure(f"the JSON is no valid UTF-8: {e}")
+    document = json.loads(text)
+    errors = sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))
+    if errors:
+        raise Failure(f"schema: {errors[0].message[:200]} at {list(errors[0].absolute_path)}")
+    counts = collections.Counter(e["type"] for e in document["entities"])
+    summary = summary_counts(tools.karvel, drawing)
+    for kind, expected in summary.items():
+        if counts.get(kind, 0) != expected:
+            raise Failure(f"{kind}: {counts.get(kind, 0)} in the JSON, {expected} in karvel -e")
+    codec = CODECS[document["codepage"]]
+    listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
+    if listed != exported:
+        raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
+    check_dxf(document, dxf_path, codec)
+    os.remove(dxf_path)
+    if tools.header:
+        check_header_complete(document, tools.header)
+    return document
+
+
+def drawings_in(paths):
+    found = []
+    for path in paths:
+        if os.path.isfile(path):
+            found.append(path)
+        elif os.path.isdir(path):
+            for root, _, files in os.walk(path):
+                found += [os.path.join(root, f) for f in files if f.upper().endswith(".DWG")]
+        else:
+            print(f"skipped: {path} does not exist")
+    return sorted(found)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--export", required=True)
+    parser.add_argument("--karvel", required=True)
+    parser.add_argument("--schema", required=True)
+    parser.add_argument("--header", help="the library's header.h: every setting it names must be in the JSON")
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("paths", nargs="+")
+    tools = parser.parse_args()
+    drawings = drawings_in(tools.paths)
+    if not drawings:
+        print("skipped: no drawings to check")
+        return SKIPPED
+    schema = json.load(open(tools.schema))
+    Draft202012Validator.check_schema(schema)
+    validator = Draft202012Validator(schema)
+
+    failures = 0
+    documents = {}
+    with tempfile.TemporaryDirectory() as folder:
+        with concurrent.futures.ThreadPoolExecutor(tools.jobs) as pool:
+            futures = {pool.submit(check_drawing, d, tools, validator, folder): d for d in drawings}
+            for future in concurrent.futures.as_completed(futures):
+                drawing = futures[future]
+                try:
+                    documents[drawing] = future.result()
+                except Exception as e:  # a failed check, or ezdxf refusing the file
+                    failures += 1
+                    print(f"FAIL {drawing}: {type(e).__name__}: {e}")
+
+        # One JSON Lines run: a line per drawing, in the order given, each
+        # the object -f json wrote.
+        lines_path = os.path.join(folder, "all.jsonl")
+        result = run([tools.export, "-q", "-f", "jsonl", "-o", lines_path] + drawings)
+        if result.returncode != 0:
+            failures += 1
+            print(f"FAIL jsonl: exited {result.returncode}")
+        else:
+            lines = open(lines_path, encoding="utf-8").read().split("\n")
+            if lines[-1] != "" or len(lines) - 1 != len(drawings):
+                failures += 1
+                print(f"FAIL jsonl: {len(lines) - 1} lines for {len(drawings)} drawings")
+            for drawing, line in zip(drawings, lines):
+                if drawing in documents and json.loads(line) != documents[drawing]:
+                    failures += 1
+                    print(f"FAIL jsonl: the line of {drawing} differs from its JSON")
+
+    print(f"{len(drawings) - failures} of {len(drawings)} drawings exported and checked")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# karvel-export uses the public drawing library (<karvel/...>) and nothing
+# of the reader: every #include in export/ names a <karvel/...> header, one
+# of export's own ("export/..."), or a system header.
+set -euo pipefail
+folder=${1:?the export folder}
+bad=$(grep -rn --include='*.cpp' --include='*.h' '^#include' "$folder" |
+  grep -v -E '#include (<karvel/[a-z_]+\.h>|"export/[a-z_/]+\.h"|<[a-z_/]+(\.h)?>|<gtest/gtest\.h>)' || true)
+if [ -n "$bad" ]; then
+  echo "includes outside the public library:"
+  echo "$bad"
+  exit 1
+fi
+echo "export/ includes only the public library, its own headers and system headers"

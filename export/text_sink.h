@@ -1,0 +1,63 @@
+#pragma once
+// The writers' output: bytes gathered in a buffer of 64 KiB and handed to
+// the stream in whole blocks, so that the many small pieces of a record
+// cost a copy each and no call into the stream. Once the stream has
+// failed (a full disk, a closed pipe) the sink drops what follows and says
+// so; the writers stop their walk when they see it.
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+namespace karvel::exporter {
+
+class TextSink {
+ public:
+  // Room that reserve() always grants: enough for a DXF group of three
+  // numbers, or a JSON point.
+  static constexpr std::size_t kMaxReserve = 128;
+
+  explicit TextSink(std::ostream& out);
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  // Hands what is buffered to the stream.
+  ~TextSink();
+
+  void put(char c) {
+    if (used_ == kCapacity) drain();
+    buffer_[used_++] = c;
+  }
+  void put(std::string_view text) {
+    if (text.size() <= kCapacity - used_) {
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+    } else {
+      put_long(text);
+    }
+  }
+  // Space for up to `size` (at most kMaxReserve) bytes; commit() says how
+  // many of them were written.
+  char* reserve(std::size_t size) {
+    if (kCapacity - used_ < size) drain();
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
+  // Writes what is buffered and flushes the stream; false when the stream
+  // has failed, now or before.
+  bool flush();
+  bool failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+  void drain();
+  void put_long(std::string_view text);
+
+  std::ostream& out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace karvel::exporter

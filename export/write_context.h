@@ -1,0 +1,42 @@
+#pragma once
+// What a format's writer is given beside the drawing and the stream, and
+// what it hands back: the code page of the texts, a hook that follows the
+// walk for the progress line, and the first walk that stopped early.
+#include <cstdint>
+
+#include <karvel/diagnostics.h>
+#include <karvel/entities.h>
+
+#include "export/text_encoding.h"
+
+namespace karvel::exporter {
+
+// Told where the walk is, now and then.
+class WalkProgress {
+ public:
+  virtual void at(std::int64_t file_offset) = 0;
+
+ protected:
+  ~WalkProgress() = default;
+};
+
+struct WriteContext {
+  CodePage code_page = CodePage::cp437;
+  WalkProgress* progress = nullptr;  // none: no progress line
+  // Set by the writer when a walk stopped before its end (the output
+  // holds what came before); the first such stop.
+  Error walk_error;
+
+  // Called for every record the writer takes from a walk.
+  void entity_done(const EntityCommon& entity) {
+    if (progress && (++records_ & 0xFFF) == 0) progress->at(entity.offset);
+  }
+  void walk_ended(const Error& error) {
+    if (error && !walk_error) walk_error = error;
+  }
+
+ private:
+  std::uint64_t records_ = 0;
+};
+
+}  // namespace karvel::exporter

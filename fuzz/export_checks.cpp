@@ -1,0 +1,211 @@
+#include "fuzz/export_checks.h"
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+namespace karvel::fuzzing {
+
+namespace {
+
+// A recursive-descent reader of JSON that only says whether it is well
+// formed. Depth is bounded: the exporter nests a handful of levels.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  std::string check() {
+    value(0);
+    if (fault_.empty() && (at_ + 1 != text_.size() || text_[at_] != '\n')) fail("no single line end after the value");
+    return fault_;
+  }
+
+ private:
+  void fail(const char* what) {
+    if (fault_.empty()) fault_ = std::string(what) + " at byte " + std::to_string(at_);
+  }
+  bool more() const { return at_ < text_.size() && fault_.empty(); }
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  void spaces() {
+    while (more() && (peek() == ' ' || peek() == '\n')) ++at_;
+  }
+  void expect(char c) {
+    if (peek() != c) return fail("an unexpected character");
+    ++at_;
+  }
+  void value(int depth) {
+    if (depth > 32) return fail("nesting too deep");
+    spaces();
+    switch (peek()) {
+      case '{': return container(depth, '}', true);
+      case '[': return container(depth, ']', false);
+      case '"': return string();
+      case 't': return word("true");
+      case 'f': return word("false");
+      case 'n': return word("null");
+      default: return number();
+    }
+  }
+  void container(int depth, char close, bool object) {
+    ++at_;
+    spaces();
+    if (peek() == close) {
+      ++at_;
+      return;
+    }
+    while (more()) {
+      if (object) {
+        spaces();
+        string();
+        spaces();
+        expect(':');
+      }
+      value(depth + 1);
+      spaces();
+      if (peek() == ',') {
+        ++at_;
+        continue;
+      }
+      expect(close);
+      return;
+    }
+    fail("a container that does not close");
+  }
+  void word(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return fail("an unknown word");
+    at_ += w.size();
+  }
+  void number() {
+    const std::size_t start = at_;
+    if (peek() == '-') ++at_;
+    if (!std::isdigit(static_cast<unsigned char>(peek()))) return fail("a value that is no JSON");
+    if (peek() == '0') ++at_;
+    else while (std::isdigit(static_cast<unsigned char>(peek()))) ++at_;
+    if (peek() == '.') {
+      ++at_;
+      if (!std::isdigit(static_cast<unsigned char>(peek()))) return fail("a fraction without digits");
+      while (std::isdigit(static_cast<unsigned char>(peek()))) ++at_;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      ++at_;
+      if (peek() == '+' || peek() == '-') ++at_;
+      if (!std::isdigit(static_cast<unsigned char>(peek()))) return fail("an exponent without digits");
+      while (std::isdigit(static_cast<unsigned char>(peek()))) ++at_;
+    }
+    if (at_ == start) fail("an empty number");
+  }
+  void string() {
+    expect('"');
+    while (more()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return;
+      }
+      if (c < 0x20) return fail("a raw control character in a string");
+      if (c == '\\') {
+        ++at_;
+        const char e = peek();
+        if (e == 'u') {
+          for (int i = 1; i <= 4; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(at_ + i < text_.size() ? text_[at_ + i] : 0)))
+              return fail("a short \\u escape");
+          at_ += 5;
+        } else if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos && e != '\0') {
+          ++at_;
+        } else {
+          return fail("an unknown escape");
+        }
+        continue;
+      }
+      if (c < 0x80) {
+        ++at_;
+        continue;
+      }
+      utf8();
+    }
+    fail("a string that does not end");
+  }
+  void utf8() {
+    const auto byte = [&](std::size_t i) {
+      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0;
+    };
+    const unsigned char lead = byte(0);
+    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return fail("a byte that starts no UTF-8 sequence");
+    std::uint32_t point = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      if ((byte(i) & 0xC0) != 0x80) return fail("a UTF-8 sequence cut short");
+      point = (point << 6) | (byte(i) & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return fail("an overlong or invalid UTF-8 sequence");
+    at_ += static_cast<std::size_t>(length);
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::string fault_;
+};
+
+}  // namespace
+
+std::string json_fault(std::string_view text) { return JsonReader(text).check(); }
+
+std::string dxf_fault(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) return "the file does not end with a line end";
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() % 2 != 0) return "a code without a value";
+  std::vector<std::string_view> open;  // SECTION, TABLE, BLOCK
+  std::string_view previous_kind;      // the kind of the last entity
+  bool sequence = false;               // a POLYLINE or an INSERT with attributes is open
+  for (std::size_t i = 0; i < lines.size(); i += 2) {
+    const std::string_view code = lines[i], value = lines[i + 1];
+    const std::string where = " at line " + std::to_string(i + 1);
+    if (code.size() < 3) return "a code line narrower than three columns" + where;
+    std::size_t digits = 0;
+    while (digits < code.size() && code[code.size() - 1 - digits] != ' ') ++digits;
+    for (std::size_t k = 0; k < code.size(); ++k) {
+      const bool digit = std::isdigit(static_cast<unsigned char>(code[k])) != 0;
+      if (k < code.size() - digits ? code[k] != ' ' : !digit) return "a code line that is no right-aligned number" + where;
+    }
+    if (value.find('\r') != std::string_view::npos) return "a carriage return in a value" + where;
+    if (code != "  0") {
+      if (code == " 66" && value == "1" && (previous_kind == "POLYLINE" || previous_kind == "INSERT")) sequence = true;
+      continue;
+    }
+    if (i == 0 && value != "SECTION") return "the file does not begin with a SECTION";
+    const bool in_sequence = sequence;
+    if (value == "VERTEX" && !(in_sequence && (previous_kind == "POLYLINE" || previous_kind == "VERTEX")))
+      return "a VERTEX outside a polyline" + where;
+    if (value == "ATTRIB" && !(in_sequence && (previous_kind == "INSERT" || previous_kind == "ATTRIB")))
+      return "an ATTRIB outside an insert" + where;
+    if (value == "SEQEND") {
+      if (!in_sequence) return "a SEQEND that ends no sequence" + where;
+      sequence = false;
+    } else if (in_sequence && value != "VERTEX" && value != "ATTRIB") {
+      return "a sequence without its SEQEND before the " + std::string(value) + where;
+    }
+    if (value == "SECTION" || value == "TABLE" || value == "BLOCK") {
+      open.push_back(value);
+    } else if (value == "ENDSEC" || value == "ENDTAB" || value == "ENDBLK") {
+      const std::string_view opener = value == "ENDSEC" ? "SECTION" : value == "ENDTAB" ? "TABLE" : "BLOCK";
+      if (open.empty() || open.back() != opener) return "a " + std::string(value) + " that closes nothing" + where;
+      open.pop_back();
+    } else if (value == "EOF") {
+      if (i + 2 != lines.size()) return "groups after EOF";
+      if (!open.empty()) return "EOF inside a " + std::string(open.back());
+      return {};
+    }
+    previous_kind = value;
+  }
+  return "no EOF";
+}
+
+}  // namespace karvel::fuzzing
