@@ -9,19 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh hyperfine time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target make_bench_drawings picture_tool >/dev/null
+cmake --build build -j2 --target make_bench_drawings karvel-export >/dev/null
 
 entities=${ENTITIES:-5000000}
 work=build/bench
 mkdir -p "$work"
 big=$work/BIG.DWG mb1=$work/MB1.DWG
-export_svg="build/export/picture/picture_tool svg"
+export_svg="build/export/karvel-export -q -f svg"
 
 echo "== drawings"
 build/bench/make_bench_drawings big "$big" "$entities"
 build/bench/make_bench_drawings big "$mb1" 20000
 echo "BIG: $entities entities, $(stat -c %s "$big") bytes; MB1: $(stat -c %s "$mb1") bytes"
-$export_svg "$big" "$work/BIG.svg"
+$export_svg -o "$work/BIG.svg" "$big"
 echo "BIG.svg: $(stat -c %s "$work/BIG.svg") bytes, $(grep -c 'data-type=' "$work/BIG.svg") entity elements"
 echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 

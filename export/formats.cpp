@@ -2,20 +2,19 @@
 
 #include "export/dxf_export.h"
 #include "export/json_export.h"
+#include "export/picture_formats.h"
 
 namespace karvel::exporter {
 
 namespace {
 
-// A format is one entry. A writer with no use for the context takes it
-// through a lambda, as a picture would:
-//   {"svg", ".svg", false,
-//    [](const Drawing& d, std::ostream& out, WriteContext&) { picture::write_svg(d, out); },
-//    "the drawing as an SVG picture"},
+// A format is one entry.
 constexpr Format kFormats[] = {
     {"json", ".json", false, write_json, "one JSON object per drawing (the default)"},
     {"jsonl", "", true, write_json_line, "JSON Lines: one object per drawing, one line each"},
     {"dxf", ".dxf", false, write_dxf, "ASCII DXF of Release 12"},
+    {"svg", ".svg", false, write_svg_picture, "SVG of model space, seen from the top"},
+    {"html", ".html", false, write_html_page, "one HTML page that shows the drawing (pan, zoom, layers)"},
 };
 
 }  // namespace

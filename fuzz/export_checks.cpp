@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace karvel::fuzzing {
@@ -206,6 +207,101 @@ std::string dxf_fault(std::string_view text) {
     previous_kind = value;
   }
   return "no EOF";
+}
+
+namespace {
+
+// Where `text` holds a byte sequence that is no UTF-8, or a control
+// character that XML cannot carry.
+std::string xml_text_fault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+        return "a raw control character at " + std::to_string(i);
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return "no UTF-8 at " + std::to_string(i);
+    std::uint32_t point = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return "a UTF-8 sequence cut short at " + std::to_string(i);
+      point = (point << 6) | (next & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return "an overlong or invalid UTF-8 sequence at " + std::to_string(i);
+    i += length;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string picture_fault(std::string_view text, bool page) {
+  if (std::string fault = xml_text_fault(text); !fault.empty()) return fault;
+  const std::string_view end = page ? "</html>\n" : "</svg>\n";
+  if (text.size() < end.size() || text.substr(text.size() - end.size()) != end) return "the file is not whole";
+  const std::size_t start = text.find("<svg ");
+  const std::size_t stop = text.rfind("</svg>\n");
+  if (start == std::string_view::npos || stop == std::string_view::npos || stop < start) return "no <svg> element";
+  const std::string_view svg = text.substr(start, stop + 6 - start);
+  std::vector<std::string_view> open;
+  for (std::size_t i = 0; i < svg.size();) {
+    const char c = svg[i];
+    if (c == '&') {
+      const std::string_view rest = svg.substr(i);
+      bool known = false;
+      for (const std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;"})
+        if (rest.substr(0, entity.size()) == entity) known = true;
+      if (!known) return "a bare & at " + std::to_string(start + i);
+      ++i;
+      continue;
+    }
+    if (c == '>') return "a bare > at " + std::to_string(start + i);
+    if (c != '<') {
+      ++i;
+      continue;
+    }
+    if (svg.substr(i, 4) == "<!--") {
+      const std::size_t close = svg.find("-->", i + 4);
+      if (close == std::string_view::npos) return "a comment that does not end";
+      if (svg.substr(i + 4, close - i - 4).find("--") != std::string_view::npos) return "-- inside a comment";
+      i = close + 3;
+      continue;
+    }
+    const bool closing = i + 1 < svg.size() && svg[i + 1] == '/';
+    std::size_t j = i + (closing ? 2 : 1);
+    const std::size_t name_start = j;
+    while (j < svg.size() && (std::isalnum(static_cast<unsigned char>(svg[j])) || svg[j] == '-' || svg[j] == ':')) ++j;
+    const std::string_view name = svg.substr(name_start, j - name_start);
+    if (name.empty()) return "a < that starts no tag at " + std::to_string(start + i);
+    // Attributes: name="value", the value free of < and raw quotes.
+    while (j < svg.size() && svg[j] != '>' && svg[j] != '/') {
+      if (svg[j] == '"') {
+        const std::size_t quote = svg.find('"', j + 1);
+        if (quote == std::string_view::npos) return "an attribute value that does not end";
+        if (svg.substr(j + 1, quote - j - 1).find('<') != std::string_view::npos) return "a < in an attribute value";
+        j = quote + 1;
+      } else {
+        ++j;
+      }
+    }
+    if (j >= svg.size()) return "a tag that does not end";
+    const bool empty = svg[j] == '/';
+    if (empty && (j + 1 >= svg.size() || svg[j + 1] != '>')) return "a / inside a tag";
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + std::string(name) + "> closes nothing open";
+      open.pop_back();
+    } else if (!empty) {
+      open.push_back(name);
+    }
+    i = j + (empty ? 2 : 1);
+  }
+  if (!open.empty()) return "<" + std::string(open.back()) + "> not closed";
+  return {};
 }
 
 }  // namespace karvel::fuzzing

@@ -1,8 +1,8 @@
 // Drives karvel-export's writers on the input as a drawing's bytes: JSON,
-// JSON Lines and DXF, each into memory. No input may crash, hang or leak,
-// and every output must be well formed: JSON that parses and is all
-// UTF-8, one line for JSON Lines, and DXF whose groups, sections and
-// sequences hold together.
+// JSON Lines, DXF, SVG and HTML, each into memory. No input may crash,
+// hang or leak, and every output must be well formed: JSON that parses and
+// is all UTF-8, one line for JSON Lines, DXF whose groups, sections and
+// sequences hold together, and SVG whose elements nest and close.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -10,6 +10,8 @@
 #include <karvel/karvel.h>
 
 #include "export/formats.h"
+#include "export/picture/html_writer.h"
+#include "export/picture/svg_writer.h"
 #include "fuzz/export_checks.h"
 
 namespace {
@@ -26,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto drawing = karvel::Drawing::open(std::span<const std::uint8_t>(data, size), "input");
   if (!drawing) return 0;
   for (const karvel::exporter::Format& format : karvel::exporter::formats()) {
+    if (format.name == "svg" || format.name == "html") {
+      // The pictures with a small limit of block entities: an array insert
+      // of a mutated drawing reaches the default only after seconds, and
+      // the limit itself is tested apart.
+      karvel::picture::PictureOptions options;
+      options.max_block_entities = 20000;
+      std::ostringstream out;
+      const bool page = format.name == "html";
+      page ? karvel::picture::write_html(*drawing, out, options) : karvel::picture::write_svg(*drawing, out, options);
+      require_none(karvel::fuzzing::picture_fault(out.str(), page), page ? "html" : "svg");
+      continue;
+    }
     std::ostringstream out;
     karvel::exporter::WriteContext context;
     // The code page follows the input, so that every table is used.

@@ -1,4 +1,4 @@
-#include "bounds_canvas.h"
+#include "export/picture/bounds_canvas.h"
 
 #include <algorithm>
 #include <cmath>

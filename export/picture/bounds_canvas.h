@@ -3,7 +3,7 @@
 // because the extents a header stores are often stale or unset.
 #include <vector>
 
-#include "canvas.h"
+#include "export/picture/canvas.h"
 
 namespace karvel::picture {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "color_index.h"
-#include "karvel/geometry.h"
+#include "export/picture/color_index.h"
+#include <karvel/geometry.h>
 
 namespace karvel::picture {
 

@@ -1,4 +1,4 @@
-#include "color_index.h"
+#include "export/picture/color_index.h"
 
 #include <array>
 #include <cmath>

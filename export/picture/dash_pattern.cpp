@@ -1,4 +1,4 @@
-#include "dash_pattern.h"
+#include "export/picture/dash_pattern.h"
 
 #include <cmath>
 

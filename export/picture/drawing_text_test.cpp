@@ -1,4 +1,4 @@
-#include "drawing_text.h"
+#include "export/picture/drawing_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "html_writer.h"
+#include "export/picture/html_writer.h"
 
 #include <string>
 
-#include "svg_picture.h"
-#include "viewer_assets.h"
+#include "export/picture/svg_picture.h"
+#include "export/picture/viewer_assets.h"
 
 namespace karvel::picture {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <karvel/drawing.h>
 
-#include "picture/picture_options.h"
+#include "export/picture/picture_options.h"
 
 namespace karvel::picture {
 

@@ -1,11 +1,11 @@
-#include "painter.h"
+#include "export/picture/painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <variant>
 
-#include "xml_out.h"
+#include "export/picture/xml_out.h"
 
 namespace karvel::picture {
 namespace {
@@ -205,7 +205,7 @@ Error Painter::paint(Canvas& canvas) {
   inserts_cut_ = 0;
   Error error;
   for (const Entity& entity : drawing_.entities(error)) {
-    if (options_.on_entity) options_.on_entity(common(entity));
+    if (options_.on_entity) options_.on_entity(common(entity), details_ ? 1 : 0);
     feed(entity, model_, model_sequence_, canvas);
   }
   finish(model_sequence_, canvas);
@@ -645,11 +645,18 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   const Affine placed = in_plane(ctx.m, e.extrusion) *
                         Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
   const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
-  for (int row = 0; row < rows; ++row)
+  // Each cell counts against the limit too, so that an array of 65535 x
+  // 65535 cells of an empty block ends as soon.
+  for (int row = 0; b && row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
+      if (block_entities_left_ == 0) {
+        ++inserts_cut_;
+        row = rows;
+        break;
+      }
+      --block_entities_left_;
       const Affine cell = Affine::translation({column * e.column_spacing, row * e.row_spacing, 0.0});
       block(b, placed * cell * local, inner, canvas);
-      if (block_entities_left_ == 0) break;
     }
   if (e.attributes_follow)
     seq.insert_open = true;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "canvas.h"
-#include "dash_pattern.h"
-#include "karvel/drawing.h"
-#include "picture_options.h"
-#include "plan_transform.h"
+#include "export/picture/canvas.h"
+#include "export/picture/dash_pattern.h"
+#include <karvel/drawing.h>
+#include "export/picture/picture_options.h"
+#include "export/picture/plan_transform.h"
 
 namespace karvel::picture {
 

@@ -3,7 +3,7 @@
 // Entities with an extrusion store their points in the object coordinate
 // system of that normal; object_to_world() is the drafting program's
 // arbitrary-axis rule that turns them into world coordinates.
-#include "karvel/geometry.h"
+#include <karvel/geometry.h>
 
 namespace karvel::picture {
 

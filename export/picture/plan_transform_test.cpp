@@ -1,4 +1,4 @@
-#include "plan_transform.h"
+#include "export/picture/plan_transform.h"
 
 #include <cmath>
 #include <numbers>

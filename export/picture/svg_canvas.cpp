@@ -1,4 +1,4 @@
-#include "svg_canvas.h"
+#include "export/picture/svg_canvas.h"
 
 #include <cmath>
 #include <numbers>

@@ -5,9 +5,9 @@
 // and visibility; an element writes only what differs from its group.
 #include <vector>
 
-#include "canvas.h"
-#include "dash_pattern.h"
-#include "xml_out.h"
+#include "export/picture/canvas.h"
+#include "export/picture/dash_pattern.h"
+#include "export/picture/xml_out.h"
 
 namespace karvel::picture {
 

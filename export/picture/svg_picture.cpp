@@ -1,9 +1,9 @@
-#include "svg_picture.h"
+#include "export/picture/svg_picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "svg_canvas.h"
+#include "export/picture/svg_canvas.h"
 
 namespace karvel::picture {
 namespace {

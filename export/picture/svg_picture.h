@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bounds_canvas.h"
-#include "painter.h"
-#include "picture_options.h"
-#include "xml_out.h"
+#include "export/picture/bounds_canvas.h"
+#include "export/picture/painter.h"
+#include "export/picture/picture_options.h"
+#include "export/picture/xml_out.h"
 
 namespace karvel::picture {
 

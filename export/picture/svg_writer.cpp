@@ -1,6 +1,6 @@
-#include "svg_writer.h"
+#include "export/picture/svg_writer.h"
 
-#include "svg_picture.h"
+#include "export/picture/svg_picture.h"
 
 namespace karvel::picture {
 

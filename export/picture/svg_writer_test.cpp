@@ -1,4 +1,4 @@
-#include "svg_writer.h"
+#include "export/picture/svg_writer.h"
 
 #include <algorithm>
 #include <numbers>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "html_writer.h"
+#include "export/picture/html_writer.h"
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
 #include "testing/samples.h"
@@ -208,11 +208,21 @@ TEST(SvgWriter, ArrayInsertsStopAtTheLimitOfBlockEntities) {
   d.add_entity(EntityBytes(v, 14).options(0x10 | 0x20 | 0x40 | 0x80).u16(0).xy(0, 0).u16(10).u16(10).f64(2).f64(2));
   PictureOptions options;
   EXPECT_EQ(elements(svg_of(d, options), "CIRCLE").size(), 100u);
-  options.max_block_entities = 7;
+  // Each cell and each circle count: 4 cells drawn whole, the fifth cut.
+  options.max_block_entities = 9;
   const std::string svg = svg_of(d, options);
-  EXPECT_EQ(elements(svg, "CIRCLE").size(), 7u);
+  EXPECT_EQ(elements(svg, "CIRCLE").size(), 4u);
   EXPECT_NE(svg.find("inserts not drawn whole"), std::string::npos);
   expect_balanced(svg);
+}
+
+TEST(SvgWriter, AHugeArrayOfAnEmptyBlockEndsAtTheLimit) {
+  DrawingBuilder d = drawing_with();
+  add_block(d, "EMPTY", {});
+  d.add_entity(EntityBytes(v, 14).options(0x10 | 0x20).u16(0).xy(0, 0).u16(65535).u16(65535));
+  const std::string svg = svg_of(d);  // 4.3e9 cells: ends only by the limit
+  EXPECT_EQ(elements(svg, "INSERT").size(), 1u);
+  EXPECT_NE(svg.find("<!-- 1 inserts not drawn whole"), std::string::npos);
 }
 
 TEST(SvgWriter, HiddenLayerInsideAnInsert) {
@@ -302,17 +312,17 @@ TEST(SvgWriter, EveryCutOfASampleGivesAWholeFile) {
     auto drawing = Drawing::open(cut, "CUT.DWG");
     if (!drawing) continue;
     Error error;
-    std::uint64_t walked = 0;
+    std::uint64_t walked[2] = {};
     PictureOptions options;
     options.walk_error = &error;
-    options.on_entity = [&](const EntityCommon&) { ++walked; };
+    options.on_entity = [&](const EntityCommon&, int walk) { ++walked[walk]; };
     std::ostringstream out;
     write_svg(*drawing, out, options);
     const std::string svg = out.str();
     expect_balanced(svg);
     // A walk that stops early says so, in the file and to the caller.
     EXPECT_EQ(svg.find("<!-- the walk of the entities stopped early") != std::string::npos, bool(error)) << size;
-    EXPECT_EQ(walked % 2, 0u) << "both walks see the same records";
+    EXPECT_EQ(walked[0], walked[1]) << "both walks see the same records";
     if (error) ++stopped;
   }
   EXPECT_GT(stopped, 0);

@@ -1,9 +1,9 @@
-#include "xml_out.h"
+#include "export/picture/xml_out.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "number_text.h"
+#include "export/picture/number_text.h"
 
 namespace karvel::picture {
 

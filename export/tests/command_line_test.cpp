@@ -49,7 +49,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     const char* error;
   } cases[] = {
       {{}, "no drawing given"},
-      {{"-f", "svg", "A.DWG"}, "unknown format 'svg' (json, jsonl, dxf)"},
+      {{"-f", "pdf", "A.DWG"}, "unknown format 'pdf' (json, jsonl, dxf, svg, html)"},
       {{"-f"}, "-f needs a value"},
       {{"--codepage=1251", "A.DWG"}, "unknown code page '1251' (437, 850, 1252)"},
       {{"-x", "A.DWG"}, "unknown option '-x'"},

@@ -150,7 +150,7 @@ TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
 
 TEST_F(ExportRunTest, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(run({}), 2);
-  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf]", 0), 0u) << err_;
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html]", 0), 0u) << err_;
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.find("--codepage CP"), std::string::npos);
   EXPECT_EQ(run({"--version"}), 0);

@@ -4,9 +4,9 @@
 # opened from the disk, its screenshot not blank, a layer hidden, a zoom,
 # a pan and a click on an entity. Screenshots go to WORK; with DOCS set,
 # those of the whole page go to that folder too.
-#   run.sh PICTURE_TOOL SAMPLES_FOLDER WORK
+#   run.sh KARVEL_EXPORT SAMPLES_FOLDER WORK
 set -euo pipefail
-tool=$1 samples=$2 work=$3
+export=$1 samples=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 chromium=$(command -v chromium || true)
 for needed in node npm; do
@@ -22,7 +22,7 @@ cp "$here/package.json" "$here/package-lock.json" "$here/viewer_test.mjs" "$work
 status=0
 for drawing in "$samples"/*.DWG; do
   name=$(basename "$drawing" .DWG)
-  "$tool" html "$drawing" "$work/$name.html"
+  "$export" -q -f html -o "$work/$name.html" "$drawing"
   node "$work/viewer_test.mjs" "$chromium" "$work/$name.html" "$work/$name.png" "$work/$name.page.png" || status=1
   /usr/bin/python3 - "$work/$name.png" <<'PY' || status=1
 import sys

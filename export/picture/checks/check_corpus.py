@@ -1,10 +1,10 @@
 """Every real drawing of the corpus and every bundled sample as SVG: the
 file is well-formed XML (xmllint and Python's parser) with no external
 reference, every entity kind that model space shows appears as often as
-the library's counting walk finds it, and the PNG that rsvg-convert makes
+the library's typed walk finds it in model space, and the PNG that rsvg-convert makes
 of it is not blank when anything is shown.
 
-    check_corpus.py PICTURE_TOOL CORPUS_FOLDER SAMPLES_FOLDER WORK_FOLDER
+    check_corpus.py KARVEL_EXPORT MODEL_SPACE_COUNTS CORPUS_FOLDER SAMPLES_FOLDER WORK_FOLDER
 """
 import concurrent.futures
 import os
@@ -27,7 +27,7 @@ def drawings(folder):
 
 
 def main():
-    tool, corpus, samples, work = sys.argv[1:5]
+    export, counter, corpus, samples, work = sys.argv[1:6]
     for needed, package in (('rsvg-convert', 'librsvg2-bin'), ('xmllint', 'libxml2-utils')):
         if shutil.which(needed) is None:
             print(f'SKIP: {needed} is not installed (Debian package {package})')
@@ -50,7 +50,7 @@ def main():
         svg = os.path.join(work, f'{index}.svg')
         png = os.path.join(work, f'{index}.png')
         name = os.path.relpath(drawing, os.path.dirname(corpus)) if drawing.startswith(corpus) else drawing
-        subprocess.run([tool, 'svg', drawing, svg], check=True)
+        subprocess.run([export, '-q', '-f', 'svg', '-o', svg, drawing], check=True)
         lint = subprocess.run(['xmllint', '--noout', svg], capture_output=True, text=True)
         if lint.returncode != 0:
             return [f'{name}: not well-formed XML: {lint.stderr.strip()}'], False
@@ -60,7 +60,7 @@ def main():
         if external_references := svg_facts.external_references(text):
             failures.append(f'{name}: external references {external_references}')
         expected = {}
-        listing = subprocess.run([tool, 'counts', drawing], check=True, capture_output=True, text=True).stdout
+        listing = subprocess.run([counter, drawing], check=True, capture_output=True, text=True).stdout
         for line in listing.split('\n'):
             if line:
                 kind, count = line.split()

@@ -2,7 +2,7 @@
 make_picture_cases rendered to PNG, and every probe's place drawn or
 empty as its case says.
 
-    check_pictures.py MAKE_PICTURE_CASES PICTURE_TOOL WORK_FOLDER
+    check_pictures.py MAKE_PICTURE_CASES KARVEL_EXPORT WORK_FOLDER
 """
 import os
 import shutil
@@ -17,7 +17,7 @@ SKIP = 77
 
 
 def main():
-    make_cases, tool, work = sys.argv[1:4]
+    make_cases, export, work = sys.argv[1:4]
     for needed in ('rsvg-convert',):
         if shutil.which(needed) is None:
             print(f'SKIP: {needed} is not installed (Debian package librsvg2-bin)')
@@ -32,7 +32,7 @@ def main():
     failures = passed = 0
     for name in sorted(f[:-7] for f in os.listdir(work) if f.endswith('.probes')):
         drawing, svg, png = (os.path.join(work, name + ext) for ext in ('.DWG', '.svg', '.png'))
-        subprocess.run([tool, 'svg', drawing, svg], check=True)
+        subprocess.run([export, '-q', '-f', 'svg', '-o', svg, drawing], check=True)
         svg_facts.render(svg, png)
         image = Image.open(png).convert('RGB')
         pixels = svg_facts.PixelMap(ET.parse(svg).getroot())

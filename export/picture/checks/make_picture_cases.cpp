@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "picture_cases.h"
+#include "export/picture/checks/picture_cases.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "picture_cases.h"
+#include "export/picture/checks/picture_cases.h"
 
 #include <cmath>
 #include <numbers>
