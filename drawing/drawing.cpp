@@ -96,12 +96,14 @@ std::int64_t header_end_of(std::int16_t version, std::uint16_t level) {
 }  // namespace
 
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
-  std::unique_ptr<Reader> reader;
-  try {
-    reader = std::make_unique<Reader>();
-  } catch (const std::bad_alloc&) {
-    error = drawing.error(ErrorKind::out_of_memory, Section::file, -1, "no memory for a reader");
-    return nullptr;
+  std::unique_ptr<Reader> reader = std::move(drawing.spare_reader);
+  if (!reader) {
+    try {
+      reader = std::make_unique<Reader>();
+    } catch (const std::bad_alloc&) {
+      error = drawing.error(ErrorKind::out_of_memory, Section::file, -1, "no memory for a reader");
+      return nullptr;
+    }
   }
   if (!drawing_open(*reader, drawing.source, kMainBuffer, kBlockBuffer, kExtraBuffer)) {
     error = open_failure(drawing.path, reader->open_error);
@@ -113,6 +115,12 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) 
     return nullptr;
   }
   return reader;
+}
+
+void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
+  if (!reader) return;
+  drawing_close(*reader);
+  if (!drawing.spare_reader) drawing.spare_reader = std::move(reader);
 }
 
 Drawing::Drawing(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -183,7 +191,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   }
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
-  drawing_close(*reader);
+  return_reader(*d, std::move(reader));
   return Drawing(std::move(d));
 }
 

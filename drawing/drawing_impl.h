@@ -41,6 +41,13 @@ struct Drawing::Impl {
   std::vector<std::uint32_t> block_definitions;  // as stored, relative to the block section
   std::vector<std::string> application_names;
 
+  // A reader that a finished walk gave back, for the next walk: making a
+  // reader clears some 25 KB, which over many small drawings is most of
+  // the cost of a walk. What a reader holds from an earlier walk does not
+  // show in a new one: each record is converted from the fields its own
+  // decode set.
+  mutable std::unique_ptr<Reader> spare_reader;
+
   mutable std::vector<Warning> warnings;
   mutable std::uint64_t warning_count = 0;
   // Walks whose warnings are recorded already: the entity walk, the
@@ -67,6 +74,8 @@ struct Drawing::Impl {
 // A reader of the drawing's source with its header read: 0 streams left
 // open on failure (then `error` says why).
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
+// Closes the reader's streams and keeps it for the next walk.
+void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader);
 
 // Reads the header of the open reader into `header`.
 void convert_header(const Reader& reader, Header& header);

@@ -39,9 +39,7 @@ EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* 
   error_ = Error{};
 }
 
-EntityWalk::~EntityWalk() {
-  if (reader_) drawing_close(*reader_);
-}
+EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
 void EntityWalk::start() {
   started_ = true;
@@ -309,7 +307,7 @@ EntityCounts Drawing::count_entities(Error& error) const {
   else if (reader->slot().walk_bytes > d.file_size)
     error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
                     "the records lead round in a cycle");
-  drawing_close(*reader);
+  return_reader(d, std::move(reader));
   return counts;
 }
 
