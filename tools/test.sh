@@ -2,7 +2,11 @@
 # Builds karvel and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What the checks of karvel-export's output read it with.
-tools/install-deps.sh jq python3-jsonschema python3-ezdxf
+# What the checks of karvel-export's output read it with: jq, the JSON
+# Schema validator and ezdxf for JSON and DXF; rsvg-convert, xmllint, the
+# Python Imaging Library, Chromium with a font for the texts, and Node for
+# playwright-core for the pictures.
+tools/install-deps.sh jq python3-jsonschema python3-ezdxf librsvg2-bin libxml2-utils python3-pil chromium \
+  fonts-dejavu-core nodejs
 tools/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
