@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "access/reader.h"
+#include "entities/xdata_items.h"
 
 namespace karvel {
 namespace {
@@ -12,32 +13,7 @@ std::uint16_t less_by(std::uint16_t value, std::int64_t by) {
   return by < value ? static_cast<std::uint16_t>(value - by) : 0;
 }
 
-// Bytes of an item's value after its code byte, for the codes whose value
-// has a fixed size (the string and the byte chunk have a length byte).
-constexpr std::int64_t fixed_value_size_of(int code) {
-  switch (code) {
-    case 1: case 3: case 70: return 2;
-    case 2: return 1;
-    case 5: return 8;
-    case 10: case 11: case 12: case 13: return 24;
-    case 40: case 41: case 42: return 8;
-    case 71: return 4;
-    default: return 0;  // the item is its code byte alone
-  }
-}
-
-// The same for every code byte, from a table: the walk that passes over
-// extended data looks it up for every item.
-struct FixedValueSizes {
-  std::uint8_t of_byte[256] = {};
-  constexpr FixedValueSizes() {
-    for (int byte = 0; byte < 256; ++byte) {
-      of_byte[byte] = static_cast<std::uint8_t>(fixed_value_size_of(static_cast<std::int8_t>(byte)));
-    }
-  }
-};
-constexpr FixedValueSizes kFixedValueSizes;
-std::int64_t fixed_value_size(int code) { return kFixedValueSizes.of_byte[static_cast<std::uint8_t>(code)]; }
+std::int64_t fixed_value_size(int code) { return xdata::kFixedValueSizes.of_byte[static_cast<std::uint8_t>(code)]; }
 
 Point3 read_point(Stream& s) {
   Point3 p;
