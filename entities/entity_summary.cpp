@@ -1,5 +1,7 @@
 #include "entities/entity_summary.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +17,13 @@ namespace {
 
 // The progress spinner on the error stream. Its bytes are gathered and
 // written in blocks, so that a walk of millions of entities costs no
-// system call per entity; the bytes and their order are the same.
+// system call per entity; the bytes and their order are the same. On a
+// terminal a block holds 2048 turns, so that the spinner is still seen to
+// turn many times a second; anywhere else (a file, a pipe) a block holds
+// 32768, and a long walk costs a few hundred writes.
 class Spinner {
  public:
-  explicit Spinner(std::FILE* err) : err_(err) {}
+  explicit Spinner(std::FILE* err) : err_(err), block_(writes_to_terminal(err) ? kTerminalBlock : kBlock) {}
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
 
@@ -28,9 +33,9 @@ class Spinner {
   void turn(std::size_t n) {
     static const Cycle cycle;
     while (n > 0) {
-      if (used_ == sizeof buffer_) [[unlikely]]
+      if (used_ == block_) [[unlikely]]
         flush();
-      const std::size_t pairs = std::min(n, (sizeof buffer_ - used_) / 2);
+      const std::size_t pairs = std::min({n, (block_ - used_) / 2, Cycle::kPairs});
       std::memcpy(buffer_ + used_, cycle.bytes + 2 * (phase_ & 3), 2 * pairs);
       used_ += 2 * pairs;
       phase_ += static_cast<unsigned>(pairs);
@@ -39,7 +44,7 @@ class Spinner {
   }
   // Erases the spinner and writes out what is left.
   void finish() {
-    if (used_ == sizeof buffer_) flush();
+    if (used_ == block_) flush();
     buffer_[used_] = '\b';
     buffer_[used_ + 1] = ' ';
     used_ += 2;
@@ -47,20 +52,28 @@ class Spinner {
   }
 
  private:
-  static constexpr std::size_t kBufferSize = 4096;  // even: pairs never straddle a write
+  // Both even: pairs never straddle a write.
+  static constexpr std::size_t kTerminalBlock = 4096;
+  static constexpr std::size_t kBlock = 65536;
+
+  static bool writes_to_terminal(std::FILE* err) {
+    const int fd = ::fileno(err);
+    return fd >= 0 && ::isatty(fd) != 0;
+  }
 
   // The buffer fills with whole pairs, so it is full exactly when a pair
-  // no longer fits: every write but the last is of the whole buffer.
+  // no longer fits: every write but the last is of a whole block.
   void flush() {
     if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
     std::fflush(err_);
     used_ = 0;
   }
 
-  // The spinner's pairs from phase 0 on, long enough for a whole buffer
-  // from any phase.
+  // The spinner's pairs from phase 0 on, long enough for kPairs pairs from
+  // any phase.
   struct Cycle {
-    char bytes[kBufferSize + 8];
+    static constexpr std::size_t kPairs = 2048;
+    char bytes[2 * kPairs + 8];
     Cycle() {
       static const char kPhases[4] = {'|', '/', '-', '\\'};
       for (std::size_t i = 0; i < sizeof bytes; i += 2) {
@@ -71,7 +84,8 @@ class Spinner {
   };
 
   std::FILE* err_;
-  char buffer_[kBufferSize];
+  std::size_t block_;
+  char buffer_[kBlock];
   std::size_t used_ = 0;
   unsigned phase_ = 0;  // the phase is phase_ modulo 4
 };
