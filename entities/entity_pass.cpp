@@ -95,14 +95,15 @@ struct PassedRecords {
 // Sets the record's stored length and its room (with kWithXdata where
 // it has extended data).
 [[gnu::always_inline]] inline bool frame_in_place(const std::uint8_t* p, unsigned& stored_length, unsigned& room) {
-  std::uint16_t length;  // on its own load: the walk's chain is this load and one addition
+  std::uint16_t head, length;  // the length on its own load: the walk's chain is this load and one addition
+  std::memcpy(&head, p, 2);
   std::memcpy(&length, p + 2, 2);
-  const unsigned extra = (p[1] >> 6) & 1u;     // flags 0x40: the extra flags byte follows
-  const unsigned xdata = extra & (p[8] >> 1);  // extra flags 0x02: extended data
-  const unsigned bare = length - (8 + extra + 2 * xdata);  // huge for a length short of the header
+  const unsigned extra = (head >> 14) & 1u;           // flags 0x40: the extra flags byte follows
+  const unsigned count_bytes = p[8] & (extra << 1);   // extra flags 0x02: 2 bytes of count, then extended data
+  const unsigned bare = length - 8u - extra - count_bytes;  // huge for a length short of the header
   stored_length = length;
-  room = bare | (xdata << 15);
-  return bare < kRoomLimits.of[p[0]];
+  room = bare | (count_bytes << 14);
+  return bare < kRoomLimits.of[head & 0xFFu];
 }
 
 // Whether a record framed in place lies whole in the window, and with
@@ -125,15 +126,20 @@ template <bool kCapacityBinds>
                                                               std::size_t capacity) {
   std::size_t n = out.count;
   std::size_t x = out.xdata_count;
-  for (unsigned length, room; p < last_start && frame_in_place(p, length, room);) {
+  while (p < last_start && (!kCapacityBinds || n < capacity)) {
+    unsigned length, room;
+    if (!frame_in_place(p, length, room)) [[unlikely]]
+      break;
+    // The walk's chain waits on each record's length; lines fetched
+    // ahead are waited on less.
+    __builtin_prefetch(p + 384);
     out.starts[n] = p;
     out.rooms[n] = static_cast<std::uint16_t>(room);
     out.with_xdata[x] = static_cast<std::uint16_t>(n);
-    x += room >> 15;
+    x += room >> 15;  // kWithXdata
     type_bytes[n] = p[0];
     p += length;
     ++n;
-    if (kCapacityBinds && n == capacity) break;
   }
   out.count = n;
   out.xdata_count = x;
@@ -170,10 +176,13 @@ std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t 
     const std::uint8_t* const last_start =
         window + record_start_limit(stream->position(), window_size, main_walk, dir);
     const std::size_t before = records.count;
-    const std::uint8_t* p =
-        (capacity - before) * 8 >= static_cast<std::size_t>(last_start - window) + 7
-            ? take_records<false>(window, last_start, records, type_bytes, capacity)
-            : take_records<true>(window, last_start, records, type_bytes, capacity);
+    // Records that start before `unchecked` cannot reach `capacity` (each
+    // is 8 bytes at least); from there on the count is checked.
+    const std::size_t left = capacity - before;
+    const std::uint8_t* const unchecked =
+        left * 8 >= static_cast<std::size_t>(last_start - window) + 7 ? last_start : window + (left * 8 - 7);
+    const std::uint8_t* p = take_records<false>(window, unchecked, records, type_bytes, capacity);
+    if (p >= unchecked && unchecked < last_start) p = take_records<true>(p, last_start, records, type_bytes, capacity);
     // Only the last record can reach past the window (each before it ends
     // where the next starts); it is left to next_entity then.
     if (records.count > before) {
@@ -265,10 +274,27 @@ std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t 
   std::size_t i = passed;
   while (i > 0 && covered < static_cast<std::size_t>(longest_plain)) give(--i);
   // ... and before that only records with extended data can reach
-  // further.
+  // further: those whose room reaches beyond what is covered so far are
+  // picked out first, without a branch each, then given in turn.
+  std::uint16_t reaching[kMaxRecords];
+  std::size_t reaching_count = 0;
   for (std::size_t j = records.xdata_count; j > 0;) {
-    const std::size_t x = records.with_xdata[--j];
-    if (x < i) give(x);
+    const std::uint16_t x = records.with_xdata[--j];
+    reaching[reaching_count] = x;
+    reaching_count += static_cast<std::size_t>(x < i) & static_cast<std::size_t>((records.rooms[x] & ~kWithXdata) > covered);
+  }
+  // Their body lengths first, each apart from the others, ...
+  std::uint16_t lengths[kMaxRecords];
+  for (std::size_t j = 0; j < reaching_count; ++j)
+    lengths[j] = static_cast<std::uint16_t>(records.body_length(reaching[j], layouts));
+  // ... then what they give.
+  for (std::size_t j = 0; j < reaching_count; ++j) {
+    const std::size_t body_length = lengths[j];
+    if (body_length <= covered) continue;
+    const std::size_t x = reaching[j];
+    const std::uint8_t* body = records.starts[x] + records.stored_length(x) - body_length;
+    copy_body(buffer.bytes + covered, body + covered, body_length - covered);
+    covered = body_length;
   }
   // sequence_open is what the last record that opens or closes a sequence
   // left.

@@ -50,9 +50,14 @@ struct ItemLayout {
   std::array<std::uint16_t, kMaxChecks> at;  // set up to `checks`
   std::array<std::uint8_t, kMaxChecks> byte;
 
+  // The checks come in fours (the last four repeat a check where the
+  // items gave fewer), so that each turn of the loop makes four.
   bool matches(const std::uint8_t* items) const {
     unsigned differ = 0;
-    for (std::size_t i = 0; i < checks; ++i) differ |= static_cast<unsigned>(items[at[i]] ^ byte[i]);
+    for (std::size_t i = 0; i < checks; i += 4) {
+      differ |= static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
+                static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
+    }
     return differ == 0;
   }
 };
@@ -87,13 +92,17 @@ inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned
     }
     taken += size;
   }
-  const bool kept = taken == count && count <= room && checks <= ItemLayout::kMaxChecks;
+  const bool kept = taken == count && count <= room && checks > 0 && checks <= ItemLayout::kMaxChecks;
+  for (; kept && checks % 4 != 0; ++checks) {
+    layout.at[checks] = layout.at[checks - 1];
+    layout.byte[checks] = layout.byte[checks - 1];
+  }
   layout.count = static_cast<std::uint16_t>(kept ? count : 0);
   layout.checks = static_cast<std::uint8_t>(kept ? checks : 0);
   return taken;
 }
 
-// Layouts met earlier in a walk, one for each of a few classes of byte
+// Layouts met earlier in a walk, two for each of a few classes of byte
 // count, so that records whose extended data is laid out as an earlier
 // record's are checked at its places instead of walked item by item:
 // the extended data of one application keeps its layout from record to
@@ -101,14 +110,21 @@ inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned
 class LayoutCache {
  public:
   unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room) {
-    ItemLayout& layout = layouts_[count % kLayouts];
-    if (layout.count == count && count <= room && layout.matches(items)) return count;
-    return xdata::items_length(items, count, room, layout);
+    ItemLayout* const pair = &layouts_[2 * (count % kClasses)];
+    if (count <= room) {
+      if (pair[0].count == count && pair[0].matches(items)) return count;
+      if (pair[1].count == count && pair[1].matches(items)) return count;
+    }
+    // The layout kept longer gives way, unless the other has no layout.
+    ItemLayout& replaced = pair[0].count == 0 || (pair[1].count != 0 && older_[count % kClasses] == 0) ? pair[0] : pair[1];
+    older_[count % kClasses] = &replaced == &pair[0] ? 1 : 0;
+    return xdata::items_length(items, count, room, replaced);
   }
 
  private:
-  static constexpr std::size_t kLayouts = 32;
-  std::array<ItemLayout, kLayouts> layouts_;  // count 0 until used
+  static constexpr std::size_t kClasses = 32;
+  std::array<ItemLayout, 2 * kClasses> layouts_;  // count 0 until used
+  std::array<std::uint8_t, kClasses> older_{};    // which of each pair was replaced longer ago
 };
 
 }  // namespace karvel::xdata
