@@ -102,19 +102,19 @@ void pass_xdata(Reader& reader) {
   read_xdata_length(reader);
   EntityRecord& e = reader.entity;
   Stream& s = reader.stream();
-  while (e.xdata_remaining != 0) {
-    // An item whole in the buffer and within the byte count and the
-    // record is passed over as read_xdata_item would take it; any other
-    // goes to read_xdata_item, which then reads the rest.
-    const std::uint8_t* p = s.buffered(2);
-    if (p == nullptr) break;
-    const int code = static_cast<std::int8_t>(p[0]);
-    const bool counted = code == 0 || code == 4;
-    const std::int64_t size = 1 + (counted ? 1 + p[1] : fixed_value_size(code));
-    if (size > std::min(e.xdata_remaining, e.remaining) || s.buffered(static_cast<std::size_t>(size)) == nullptr) break;
-    s.consume(static_cast<std::size_t>(size));
-    e.remaining = less_by(e.remaining, size);
-    e.xdata_remaining = less_by(e.xdata_remaining, size);
+  // Items the reads could take only from the buffer (their byte count
+  // and the record's bytes, and the byte behind the last of them, where
+  // a string or chunk at the end has its length byte) are passed over in
+  // memory, as read_xdata_item would take them; any other extended data
+  // goes to read_xdata_item.
+  const unsigned limit = std::min<unsigned>(e.xdata_remaining, e.remaining);
+  if (const std::uint8_t* items = s.buffered(limit + std::size_t{1})) {
+    xdata::ItemLayout unused;
+    const unsigned taken = xdata::items_length(items, e.xdata_remaining, e.remaining, unused);
+    s.consume(taken);
+    e.remaining = less_by(e.remaining, taken);
+    e.xdata_remaining = 0;
+    return;
   }
   while (read_xdata_item(reader)) {
   }

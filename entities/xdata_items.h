@@ -65,8 +65,9 @@ struct ItemLayout {
 // How many bytes the extended-data reads take as items from the `count`
 // bytes announced, the items starting at `items` in a record with `room`
 // bytes after the count: items are taken while one is left in the count
-// and it fits both the count and the record. items[room] must be readable
-// (a string or chunk at the record's very end has its length byte there).
+// and it fits both the count and the record. The byte behind the last
+// that both allow, items[min(count, room)], must be readable: a string or
+// chunk that starts on the last byte has its length byte there.
 // When the items fill the count exactly, `layout` receives what they
 // hold; otherwise its count is set to 0.
 inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room, ItemLayout& layout) {
