@@ -1,7 +1,8 @@
 // Drives the reader alone on the input as a drawing: the header read,
 // every table, the entity walk with extended data and decoding, and every
 // block walk. No input may crash, hang or leak. Then the walk that passes
-// over entities must match the decoding walk call for call.
+// over entities must match the decoding walk call for call, and every
+// report after it print what it prints after the decoding walk.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -77,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!difference.empty()) {
     std::fprintf(stderr, "passing walk: %s\n", difference.c_str());
     std::abort();
+  }
+  // Each report right after the entity summary's walk prints what it
+  // prints after the decoding walk.
+  for (const char letter : std::string("behlprstuvy")) {
+    const std::string after = karvel::testing::report_outputs_difference(input.path(), std::string(1, letter));
+    if (!after.empty()) {
+      std::fprintf(stderr, "reports after the passing walk: %s\n", after.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

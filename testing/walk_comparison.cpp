@@ -1,20 +1,30 @@
 #include "testing/walk_comparison.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "access/reader.h"
+#include "driver/report.h"
+#include "driver/timer_report.h"
+#include "driver/version_report.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
+#include "entities/entity_summary.h"
 #include "entities/extended_data.h"
+#include "header/header_summary.h"
+#include "tables/block_list.h"
+#include "tables/table_listings.h"
 
 namespace karvel::testing {
 namespace {
 
-// What a walk leaves in the reader that a later read could see.
+// What a walk leaves in the reader that anything after it can observe
+// (see walk_comparison.h).
 struct WalkState {
   int current_stream = 0;  // 0 main, 1 extra, 2 block
   std::array<std::int64_t, 3> positions{};
@@ -78,12 +88,67 @@ std::string difference(const WalkState& passing, const WalkState& decoding) {
 
 struct Opened {
   std::unique_ptr<Reader> reader = std::make_unique<Reader>();
+  std::string path;
   int identified = 0;
-  explicit Opened(const std::string& path) {
-    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
-  }
+  explicit Opened(const std::string& p) : path(p) { open(); }
   ~Opened() { drawing_close(*reader); }
+  // Opens the drawing (again) on the same reader, as a run of several
+  // drawings does.
+  void open() {
+    drawing_close(*reader);
+    identified = drawing_open(*reader, path.c_str(), 16384, 8192, 4096) ? identify_drawing(*reader) : 0;
+  }
 };
+
+// A report's text and its error stream, caught in memory.
+class CapturedOutput {
+ public:
+  CapturedOutput() : out_(open_memstream(&out_text_, &out_size_)), err_(open_memstream(&err_text_, &err_size_)) {}
+  ~CapturedOutput() {
+    std::fclose(out_);
+    std::fclose(err_);
+    std::free(out_text_);
+    std::free(err_text_);
+  }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  ReportOutput output() const { return {out_, err_}; }
+  // The text so far; the stream hands over its bytes when flushed.
+  std::string out() {
+    std::fflush(out_);
+    return std::string(out_text_, out_size_);
+  }
+  std::string err() {
+    std::fflush(err_);
+    return std::string(err_text_, err_size_);
+  }
+
+ private:
+  char* out_text_ = nullptr;
+  std::size_t out_size_ = 0;
+  char* err_text_ = nullptr;
+  std::size_t err_size_ = 0;
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+ReportFunction report_of(char letter) {
+  switch (letter) {
+    case 'b': return print_block_list;
+    case 'e': return print_entity_summary;
+    case 'h': return print_header_summary;
+    case 'l': return print_layer_list;
+    case 'p': return print_vport_list;
+    case 'r': return print_version_report;
+    case 's': return print_shape_list;
+    case 't': return print_timer_report;
+    case 'u': return print_ucs_list;
+    case 'v': return print_view_list;
+    case 'y': return print_linetype_list;
+    default: return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -122,6 +187,42 @@ std::string passing_walk_difference(const std::string& path, std::size_t capacit
     const std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
     if (!d.empty()) return "after record " + std::to_string(n) + ", " + d;
     if (passed < capacity) break;
+  }
+  return "";
+}
+
+std::string report_outputs_difference(const std::string& path, const std::string& letters) {
+  Opened passing(path);
+  Opened decoding(path);
+  if (passing.identified != decoding.identified) return "the drawing is identified once only";
+  if (!passing.identified) return "";
+  {
+    CapturedOutput summary;
+    print_entity_summary(*passing.reader, "D.DWG", summary.output());
+  }
+  start_entity_scan(*decoding.reader);
+  while (next_decoded(*decoding.reader)) {
+  }
+  std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
+  if (!d.empty()) return "after the walk, " + d;
+
+  for (const char* round : {"", " of the drawing opened again"}) {
+    if (*round != '\0') {
+      passing.open();
+      decoding.open();
+    }
+    for (const char letter : letters) {
+      const ReportFunction report = report_of(letter);
+      if (report == nullptr) continue;
+      CapturedOutput after_passing, after_decoding;
+      report(*passing.reader, "D.DWG", after_passing.output());
+      report(*decoding.reader, "D.DWG", after_decoding.output());
+      const std::string which = std::string("letter ") + letter + round;
+      if (after_passing.out() != after_decoding.out()) return which + " prints another text";
+      if (after_passing.err() != after_decoding.err()) return which + " prints another error stream";
+      d = difference(state_of(*passing.reader), state_of(*decoding.reader));
+      if (!d.empty()) return "after " + which + ", " + d;
+    }
   }
   return "";
 }
