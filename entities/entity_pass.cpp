@@ -60,31 +60,17 @@ struct RoomLimits {
 };
 constexpr RoomLimits kRoomLimits;
 
-// Marks, in the room kept for a record, that the room holds extended data
-// as well as the body.
-constexpr std::uint16_t kWithXdata = 0x8000;
+// Marks a room that holds extended data as well as the body.
+constexpr unsigned kWithXdata = 0x8000;
 
-// The records passed in place in one go: where each starts, and its room
-// (what follows its header: the body, or with kWithXdata the items and
-// the body). Where the items of a record end is found only where its
-// body may be needed.
+// The records passed in place in one go: where each starts and the length
+// of its body, which ends where the record ends.
 struct PassedRecords {
   const std::uint8_t* starts[kMaxRecords];
-  std::uint16_t rooms[kMaxRecords];
-  std::uint16_t with_xdata[kMaxRecords];  // which records have extended data, in order
+  std::uint16_t bodies[kMaxRecords];
   std::size_t count = 0;
-  std::size_t xdata_count = 0;
 
   std::size_t stored_length(std::size_t i) const { return static_cast<std::size_t>(starts[i][2] | (starts[i][3] << 8)); }
-  // The body length of record i, with the items of its extended data
-  // taken off.
-  std::size_t body_length(std::size_t i, xdata::LayoutCache& layouts) const {
-    const unsigned room = rooms[i] & ~kWithXdata;
-    if ((rooms[i] & kWithXdata) == 0) return room;
-    const std::uint8_t* const record = starts[i];
-    const unsigned count = record[9] | (record[10] << 8);
-    return room - layouts.items_length(record + 11, count, room);
-  }
 };
 
 // What the straight path takes: a record with a body (not a jump, a
@@ -92,8 +78,8 @@ struct PassedRecords {
 // extra flags byte and 2 more with the byte count of extended data, whose
 // stored length holds that header and whose body and extended data fit
 // the record buffer. p has at least nine bytes of the window behind it.
-// Sets the record's stored length and its room (with kWithXdata where
-// it has extended data).
+// Sets the record's stored length and its room: what follows the header,
+// with kWithXdata where that is extended data and then the body.
 [[gnu::always_inline]] inline bool frame_in_place(const std::uint8_t* p, unsigned& stored_length, unsigned& room) {
   std::uint16_t head, length;  // the length on its own load: the walk's chain is this load and one addition
   std::memcpy(&head, p, 2);
@@ -116,33 +102,36 @@ inline bool whole_in_window(const std::uint8_t* p, unsigned stored_length, unsig
 }
 
 // Takes records from p on, in a window whose records may start before
-// last_start, while frame_in_place takes each. With kCapacityBinds the
-// records stop at `capacity`; without, the window cannot hold that many.
-// Returns where it stopped. Whether the last record lies whole in the
-// window is left to the caller.
-template <bool kCapacityBinds>
+// last_start, while frame_in_place takes each, and gives each record's
+// type byte to `sink`. With kCapacityBinds the records stop at
+// `capacity`; without, the window cannot hold that many. Where the items
+// of a record with extended data end, and so its body starts, is found
+// here, where the loop waits on the next record's length anyway: from
+// the layout of an earlier record's items, or by walking them. Returns
+// where it stopped. Whether the last record lies whole in the window is
+// left to the caller (its body is not sought when it does not).
+template <bool kCapacityBinds, typename Sink>
 [[gnu::always_inline]] inline const std::uint8_t* take_records(const std::uint8_t* p, const std::uint8_t* last_start,
-                                                              PassedRecords& out, std::uint8_t* type_bytes,
-                                                              std::size_t capacity) {
+                                                              const std::uint8_t* window_end, PassedRecords& out,
+                                                              Sink& sink, std::size_t capacity,
+                                                              xdata::LayoutCache& layouts) {
   std::size_t n = out.count;
-  std::size_t x = out.xdata_count;
   while (p < last_start && (!kCapacityBinds || n < capacity)) {
     unsigned length, room;
     if (!frame_in_place(p, length, room)) [[unlikely]]
       break;
-    // The walk's chain waits on each record's length; lines fetched
-    // ahead are waited on less.
-    __builtin_prefetch(p + 384);
+    if ((room & kWithXdata) != 0 && whole_in_window(p, length, room, window_end)) {
+      const unsigned items_and_body = room & ~kWithXdata;
+      const unsigned count = p[9] | (p[10] << 8);
+      room = items_and_body - layouts.items_length(p + 11, count, items_and_body);
+    }
     out.starts[n] = p;
-    out.rooms[n] = static_cast<std::uint16_t>(room);
-    out.with_xdata[x] = static_cast<std::uint16_t>(n);
-    x += room >> 15;  // kWithXdata
-    type_bytes[n] = p[0];
+    out.bodies[n] = static_cast<std::uint16_t>(room);
+    sink.put(p[0]);
     p += length;
     ++n;
   }
   out.count = n;
-  out.xdata_count = x;
   return p;
 }
 
@@ -155,8 +144,8 @@ template <bool kCapacityBinds>
 // marker, a record across the buffer's end). Returns how many were
 // passed. The streams' buffers are not refilled meanwhile, so every
 // record passed stays where it was met until the end.
-std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity,
-                          xdata::LayoutCache& layouts) {
+template <typename Sink>
+std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdata::LayoutCache& layouts) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;
   const bool main_walk = !slot.block_walk;
@@ -181,16 +170,19 @@ std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t 
     const std::size_t left = capacity - before;
     const std::uint8_t* const unchecked =
         left * 8 >= static_cast<std::size_t>(last_start - window) + 7 ? last_start : window + (left * 8 - 7);
-    const std::uint8_t* p = take_records<false>(window, unchecked, records, type_bytes, capacity);
-    if (p >= unchecked && unchecked < last_start) p = take_records<true>(p, last_start, records, type_bytes, capacity);
+    const std::uint8_t* p = take_records<false>(window, unchecked, window_end, records, sink, capacity, layouts);
+    if (p >= unchecked && unchecked < last_start)
+      p = take_records<true>(p, last_start, window_end, records, sink, capacity, layouts);
     // Only the last record can reach past the window (each before it ends
     // where the next starts); it is left to next_entity then.
     if (records.count > before) {
-      const std::size_t last = records.count - 1;
-      if (!whole_in_window(records.starts[last], static_cast<unsigned>(records.stored_length(last)),
-                           records.rooms[last], window_end)) {
-        p = records.starts[--records.count];
-        records.xdata_count -= records.rooms[last] >> 15;
+      const std::uint8_t* const last = records.starts[records.count - 1];
+      unsigned length, room;
+      frame_in_place(last, length, room);
+      if (!whole_in_window(last, length, room, window_end)) {
+        p = last;
+        --records.count;
+        sink.take_back(last[0]);
       }
     }
     // A record taken here has a header of at least 8 bytes and a stored
@@ -246,55 +238,24 @@ std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t 
 
   EntityRecord& e = reader.entity;
   store_body_record_header(e, parse_body_record_header(records.starts[passed - 1]));
-  e.remaining = static_cast<std::uint16_t>(records.body_length(passed - 1, layouts));
+  e.remaining = records.bodies[passed - 1];
 
   // The record buffer as copying each body in turn leaves it: each byte
   // from the last body that reached it. From the last record back, each
-  // body gives the bytes beyond those of the bodies after it, until none
-  // before can reach further. A body ends where its record ends; where a
-  // record's extended data ends is needed only if its room reaches beyond
-  // the bodies after it.
+  // body gives the bytes beyond those of the bodies after it, until the
+  // longest has given its own.
+  std::uint16_t longest = 0;
+  for (std::size_t i = 0; i < passed; ++i) longest = std::max(longest, records.bodies[i]);
   RecordBuffer& buffer = reader.record_buffer;
   buffer.cursor = 0;
   std::size_t covered = 0;
-  auto give = [&](std::size_t i) {
-    if ((records.rooms[i] & ~kWithXdata) <= covered) return;
-    const std::size_t body_length = records.body_length(i, layouts);
-    if (body_length <= covered) return;
-    const std::uint8_t* body = records.starts[i] + records.stored_length(i) - body_length;
-    copy_body(buffer.bytes + covered, body + covered, body_length - covered);
-    covered = body_length;
-  };
-  // Back to where the bodies of the records without extended data reach
-  // their longest (rooms with kWithXdata read as negative, so they do
-  // not count here) ...
-  std::int16_t longest_plain = 0;
-  for (std::size_t i = 0; i < passed; ++i)
-    longest_plain = std::max(longest_plain, static_cast<std::int16_t>(records.rooms[i]));
-  std::size_t i = passed;
-  while (i > 0 && covered < static_cast<std::size_t>(longest_plain)) give(--i);
-  // ... and before that only records with extended data can reach
-  // further: those whose room reaches beyond what is covered so far are
-  // picked out first, without a branch each, then given in turn.
-  std::uint16_t reaching[kMaxRecords];
-  std::size_t reaching_count = 0;
-  for (std::size_t j = records.xdata_count; j > 0;) {
-    const std::uint16_t x = records.with_xdata[--j];
-    reaching[reaching_count] = x;
-    reaching_count += static_cast<std::size_t>(x < i) & static_cast<std::size_t>((records.rooms[x] & ~kWithXdata) > covered);
-  }
-  // Their body lengths first, each apart from the others, ...
-  std::uint16_t lengths[kMaxRecords];
-  for (std::size_t j = 0; j < reaching_count; ++j)
-    lengths[j] = static_cast<std::uint16_t>(records.body_length(reaching[j], layouts));
-  // ... then what they give.
-  for (std::size_t j = 0; j < reaching_count; ++j) {
-    const std::size_t body_length = lengths[j];
-    if (body_length <= covered) continue;
-    const std::size_t x = reaching[j];
-    const std::uint8_t* body = records.starts[x] + records.stored_length(x) - body_length;
-    copy_body(buffer.bytes + covered, body + covered, body_length - covered);
-    covered = body_length;
+  for (std::size_t i = passed; covered < longest;) {
+    const std::size_t body_length = records.bodies[--i];
+    if (body_length > covered) {
+      const std::uint8_t* body = records.starts[i] + records.stored_length(i) - body_length;
+      copy_body(buffer.bytes + covered, body + covered, body_length - covered);
+      covered = body_length;
+    }
   }
   // sequence_open is what the last record that opens or closes a sequence
   // left.
@@ -310,23 +271,47 @@ std::size_t pass_in_place(Reader& reader, std::uint8_t* type_bytes, std::size_t 
   return passed;
 }
 
-}  // namespace
+// Where the type byte of each record passed goes: into the caller's
+// array in turn, or onto its count.
+struct StoredTypeBytes {
+  std::uint8_t* next;
+  void put(std::uint8_t type_byte) { *next++ = type_byte; }
+  void take_back(std::uint8_t) { --next; }
+};
+struct CountedTypeBytes {
+  long* counts;
+  void put(std::uint8_t type_byte) { ++counts[type_byte]; }
+  void take_back(std::uint8_t type_byte) { --counts[type_byte]; }
+};
 
-std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+template <typename Sink>
+std::size_t pass_records(Reader& reader, Sink sink, std::size_t capacity) {
   const EntityRecord& e = reader.entity;
+  // Layouts of extended data are kept for the call.
   xdata::LayoutCache layouts;
   std::size_t passed = 0;
   while (passed < capacity) {
-    if (const std::size_t n = pass_in_place(reader, type_bytes + passed, capacity - passed, layouts)) {
+    if (const std::size_t n = pass_in_place(reader, sink, capacity - passed, layouts)) {
       passed += n;
       continue;
     }
     if (next_entity(reader) == 0) break;
     if (e.has_xdata) pass_xdata(reader);
     pass_entity(reader);
-    type_bytes[passed++] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
+    sink.put(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)));
+    ++passed;
   }
   return passed;
+}
+
+}  // namespace
+
+std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+  return pass_records(reader, StoredTypeBytes{type_bytes}, capacity);
+}
+
+std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity) {
+  return pass_records(reader, CountedTypeBytes{counts}, capacity);
 }
 
 }  // namespace karvel

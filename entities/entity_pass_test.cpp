@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "testing/entity_bytes.h"
@@ -189,6 +190,32 @@ TEST_P(PassingWalk, TakesNoLayoutPastTheRecordsEnd) {
   d.add_entity(Bytes(64, 0));
   testing::TempDir dir;
   expect_same_walk(dir.write("ENDS.DWG", d));
+}
+
+// Extended data whose code bytes lie where an earlier record's do, but
+// whose string is of another length: the reads take its items by their
+// own sizes, and the last ends past the byte count.
+TEST_P(PassingWalk, TakesNoLayoutOfAnotherStringLength) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  // A string of 5 at 0, a word at 7: 10 bytes.
+  d.add_entity(EntityBytes(v, 1).xdata(testing::xdata_string("abcde")).xdata(testing::xdata_word(70, 1)).string("BODY"));
+  d.add_entity(testing::one_byte_record(0));  // so that the layout is met first
+  // A string of 1 at 0, a word at 3, a real at 6 whose first byte is the
+  // word's code: the real runs past the 10 bytes, so the items end at 6.
+  double real;
+  const std::uint8_t real_bytes[8] = {70, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(&real, real_bytes, 8);
+  d.add_entity(EntityBytes(v, 1)
+                   .xdata(testing::xdata_string("X"))
+                   .xdata(testing::xdata_word(70, 2))
+                   .xdata(testing::xdata_real(40, real))
+                   .xdata_count(10)
+                   .string("BODY"));
+  d.add_entity(testing::end_marker());
+  d.add_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  expect_same_walk(dir.write("LENGTHS.DWG", d));
 }
 
 // A jump cycle ends the walk once it has framed more bytes than the file

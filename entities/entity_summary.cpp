@@ -116,30 +116,20 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   // Counts are kept per type byte, so that the walk makes no test per
   // entity: deleted records land in the upper half, which is never
   // printed. Wider than the 32 bits a drawing could need, so no count can
-  // overflow.
-  long counts[4][256] = {};
-
-  // The report prints no field of a body, so bodies are passed over
-  // rather than decoded; the reader is left as decoding would leave it.
+  // overflow. The report prints no field of a body, so bodies are passed
+  // over rather than decoded; the reader is left as decoding would leave
+  // it.
+  long counts[256] = {};
+  constexpr std::size_t kBatch = 4096;
   spinner.turn();
-  std::uint8_t batch[4096];
   std::size_t passed;
   do {
-    passed = pass_entities(reader, batch, sizeof batch);
-    std::size_t i = 0;
-    for (; i + 4 <= passed; i += 4) {
-      ++counts[0][batch[i]];
-      ++counts[1][batch[i + 1]];
-      ++counts[2][batch[i + 2]];
-      ++counts[3][batch[i + 3]];
-    }
-    for (; i < passed; ++i) ++counts[0][batch[i]];
+    passed = count_entities(reader, counts, kBatch);
     spinner.turn(passed);  // for each, the turn before the next record is framed
-  } while (passed == sizeof batch);
+  } while (passed == kBatch);
   spinner.finish();
 
-  for (const CountedType& c : kCounted)
-    std::fprintf(out, c.line, counts[0][c.type] + counts[1][c.type] + counts[2][c.type] + counts[3][c.type]);
+  for (const CountedType& c : kCounted) std::fprintf(out, c.line, counts[c.type]);
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 }
 

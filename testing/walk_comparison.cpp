@@ -1,5 +1,6 @@
 #include "testing/walk_comparison.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -167,25 +168,36 @@ int next_decoded(Reader& reader) {
 std::string passing_walk_difference(const std::string& path, std::size_t capacity, std::size_t record_limit) {
   Opened decoding(path);
   Opened passing(path);
+  Opened counting(path);
   if (decoding.identified != passing.identified) return "the drawing is identified once only";
   if (!decoding.identified) return "";
   start_entity_scan(*decoding.reader);
   start_entity_scan(*passing.reader);
+  start_entity_scan(*counting.reader);
 
   std::vector<std::uint8_t> type_bytes(capacity);
+  std::array<long, 256> decoded_counts{};
+  long counts[256] = {};
   for (std::size_t n = 0; n < record_limit;) {
     const std::size_t passed = pass_entities(*passing.reader, type_bytes.data(), capacity);
     if (passed > capacity) return "a call passed more records than it was given room for";
+    if (count_entities(*counting.reader, counts, capacity) != passed) return "counting passes other records than storing";
     for (std::size_t i = 0; i < passed; ++i, ++n) {
       if (next_decoded(*decoding.reader) != 1) return "the passing walk meets more records than " + std::to_string(n);
       const EntityRecord& e = decoding.reader->entity;
-      if (type_bytes[i] != (e.type | (e.deleted ? 0x80 : 0))) return "record " + std::to_string(n + 1) + " differs";
+      const int type_byte = e.type | (e.deleted ? 0x80 : 0);
+      if (type_bytes[i] != type_byte) return "record " + std::to_string(n + 1) + " differs";
+      ++decoded_counts[static_cast<std::size_t>(type_byte)];
     }
     if (passed < capacity && next_decoded(*decoding.reader) != 0) {
       return "the passing walk ends after " + std::to_string(n) + " records, the decoding walk goes on";
     }
-    const std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
+    std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
     if (!d.empty()) return "after record " + std::to_string(n) + ", " + d;
+    d = difference(state_of(*counting.reader), state_of(*decoding.reader));
+    if (!d.empty()) return "after record " + std::to_string(n) + ", counting, " + d;
+    if (!std::equal(decoded_counts.begin(), decoded_counts.end(), counts))
+      return "after record " + std::to_string(n) + ", the counts differ";
     if (passed < capacity) break;
   }
   return "";

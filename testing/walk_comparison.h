@@ -39,11 +39,12 @@ namespace karvel::testing {
 // reports that decode do. Returns what next_entity returned.
 int next_decoded(Reader& reader);
 
-// Walks the entity section of the drawing at `path` on two readers in
+// Walks the entity section of the drawing at `path` on three readers in
 // step: one frames, reads the extended data of and decodes each record,
-// the other passes over the records in calls of pass_entities taking
-// `capacity` records at a time. After every such call the two readers'
-// observable state (above) is compared. Returns "" when the walks agree
+// the others pass over the records in calls of pass_entities and of
+// count_entities taking `capacity` records at a time. After every such
+// call the readers' observable state (above) is compared, and the type
+// bytes stored and counted with the records decoded. Returns "" when the walks agree
 // (and when the drawing is not identified), else where and how they part.
 // Stops agreeing after `record_limit` records.
 std::string passing_walk_difference(const std::string& path, std::size_t capacity,
