@@ -92,12 +92,21 @@ for mix in $mixes; do
     "$floor reads $big" \
     "$floor chain $big" --output=null >/dev/null 2>>"$work/hyperfine.log"
   # stderr to a file needs a shell; cat gets the same shell for a fair ratio.
+  # Each run writes a new file: the previous one is removed before it, out
+  # of the time, since the shell's truncation of the last run's 10 MB is
+  # no part of the run. The second pair lets each run overwrite the last
+  # one's file, truncation and all.
   hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err.json" --style basic \
+    --prepare "rm -f $work/err.txt" \
+    "cat $big >/dev/null 2>$work/err.txt" \
+    "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
+  hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err-over.json" --style basic \
     "cat $big >/dev/null 2>$work/err.txt" \
     "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
   echo "cat                           $(timing "$work/$mix.json" 0)"
   echo "karvel -e (stderr null)       $(timing "$work/$mix.json" 1)  ratio $(ratio "$work/$mix.json" 1)  (target 2.5)"
   echo "karvel -e (stderr file)       $(timing "$work/$mix-err.json" 1)  ratio $(ratio "$work/$mix-err.json" 1)  (target 3.0)"
+  echo "  the same, overwriting         $(timing "$work/$mix-err-over.json" 1)  ratio $(ratio "$work/$mix-err-over.json" 1)"
   echo "karvel -rthebl                $(timing "$work/$mix.json" 2)  ratio $(ratio "$work/$mix.json" 2)  (target 2.7)"
   echo "karvel -ysuvp                 $(timing "$work/$mix.json" 3)  ratio $(ratio "$work/$mix.json" 3)"
   echo "floors under -e: the walk's reads alone, and with them the chain of record lengths, jumps followed"

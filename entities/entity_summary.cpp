@@ -15,44 +15,33 @@
 namespace karvel {
 namespace {
 
-// The progress spinner on the error stream. Its bytes are gathered and
-// written in blocks, so that a walk of millions of entities costs no
-// system call per entity; the bytes and their order are the same. On a
-// terminal a block holds 2048 turns, so that the spinner is still seen to
-// turn many times a second; anywhere else (a file, a pipe) a block holds
-// 32768, and a long walk costs a few hundred writes.
+// The progress spinner on the error stream. Its turns are counted and
+// written in blocks, each straight from the pairs' endless cycle laid out
+// once, so that a walk of millions of entities costs neither a system
+// call nor a copy per entity; the bytes and their order are the same. On
+// a terminal a block holds 2048 turns, so that the spinner is still seen
+// to turn many times a second; anywhere else (a file, a pipe) a block
+// holds 32768, and a long walk costs a few hundred writes.
 class Spinner {
  public:
-  explicit Spinner(std::FILE* err) : err_(err), block_(writes_to_terminal(err) ? kTerminalBlock : kBlock) {}
+  explicit Spinner(std::FILE* err)
+      : err_(err), block_pairs_((writes_to_terminal(err) ? kTerminalBlock : kBlock) / 2) {}
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
 
   void turn() { turn(1); }
-  // n turns at once: their pairs are a stretch of the pairs' endless
-  // cycle, copied from a stretch of it laid out once.
   void turn(std::size_t n) {
-    static const Cycle cycle;
-    while (n > 0) {
-      if (used_ == block_) [[unlikely]]
-        flush();
-      const std::size_t pairs = std::min({n, (block_ - used_) / 2, Cycle::kPairs});
-      std::memcpy(buffer_ + used_, cycle.bytes + 2 * (phase_ & 3), 2 * pairs);
-      used_ += 2 * pairs;
-      phase_ += static_cast<unsigned>(pairs);
-      n -= pairs;
-    }
+    pending_ += n;
+    while (pending_ >= block_pairs_) write_pairs(block_pairs_);
   }
-  // Erases the spinner and writes out what is left.
+  // Writes the turns left, then erases the spinner.
   void finish() {
-    if (used_ == block_) flush();
-    buffer_[used_] = '\b';
-    buffer_[used_ + 1] = ' ';
-    used_ += 2;
-    flush();
+    write_pairs(pending_);
+    std::fwrite("\b ", 1, 2, err_);
+    std::fflush(err_);
   }
 
  private:
-  // Both even: pairs never straddle a write.
   static constexpr std::size_t kTerminalBlock = 4096;
   static constexpr std::size_t kBlock = 65536;
 
@@ -61,19 +50,19 @@ class Spinner {
     return fd >= 0 && ::isatty(fd) != 0;
   }
 
-  // The buffer fills with whole pairs, so it is full exactly when a pair
-  // no longer fits: every write but the last is of a whole block.
-  void flush() {
-    if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
+  // The next `pairs` turns, from the phase the spinner stands at.
+  void write_pairs(std::size_t pairs) {
+    static const Cycle cycle;
+    if (pairs > 0) std::fwrite(cycle.bytes + 2 * (phase_ & 3), 1, 2 * pairs, err_);
     std::fflush(err_);
-    used_ = 0;
+    phase_ += static_cast<unsigned>(pairs);
+    pending_ -= pairs;
   }
 
-  // The spinner's pairs from phase 0 on, long enough for kPairs pairs from
-  // any phase.
+  // The spinner's pairs from phase 0 on, long enough for a block from any
+  // phase.
   struct Cycle {
-    static constexpr std::size_t kPairs = 2048;
-    char bytes[2 * kPairs + 8];
+    char bytes[kBlock + 8];
     Cycle() {
       static const char kPhases[4] = {'|', '/', '-', '\\'};
       for (std::size_t i = 0; i < sizeof bytes; i += 2) {
@@ -84,10 +73,9 @@ class Spinner {
   };
 
   std::FILE* err_;
-  std::size_t block_;
-  char buffer_[kBlock];
-  std::size_t used_ = 0;
-  unsigned phase_ = 0;  // the phase is phase_ modulo 4
+  std::size_t block_pairs_;
+  std::size_t pending_ = 0;  // turns counted, not yet written
+  unsigned phase_ = 0;       // the phase is phase_ modulo 4
 };
 
 struct CountedType {
