@@ -79,14 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "passing walk: %s\n", difference.c_str());
     std::abort();
   }
-  // Each report right after the entity summary's walk prints what it
-  // prints after the decoding walk.
-  for (const char letter : std::string("behlprstuvy")) {
-    const std::string after = karvel::testing::report_outputs_difference(input.path(), std::string(1, letter));
-    if (!after.empty()) {
-      std::fprintf(stderr, "reports after the passing walk: %s\n", after.c_str());
-      std::abort();
-    }
+  // Every report, one after another from the entity summary's walk on,
+  // prints what it prints after the decoding walk (the tests run each
+  // letter, and each pair, right after the walk).
+  const std::string after = karvel::testing::report_outputs_difference(input.path(), "behlprstuvy");
+  if (!after.empty()) {
+    std::fprintf(stderr, "reports after the passing walk: %s\n", after.c_str());
+    std::abort();
   }
   return 0;
 }

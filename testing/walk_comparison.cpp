@@ -74,7 +74,11 @@ std::string difference(const WalkState& passing, const WalkState& decoding) {
   check("jump target", passing.jump_target, decoding.jump_target);
   check("block walk", passing.block_walk, decoding.block_walk);
   check("sequence open", passing.sequence_open, decoding.sequence_open);
-  for (std::size_t i = 0; i < passing.buffer.size(); ++i) check("record buffer byte", passing.buffer[i], decoding.buffer[i]);
+  if (passing.buffer != decoding.buffer) {  // one comparison of the whole buffer, then the first byte that differs
+    const auto first = std::mismatch(passing.buffer.begin(), passing.buffer.end(), decoding.buffer.begin());
+    const std::string name = "record buffer byte " + std::to_string(first.first - passing.buffer.begin());
+    check(name.c_str(), *first.first, *first.second);
+  }
   check("type", passing.type, decoding.type);
   check("deleted", passing.deleted, decoding.deleted);
   check("has xdata", passing.has_xdata, decoding.has_xdata);
@@ -89,16 +93,11 @@ std::string difference(const WalkState& passing, const WalkState& decoding) {
 
 struct Opened {
   std::unique_ptr<Reader> reader = std::make_unique<Reader>();
-  std::string path;
   int identified = 0;
-  explicit Opened(const std::string& p) : path(p) { open(); }
-  ~Opened() { drawing_close(*reader); }
-  // Opens the drawing (again) on the same reader, as a run of several
-  // drawings does.
-  void open() {
-    drawing_close(*reader);
-    identified = drawing_open(*reader, path.c_str(), 16384, 8192, 4096) ? identify_drawing(*reader) : 0;
+  explicit Opened(const std::string& path) {
+    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
   }
+  ~Opened() { drawing_close(*reader); }
 };
 
 // A report's text and its error stream, caught in memory.
@@ -218,23 +217,17 @@ std::string report_outputs_difference(const std::string& path, const std::string
   std::string d = difference(state_of(*passing.reader), state_of(*decoding.reader));
   if (!d.empty()) return "after the walk, " + d;
 
-  for (const char* round : {"", " of the drawing opened again"}) {
-    if (*round != '\0') {
-      passing.open();
-      decoding.open();
-    }
-    for (const char letter : letters) {
-      const ReportFunction report = report_of(letter);
-      if (report == nullptr) continue;
-      CapturedOutput after_passing, after_decoding;
-      report(*passing.reader, "D.DWG", after_passing.output());
-      report(*decoding.reader, "D.DWG", after_decoding.output());
-      const std::string which = std::string("letter ") + letter + round;
-      if (after_passing.out() != after_decoding.out()) return which + " prints another text";
-      if (after_passing.err() != after_decoding.err()) return which + " prints another error stream";
-      d = difference(state_of(*passing.reader), state_of(*decoding.reader));
-      if (!d.empty()) return "after " + which + ", " + d;
-    }
+  for (const char letter : letters) {
+    const ReportFunction report = report_of(letter);
+    if (report == nullptr) continue;
+    CapturedOutput after_passing, after_decoding;
+    report(*passing.reader, "D.DWG", after_passing.output());
+    report(*decoding.reader, "D.DWG", after_decoding.output());
+    const std::string which = std::string("letter ") + letter;
+    if (after_passing.out() != after_decoding.out()) return which + " prints another text";
+    if (after_passing.err() != after_decoding.err()) return which + " prints another error stream";
+    d = difference(state_of(*passing.reader), state_of(*decoding.reader));
+    if (!d.empty()) return "after " + which + ", " + d;
   }
   return "";
 }

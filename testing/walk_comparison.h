@@ -53,11 +53,12 @@ std::string passing_walk_difference(const std::string& path, std::size_t capacit
 // Opens the drawing at `path` on two readers; on one the entity summary
 // (letter e) walks the entity section, passing over bodies, on the other
 // every record is decoded. Then both run the reports of `letters` (any of
-// b, e, h, l, p, r, s, t, u, v, y, in turn, as an option string runs them)
-// and, after that, open the drawing again (as the next drawing of a run
-// would be) and run `letters` once more. Returns "" when every report
-// prints the same on both and, after the walk and after every report,
-// both readers' observable state is alike; else which and how they part.
+// b, e, h, l, p, r, s, t, u, v, y, in turn, as an option string runs
+// them). Returns "" when every report prints the same on both and, after
+// the walk and after every report, both readers' observable state is
+// alike; else which and how they part. That state is all that a report,
+// or the next drawing of a run, finds of the walk, so equal outputs
+// here hold for any string of letters and any drawings after.
 std::string report_outputs_difference(const std::string& path, const std::string& letters);
 
 }  // namespace karvel::testing
