@@ -21,7 +21,7 @@ mkdir -p "$work"
 big=$work/BIG.DWG
 
 echo "== drawings"
-build/bench/make_bench_drawings big "$big" "$entities"
+build/bench/make_bench_drawings plain "$big" "$entities"
 echo "BIG: $entities entities, $(stat -c %s "$big") bytes"
 # 10,000 small drawings, as bench/run.sh makes them: copies of the real
 # drawings and builder-made ones.

@@ -22,8 +22,8 @@ export_bin=${KARVEL_EXPORT:-$PWD/build/export/karvel-export}
 mkdir -p "$work"
 big=$work/BIG.DWG
 mb1=$work/MB1.DWG
-build/bench/make_bench_drawings big "$big" "$entities" >/dev/null
-build/bench/make_bench_drawings big "$mb1" 20000 >/dev/null
+build/bench/make_bench_drawings plain "$big" "$entities" >/dev/null
+build/bench/make_bench_drawings plain "$mb1" 20000 >/dev/null
 echo "BIG: $entities entities, $(stat -c %s "$big") bytes; MB1: $(stat -c %s "$mb1") bytes"
 echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 

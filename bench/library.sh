@@ -14,8 +14,8 @@ work=build/bench
 mkdir -p "$work"
 big=$work/BIG.DWG
 mb1=$work/MB1.DWG
-[ -f "$big" ] || build/bench/make_bench_drawings big "$big" "$entities"
-[ -f "$mb1" ] || build/bench/make_bench_drawings big "$mb1" 20000
+[ -f "$big" ] || build/bench/make_bench_drawings plain "$big" "$entities"
+[ -f "$mb1" ] || build/bench/make_bench_drawings plain "$mb1" 20000
 echo "BIG: $(stat -c %s "$big") bytes; MB1: $(stat -c %s "$mb1") bytes; cores $(nproc), load $(cut -d' ' -f1 /proc/loadavg)"
 build/bench/typed_walk "$big" || echo "(the walk of BIG did not end cleanly: see above)"
 

@@ -1,15 +1,28 @@
 // Writes the drawings of the benchmark:
-//   make_bench_drawings big FILE ENTITIES     one AC1009 drawing of mixed entities
+//   make_bench_drawings plain FILE ENTITIES   one AC1009 drawing of the plain mix
+//   make_bench_drawings heavy FILE ENTITIES   one AC1009 drawing of the heavy mix
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
-// The entity mix: lines, circles, arcs, text, polylines with vertices, block
-// references with attributes, 3D faces, some with extended data, and a jump
-// into the extra entity section and back every few hundred records (in the
-// first 64 MiB, as far as a jump reaches). Every drawing is sound:
-// karvel-check finds it valid.
+// Beside a plain or heavy FILE goes FILE.counts: the records written, by
+// type byte, and the jumps, which the benchmark checks a walk against
+// before it times anything.
+//
+// The plain mix: lines (one in 27 with extended data), circles, arcs,
+// text, 3D faces, polylines with vertices, block references with
+// attributes, and a detour through the extra entity section every 400
+// entities or so, before a run. The heavy mix: every entity type, a fifth of them with
+// extended data of every item kind, one record in twenty deleted, and a
+// detour every 100 entities.
+//
+// Every drawing is sound: a jump keeps only the low 26 bits of its target,
+// so a jump back from the extra section can reach only the first 64 MiB
+// of the file. Detours are made while the jump back lands there; past it
+// the main section runs on without them.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
@@ -21,108 +34,292 @@ using namespace karvel::testing;
 
 namespace {
 
-// One run of records of every kind; `n` counts the entities written.
-class MixedEntities {
+constexpr std::int64_t kJumpReach = std::int64_t{1} << 26;  // targets keep 26 bits
+
+// The drawing being written, with a count of every record put into the
+// walk: the entity records by type byte and the jump records.
+class CountedDrawing {
  public:
-  explicit MixedEntities(std::int16_t version) : v_(version) {
-    const Point3 a{1.0, 2.0, 0.0}, b{4.0, 6.0, 0.0};
-    line_ = line_record(v_, a, b);
-    line_xdata_ = EntityBytes(v_, 1)
-                      .layer(1)
-                      .xdata(xdata_string("karvel"))
-                      .xdata(xdata_word(70, 5))
-                      .xdata(xdata_real(40, 2.5))
-                      .xyz(1.0, 2.0, 0.0)
-                      .xyz(3.0, 4.0, 0.0);
-    circle_ = circle_record(v_, a, 2.5);
-    arc_ = EntityBytes(v_, 8).color(3).xy(5.0, 5.0).f64(1.5).f64(0.0).f64(1.57);
-    text_ = text_record(v_, {1.0, 1.0}, 0.2, "BENCHMARK TEXT OF A DRAWING");
-    face_ = EntityBytes(v_, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
-    polyline_ = EntityBytes(v_, 19).options(0x01).u8(1);
-    vertex_ = EntityBytes(v_, 20).xy(3.0, 4.0);
-    sequence_end_ = EntityBytes(v_, 17).u32(0);
-    insert_ = EntityBytes(v_, 14).flags(0x80).u16(0).xy(10.0, 10.0);
-    attribute_ = EntityBytes(v_, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0);
-  }
+  explicit CountedDrawing(std::int16_t version) : d(version) {}
 
-  // Appends one run of 27 entities to the main section (about 50 bytes per
-  // entity).
-  void add_run(DrawingBuilder& d, long& n) {
-    for (int i = 0; i < 4; ++i) add(d, line_, n);
-    add(d, line_xdata_, n);
-    for (int i = 0; i < 2; ++i) add(d, circle_, n);
-    for (int i = 0; i < 3; ++i) add(d, arc_, n);
-    for (int i = 0; i < 3; ++i) add(d, text_, n);
-    for (int i = 0; i < 4; ++i) add(d, face_, n);
-    add(d, polyline_, n);
-    for (int i = 0; i < 4; ++i) add(d, vertex_, n);
-    add(d, sequence_end_, n);
-    add(d, insert_, n);
-    for (int i = 0; i < 2; ++i) add(d, attribute_, n);
-    add(d, sequence_end_, n);
-  }
-
-  // A detour: a jump into the extra entity section, a few entities there,
-  // and a jump back to the record behind the first jump.
-  void add_detour(DrawingBuilder& d, long& n) {
-    const std::int32_t back = d.main_position() + 8;
-    d.add_entity(jump_to_extra(d.extra_position()));
-    for (int i = 0; i < 3; ++i) {
-      d.add_extra_entity(circle_);
-      ++n;
-    }
-    d.add_extra_entity(jump_to(back));
-  }
-
- private:
-  static void add(DrawingBuilder& d, const Bytes& record, long& n) {
+  void entity(const Bytes& record) {
     d.add_entity(record);
-    ++n;
+    ++by_type_byte[record[0]];
   }
-  std::int16_t v_;
-  Bytes line_, line_xdata_, circle_, arc_, text_, face_, polyline_, vertex_, sequence_end_, insert_, attribute_;
+  void extra_entity(const Bytes& record) {
+    d.add_extra_entity(record);
+    ++by_type_byte[record[0]];
+  }
+  long entities() const {
+    long n = 0;
+    for (long c : by_type_byte) n += c;
+    return n;
+  }
+
+  // A detour: a jump into the extra entity section, `records` there, and
+  // a jump back to the record behind the first jump. Made only where
+  // every target lies within a jump's reach.
+  bool detour(const std::vector<Bytes>& records) {
+    std::size_t extra_bytes = 8;
+    for (const Bytes& r : records) extra_bytes += r.size();
+    const std::int64_t back = d.main_position() + 8;
+    if (back >= kJumpReach || d.extra_position() + extra_bytes >= kJumpReach) return false;
+    d.add_entity(jump_to_extra(d.extra_position()));
+    for (const Bytes& r : records) extra_entity(r);
+    d.add_extra_entity(jump_to(static_cast<std::int32_t>(back)));
+    jumps += 2;
+    return true;
+  }
+
+  // FILE.counts: "records N", "jumps N", then "type BYTE N" for each type
+  // byte met.
+  bool write_counts(const std::string& path) const {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    std::fprintf(f, "records %ld\njumps %ld\n", entities(), jumps);
+    for (int b = 0; b < 256; ++b)
+      if (by_type_byte[b] != 0) std::fprintf(f, "type %d %ld\n", b, by_type_byte[b]);
+    return std::fclose(f) == 0;
+  }
+
+  DrawingBuilder d;
+  std::array<long, 256> by_type_byte{};
+  long jumps = 0;
 };
 
-DrawingBuilder mixed_drawing(std::int16_t version, long entities) {
-  DrawingBuilder d(version);
+// The tables and the one block (DOOR, whose definition the block list
+// walks) that both mixes share: layers 0 and 1 and the text style, which
+// the entities name, so that karvel-check finds the drawings valid.
+void add_tables(CountedDrawing& c) {
+  DrawingBuilder& d = c.d;
+  const std::int16_t version = d.version_index();
   d.vars = samples().back().drawing.vars;
-  // What the entities name: layers 0 and 1, the text style of the texts
-  // and attributes.
   d.add_record(kLayerTable, layer_record(version, "0", 7, 0));
   d.add_record(kLayerTable, layer_record(version, "NOTES", 3, 0));
   d.add_record(kLinetypeTable, linetype_record(version, "CONTINUOUS", "Solid line"));
   d.add_record(kStyleTable, style_record(version, "STANDARD", "txt"));
-  // One block, DOOR, whose definition the block list walks.
   d.add_record(kBlockTable, block_record(version, "DOOR", d.block_position()));
   d.add_block_entity(block_begin_record(version, {0.0, 0.0}));
   d.add_block_entity(line_record(version, {0, 0, 0}, {0, 2, 0}));
   d.add_block_entity(block_end_record(version));
-  MixedEntities mix(version);
-  long n = 0;
-  // Detours before runs, so that no jump back lands on the section's end
-  // (a record reached through a jump is read without the end test), and
-  // only where a jump can lead back: a jump target holds 26 bits.
-  constexpr std::int32_t kJumpReach = 1 << 26;
-  while (n < entities) {
-    if (n % 400 < 30 && d.main_position() + 8 < kJumpReach) mix.add_detour(d, n);
-    mix.add_run(d, n);
+}
+
+// The plain mix: runs of 27 entities (about 50 bytes each), one line of
+// them with extended data.
+class PlainMix {
+ public:
+  explicit PlainMix(std::int16_t v) {
+    const Point3 a{1.0, 2.0, 0.0}, b{4.0, 6.0, 0.0};
+    const Bytes line = line_record(v, a, b);
+    const Bytes line_xdata = EntityBytes(v, 1)
+                                 .layer(1)
+                                 .xdata(xdata_string("karvel"))
+                                 .xdata(xdata_word(70, 5))
+                                 .xdata(xdata_real(40, 2.5))
+                                 .xyz(1.0, 2.0, 0.0)
+                                 .xyz(3.0, 4.0, 0.0);
+    const Bytes circle = circle_record(v, a, 2.5);
+    const Bytes arc = EntityBytes(v, 8).color(3).xy(5.0, 5.0).f64(1.5).f64(0.0).f64(1.57);
+    const Bytes text = text_record(v, {1.0, 1.0}, 0.2, "BENCHMARK TEXT OF A DRAWING");
+    const Bytes face = EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
+    const Bytes polyline = EntityBytes(v, 19).options(0x01).u8(1);
+    const Bytes vertex = EntityBytes(v, 20).xy(3.0, 4.0);
+    const Bytes sequence_end = EntityBytes(v, 17).u32(0);
+    const Bytes insert = EntityBytes(v, 14).flags(0x80).u16(0).xy(10.0, 10.0);
+    const Bytes attribute =
+        EntityBytes(v, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0);
+    auto add = [this](const Bytes& r, int times) { run_.insert(run_.end(), times, r); };
+    add(line, 4);
+    add(line_xdata, 1);
+    add(circle, 2);
+    add(arc, 3);
+    add(text, 3);
+    add(face, 4);
+    add(polyline, 1);
+    add(vertex, 4);
+    add(sequence_end, 1);
+    add(insert, 1);
+    add(attribute, 2);
+    add(sequence_end, 1);
+    detour_ = {circle, circle, circle};
   }
-  return d;
+
+  void write(CountedDrawing& c, long entities) const {
+    while (c.entities() < entities) {
+      // Detours go before a run: the jump back leads to the run's first
+      // record, never to the section's end (a record reached through a
+      // jump is read without the end test).
+      if (c.entities() % 400 < 30) c.detour(detour_);
+      for (const Bytes& r : run_) c.entity(r);
+    }
+  }
+
+ private:
+  std::vector<Bytes> run_, detour_;
+};
+
+// The heavy mix: runs of 100 entities of every type, 20 of them with
+// extended data (five layouts between them hold every item kind, and
+// their strings change length from run to run), 5 deleted; a detour of two
+// entities before each run.
+class HeavyMix {
+ public:
+  explicit HeavyMix(std::int16_t v) : v_(v) {
+    for (int flavour = 0; flavour < kFlavours; ++flavour) runs_[flavour] = run(flavour);
+    detour_ = {circle_record(v, {7.0, 7.0, 0.0}, 1.0), line_record(v, {0, 0, 0}, {7, 7, 0})};
+  }
+
+  void write(CountedDrawing& c, long entities) const {
+    for (long n = 0; c.entities() < entities; ++n) {
+      // Before the run, as in the plain mix.
+      c.detour(detour_);
+      for (const Bytes& r : runs_[n % kFlavours]) c.entity(r);
+    }
+  }
+
+ private:
+  static constexpr int kFlavours = 4;
+
+  // The five layouts of extended data; `flavour` sets the strings' lengths.
+  Bytes with_xdata(EntityBytes e, int layout, int flavour) const {
+    const std::string name = "KARVEL_APP" + std::string(static_cast<std::size_t>(flavour), '_');
+    const std::string note = "NOTE " + std::to_string(7 * flavour + 1) + std::string(static_cast<std::size_t>(3 * flavour), '.');
+    const Bytes chunk(static_cast<std::size_t>(8 + 4 * flavour), 0xA5);
+    const Bytes handle{0, 0, 0, 0, 0, 0, 0x1F, static_cast<std::uint8_t>(flavour)};
+    auto add_all = [&](EntityBytes& x) {
+      x.xdata(xdata_string(name)).xdata(xdata_word(1, 3)).xdata(xdata_control(true)).xdata(xdata_word(3, 1));
+      x.xdata(xdata_chunk(chunk)).xdata(xdata_handle(handle));
+      for (std::int8_t code = 10; code <= 13; ++code) x.xdata(xdata_point(code, {1.0 * code, 2.0, 3.0}));
+      for (std::int8_t code = 40; code <= 42; ++code) x.xdata(xdata_real(code, 0.5 * code));
+      x.xdata(xdata_word(70, 12)).xdata(xdata_long(123456)).xdata(xdata_control(false));
+    };
+    switch (layout) {
+      case 0:
+        e.xdata(xdata_string(name)).xdata(xdata_control(true)).xdata(xdata_word(70, 2)).xdata(xdata_real(40, 1.25));
+        e.xdata(xdata_control(false));
+        break;
+      case 1: e.xdata(xdata_word(1, 7)).xdata(xdata_word(3, 2)).xdata(xdata_handle(handle)).xdata(xdata_long(99)); break;
+      case 2:
+        for (std::int8_t code = 10; code <= 13; ++code) e.xdata(xdata_point(code, {1.0, 2.0 * code, 0.0}));
+        break;
+      case 3:
+        e.xdata(xdata_real(41, 2.0)).xdata(xdata_real(42, 0.75)).xdata(xdata_chunk(chunk)).xdata(xdata_string(note));
+        break;
+      default: add_all(e); break;
+    }
+    return e;
+  }
+
+  std::vector<Bytes> run(int flavour) const {
+    const std::int16_t v = v_;
+    const Bytes line = line_record(v, {1.0, 2.0, 0.0}, {4.0, 6.0, 0.0});
+    auto line_x = [&](int layout) { return with_xdata(EntityBytes(v, 1).layer(1).xyz(1, 2, 0).xyz(3, 4, 0), layout, flavour); };
+    const Bytes circle = circle_record(v, {1.0, 2.0, 0.0}, 2.5);
+    auto circle_x = [&](int layout) { return with_xdata(EntityBytes(v, 3).xy(1, 2).f64(2.5), layout, flavour); };
+    const Bytes arc = EntityBytes(v, 8).color(3).xy(5.0, 5.0).f64(1.5).f64(0.0).f64(1.57);
+    auto arc_x = [&](int layout) { return with_xdata(EntityBytes(v, 8).xy(5, 5).f64(1.5).f64(0.0).f64(1.57), layout, flavour); };
+    const std::string words = "TEXT OF A HEAVY DRAWING " + std::to_string(flavour);
+    const Bytes text = text_record(v, {1.0, 1.0}, 0.2, words);
+    auto text_x = [&](int layout) { return with_xdata(EntityBytes(v, 7).xy(1, 1).f64(0.2).string(words), layout, flavour); };
+    const Bytes face = EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
+    auto face_x = [&](int layout) {
+      return with_xdata(EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0), layout, flavour);
+    };
+    const Bytes point = EntityBytes(v, 2).xyz(3, 3, 0);
+    const Bytes solid = EntityBytes(v, 11).xy(0, 0).xy(1, 0).xy(0, 1).xy(1, 1);
+    const Bytes line3d = EntityBytes(v, 21).xyz(0, 0, 0).xyz(1, 1, 1);
+    const Bytes trace = EntityBytes(v, 9).xy(0, 0).xy(2, 0).xy(0, 0.1).xy(2, 0.1);
+    const Bytes polyline = EntityBytes(v, 19).options(0x01).u8(1);
+    const Bytes vertex = EntityBytes(v, 20).xy(3.0, 4.0);
+    const Bytes sequence_end = EntityBytes(v, 17).u32(0);
+    const Bytes insert = EntityBytes(v, 14).flags(0x80).u16(0).xy(10.0, 10.0);
+    const Bytes attribute = EntityBytes(v, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0);
+    const Bytes deleted_line = EntityBytes(v, 1).deleted().xyz(1, 2, 0).xyz(4, 6, 0);
+    const Bytes deleted_circle = EntityBytes(v, 3).deleted().xy(1, 2).f64(2.5);
+
+    std::vector<Bytes> r;
+    auto add = [&r](const Bytes& b, int times = 1) { r.insert(r.end(), times, b); };
+    // 26 lines, 5 of them with extended data, 2 deleted.
+    add(line, 8);
+    for (int layout = 0; layout < 5; ++layout) add(line_x(layout));
+    add(deleted_line, 2);
+    add(line, 11);
+    // 8 circles (2 with extended data, 1 deleted), 8 arcs (2), 8 texts
+    // (2), 8 3D faces (2), 1 deleted circle more.
+    add(circle, 5);
+    add(circle_x(4));
+    add(circle_x(0));
+    add(deleted_circle);
+    add(arc, 6);
+    add(arc_x(1));
+    add(arc_x(4));
+    add(text, 6);
+    add(text_x(3));
+    add(text_x(4));
+    add(face, 6);
+    add(face_x(2));
+    add(face_x(4));
+    // 4 points, 4 solids, 4 3D lines (one of each with extended data), 2
+    // traces, 1 deleted circle.
+    add(point, 3);
+    add(with_xdata(EntityBytes(v, 2).xyz(3, 3, 0), 0, flavour));
+    add(solid, 3);
+    add(with_xdata(EntityBytes(v, 11).xy(0, 0).xy(1, 0).xy(0, 1).xy(1, 1), 1, flavour));
+    add(line3d, 3);
+    add(with_xdata(EntityBytes(v, 21).xyz(0, 0, 0).xyz(1, 1, 1), 3, flavour));
+    add(trace, 2);
+    add(deleted_circle);
+    // 2 polylines of 8 vertices (one with extended data), 2 block
+    // references with 2 attributes each (one of each with extended data).
+    add(with_xdata(EntityBytes(v, 19).options(0x01).u8(1), 4, flavour));
+    add(vertex, 8);
+    add(sequence_end);
+    add(polyline);
+    add(vertex, 8);
+    add(sequence_end);
+    add(with_xdata(EntityBytes(v, 14).flags(0x80).u16(0).xy(10.0, 10.0), 2, flavour));
+    add(with_xdata(EntityBytes(v, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0), 0, flavour));
+    add(attribute);
+    add(sequence_end);
+    add(insert);
+    add(attribute, 2);
+    add(sequence_end);
+    // 1 deleted line, to make 100.
+    add(deleted_line);
+    return r;
+  }
+
+  std::int16_t v_;
+  std::array<std::vector<Bytes>, kFlavours> runs_;
+  std::vector<Bytes> detour_;
+};
+
+bool write_big(const char* mix, const std::string& path, long entities) {
+  CountedDrawing c(4);
+  add_tables(c);
+  if (std::strcmp(mix, "plain") == 0) PlainMix(4).write(c, entities);
+  else HeavyMix(4).write(c, entities);
+  return c.d.write_to(path) && c.write_counts(path + ".counts");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_bench_drawings big FILE ENTITIES | small FOLDER COUNT\n");
+  const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
+                                   std::strcmp(argv[1], "small") == 0);
+  if (!known) {
+    std::fprintf(stderr, "usage: make_bench_drawings plain|heavy FILE ENTITIES | small FOLDER COUNT\n");
     return 2;
   }
   const long count = std::atol(argv[3]);
-  if (std::strcmp(argv[1], "big") == 0) return mixed_drawing(4, count).write_to(argv[2]) ? 0 : 1;
+  if (std::strcmp(argv[1], "small") != 0) return write_big(argv[1], argv[2], count) ? 0 : 1;
   for (long i = 0; i < count; ++i) {
     const auto version = static_cast<std::int16_t>(i % 5);
+    CountedDrawing c(version);
+    add_tables(c);
+    PlainMix(version).write(c, 20 + i % 50);
     const std::string path = std::string(argv[2]) + "/B" + std::to_string(i) + ".DWG";
-    if (!mixed_drawing(version, 20 + i % 50).write_to(path)) return 1;
+    if (!c.d.write_to(path)) return 1;
   }
   return 0;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The benchmark: karvel against the speed of reading the same files with
-# cat, page cache warm, every ratio measured in one run.
-#   bench/run.sh            (BIG: 5,000,000 entities, about 250 MB)
+# cat, page cache warm, every ratio measured in one run, on two drawings
+# of 5,000,000 entities (the plain mix and the heavy mix) and on 10,000
+# small drawings.
+#   bench/run.sh                              (the full run, a few minutes)
 #   ENTITIES=500000 SMALL=1000 bench/run.sh   (a quicker, smaller run)
 #   KARVEL=/path/to/karvel bench/run.sh       (measures another build)
+#   MIXES=heavy bench/run.sh                  (one mix only)
 # Ratios are of medians, and of the fastest runs: a shared or virtual
 # machine makes single runs vary.
 set -euo pipefail
@@ -14,18 +17,22 @@ cmake --build build -j2 --target karvel make_bench_drawings walk_floor >/dev/nul
 
 entities=${ENTITIES:-5000000}
 small=${SMALL:-10000}
+mixes=${MIXES:-plain heavy}
 work=build/bench
 karvel=${KARVEL:-$PWD/build/karvel}
+floor=build/bench/walk_floor
 mkdir -p "$work"
-big=$work/BIG.DWG
 mb1=$work/MB1.DWG
 
 echo "== drawings"
-start=$(date +%s.%N)
-build/bench/make_bench_drawings big "$big" "$entities"
-echo "BIG: $entities entities, $(stat -c %s "$big") bytes, written in $(awk "BEGIN{printf \"%.1f\", $(date +%s.%N) - $start}") s"
-build/bench/make_bench_drawings big "$mb1" 20000
-echo "MB1: $(stat -c %s "$mb1") bytes"
+for mix in $mixes; do
+  start=$(date +%s.%N)
+  build/bench/make_bench_drawings "$mix" "$work/$mix.DWG" "$entities"
+  echo "$mix: $entities entities, $(stat -c %s "$work/$mix.DWG") bytes," \
+    "$(sed -n 's/^jumps //p' "$work/$mix.DWG.counts") jumps, written in $(awk "BEGIN{printf \"%.1f\", $(date +%s.%N) - $start}") s"
+done
+build/bench/make_bench_drawings plain "$mb1" 20000
+echo "MB1 (plain mix): $(stat -c %s "$mb1") bytes"
 
 # 10,000 small drawings: copies of the real drawings and builder-made ones.
 rm -rf "$work/small" && mkdir -p "$work/small"
@@ -40,56 +47,100 @@ fi
 build/bench/make_bench_drawings small "$work/small" $((small - copies))
 find "$work/small" -type f | sort > "$work/small.list"
 echo "small: $(wc -l < "$work/small.list") drawings ($copies real copies), $(du -sb "$work/small" | cut -f1) bytes"
+
+# Before anything is timed: every walk meets every record the builder
+# wrote. The reader's decoding walk gives the records by type byte, the
+# chain floor the records and the jumps, karvel -e the eleven counts.
+echo "== every walk meets every record written"
+for mix in $mixes; do
+  big=$work/$mix.DWG
+  "$floor" walk "$big" > "$work/$mix.walk"
+  "$floor" chain "$big" > "$work/$mix.chain"
+  "$karvel" -e "$big" 2>/dev/null > "$work/$mix.summary"
+  /usr/bin/python3 - "$big.counts" "$work/$mix.walk" "$work/$mix.chain" "$work/$mix.summary" <<'EOF'
+import re, sys
+counts = dict(l.rsplit(' ', 1) for l in open(sys.argv[1]).read().splitlines())
+walk = dict(l.rsplit(' ', 1) for l in open(sys.argv[2]).read().splitlines())
+expected_walk = {k: v for k, v in counts.items() if k != 'jumps'}
+if walk != expected_walk: sys.exit('the decoding walk meets other records than the builder wrote')
+records, jumps = re.match(r'(\d+) records, (\d+) jumps', open(sys.argv[3]).read()).groups()
+if records != counts['records'] or jumps != counts['jumps']: sys.exit('the chain floor meets other records than the builder wrote')
+names = {'3D Faces': 22, '3D Lines': 21, 'Arcs': 8, 'Blocks': 14, 'Circles': 3, 'Lines': 1, 'Points': 2,
+         'Plines': 19, 'Solids': 11, 'Text': 7, 'Traces': 9}
+for name, n in re.findall(r'\n(\w+(?: \w+)?) *: (\d+)', open(sys.argv[4]).read()):
+    if int(n) != int(counts.get('type %d' % names[name], 0)): sys.exit('karvel -e counts %s %s' % (n, name))
+print('%s: %s records and %s jumps, as written' % (sys.argv[1].split('/')[-1][:-11], records, jumps))
+EOF
+done
 echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 ratio() {  # ratio JSON INDEX: that command's median over the first's, and the same of the fastest runs
-  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; a=r[int(sys.argv[2])]; b=r[0]; print('%.2f (fastest runs %.2f)' % (a['median']/b['median'], a['min']/b['min']))" "$1" "$2"
+  /usr/bin/python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; a=r[int(sys.argv[2])]; b=r[0]; print('%.2f (fastest runs %.2f)' % (a['median']/b['median'], a['min']/b['min']))" "$1" "$2"
 }
 timing() {  # the median and the fastest run of a command
-  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.1f ms (fastest %.1f)' % (r['median']*1e3, r['min']*1e3))" "$1" "$2"
+  /usr/bin/python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.1f ms (fastest %.1f)' % (r['median']*1e3, r['min']*1e3))" "$1" "$2"
 }
 
-echo "== 1, 2: BIG against cat"
-hyperfine -N --warmup 3 --min-runs 30 --export-json "$work/big.json" --style basic \
-  "cat $big" \
-  "$karvel -e $big" \
-  "$karvel -rthebl $big" \
-  "$karvel -ysuvp $big" \
-  "build/bench/walk_floor read $big" \
-  "build/bench/walk_floor chain $big" --output=null >/dev/null
-# stderr to a file needs a shell; cat gets the same shell for a fair ratio.
-hyperfine --warmup 3 --min-runs 30 --export-json "$work/big-err.json" --style basic \
-  "cat $big >/dev/null 2>$work/err.txt" \
-  "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null
-echo "cat BIG                       $(timing "$work/big.json" 0)"
-echo "karvel -e BIG (stderr null)   $(timing "$work/big.json" 1)  ratio $(ratio "$work/big.json" 1)  (target 3.0)"
-echo "karvel -e BIG (stderr file)   $(timing "$work/big-err.json" 1)  ratio $(ratio "$work/big-err.json" 1)  (target 3.5)"
-echo "karvel -rthebl BIG            $(timing "$work/big.json" 2)  ratio $(ratio "$work/big.json" 2)  (target 3.5)"
-echo "karvel -ysuvp BIG             $(timing "$work/big.json" 3)  ratio $(ratio "$work/big.json" 3)"
-echo "floors under -e: the reads of main_stream alone, and with them the chain of record lengths"
-echo "16 KiB preads of BIG          $(timing "$work/big.json" 4)  ratio $(ratio "$work/big.json" 4)"
-echo "reads and record chain        $(timing "$work/big.json" 5)  ratio $(ratio "$work/big.json" 5)"
+for mix in $mixes; do
+  big=$work/$mix.DWG
+  echo "== 1, 2: $mix against cat"
+  hyperfine -N --warmup 3 --min-runs 30 --export-json "$work/$mix.json" --style basic \
+    "cat $big" \
+    "$karvel -e $big" \
+    "$karvel -rthebl $big" \
+    "$karvel -ysuvp $big" \
+    "$floor reads $big" \
+    "$floor chain $big" --output=null >/dev/null 2>>"$work/hyperfine.log"
+  # stderr to a file needs a shell; cat gets the same shell for a fair ratio.
+  # Each run writes a new file: the previous one is removed before it, out
+  # of the time, since the shell's truncation of the last run's 10 MB is
+  # no part of the run. The second pair lets each run overwrite the last
+  # one's file, truncation and all.
+  hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err.json" --style basic \
+    --prepare "rm -f $work/err.txt" \
+    "cat $big >/dev/null 2>$work/err.txt" \
+    "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
+  hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err-over.json" --style basic \
+    "cat $big >/dev/null 2>$work/err.txt" \
+    "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
+  echo "cat                           $(timing "$work/$mix.json" 0)"
+  echo "karvel -e (stderr null)       $(timing "$work/$mix.json" 1)  ratio $(ratio "$work/$mix.json" 1)  (target 2.5)"
+  echo "karvel -e (stderr file)       $(timing "$work/$mix-err.json" 1)  ratio $(ratio "$work/$mix-err.json" 1)  (target 3.0)"
+  echo "  the same, overwriting         $(timing "$work/$mix-err-over.json" 1)  ratio $(ratio "$work/$mix-err-over.json" 1)"
+  echo "karvel -rthebl                $(timing "$work/$mix.json" 2)  ratio $(ratio "$work/$mix.json" 2)  (target 2.7)"
+  echo "karvel -ysuvp                 $(timing "$work/$mix.json" 3)  ratio $(ratio "$work/$mix.json" 3)"
+  echo "floors under -e: the walk's reads alone, and with them the chain of record lengths, jumps followed"
+  echo "reads                         $(timing "$work/$mix.json" 4)  ratio $(ratio "$work/$mix.json" 4)"
+  echo "reads and record chain        $(timing "$work/$mix.json" 5)  ratio $(ratio "$work/$mix.json" 5)"
+done
 
 echo "== 3: all eleven letters over the small drawings against cat"
 hyperfine --warmup 2 --min-runs 10 --export-json "$work/small.json" --style basic \
   "xargs -a $work/small.list cat >/dev/null" \
   "xargs -a $work/small.list $karvel -rthebl >/dev/null 2>&1; xargs -a $work/small.list $karvel -ysuvp >/dev/null 2>&1" \
-  >/dev/null
+  >/dev/null 2>>"$work/hyperfine.log"
 echo "cat small                     $(timing "$work/small.json" 0)"
-echo "karvel -rthebl, -ysuvp small  $(timing "$work/small.json" 1)  ratio $(ratio "$work/small.json" 1)  (target 5.0)"
+echo "karvel -rthebl, -ysuvp small  $(timing "$work/small.json" 1)  ratio $(ratio "$work/small.json" 1)  (target 2.5)"
 
 echo "== 4: peak resident memory of karvel -e"
 # The figure goes to a file of its own: karvel's spinner shares stderr.
+# The median of five runs: the kernel's accounting varies by a few pages.
 rss() {
-  /usr/bin/time -o "$work/rss.txt" -f %M "$karvel" -e "$1" >/dev/null 2>&1
-  cat "$work/rss.txt"
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -o "$work/rss.txt" -f %M "$karvel" -e "$1" >/dev/null 2>&1
+    cat "$work/rss.txt"
+  done | sort -n | sed -n 3p
 }
 rss_small=$(rss "$mb1")
-rss_big=$(rss "$big")
-echo "MB1 $rss_small KiB, BIG $rss_big KiB, difference $((rss_big - rss_small)) KiB  (target 256)"
+for mix in $mixes; do
+  rss_big=$(rss "$work/$mix.DWG")
+  echo "MB1 $rss_small KiB, $mix $rss_big KiB, difference $((rss_big - rss_small)) KiB  (target: within 256)"
+done
 
-echo "== 5: writes to standard error during karvel -e BIG"
-strace -o "$work/strace.txt" -e trace=write "$karvel" -e "$big" >/dev/null 2>/dev/null
-writes=$(grep -c '^write(2,' "$work/strace.txt" || true)
-echo "$writes writes for $entities entities: one per $((entities / (writes > 0 ? writes : 1))) entities  (target 2000)"
+echo "== 5: writes to standard error during karvel -e"
+for mix in $mixes; do
+  strace -o "$work/strace.txt" -e trace=write "$karvel" -e "$work/$mix.DWG" >/dev/null 2>/dev/null
+  writes=$(grep -c '^write(2,' "$work/strace.txt" || true)
+  echo "$mix: $writes writes for $entities entities  (target: at most $((entities / 2000)))"
+done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

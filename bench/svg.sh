@@ -18,8 +18,8 @@ big=$work/BIG.DWG mb1=$work/MB1.DWG
 export_svg="build/export/karvel-export -q -f svg"
 
 echo "== drawings"
-build/bench/make_bench_drawings big "$big" "$entities"
-build/bench/make_bench_drawings big "$mb1" 20000
+build/bench/make_bench_drawings plain "$big" "$entities"
+build/bench/make_bench_drawings plain "$mb1" 20000
 echo "BIG: $entities entities, $(stat -c %s "$big") bytes; MB1: $(stat -c %s "$mb1") bytes"
 $export_svg -o "$work/BIG.svg" "$big"
 echo "BIG.svg: $(stat -c %s "$work/BIG.svg") bytes, $(grep -c 'data-type=' "$work/BIG.svg") entity elements"

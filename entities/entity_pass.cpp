@@ -1,11 +1,13 @@
 #include "entities/entity_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "entities/record_framing.h"
+#include "entities/xdata_items.h"
 
 namespace karvel {
 
@@ -43,77 +45,214 @@ std::size_t record_start_limit(std::int64_t position, std::size_t size, bool mai
   return std::min<std::int64_t>(static_cast<std::int64_t>(limit), entity_end - position);
 }
 
-// Passes over the records from the current position on while each is an
-// ordinary one that lies whole in the current stream's buffer: a record
-// with a body of at most the record buffer's size and a header of eight
-// bytes, short of entity_end in the main walk. Stops at `capacity` records
-// and at the first record that needs next_entity (a jump, a one-byte
-// record, the end marker, a header with extra flags, a record across the
-// buffer's end). Returns how many were passed.
-std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
-  DrawingSlot& slot = reader.slot();
-  Stream& stream = *slot.current_stream;
-  const std::uint8_t* const window = stream.buffered_bytes();
-  const std::size_t window_size = stream.buffered_size();
-  // The bytes a walk frames never outrun the bytes it moves over, so a
-  // window that cannot take the walk past the file's size needs no test
-  // per record; near that bound the records go to next_entity.
-  if (slot.walk_bytes + static_cast<std::int64_t>(window_size) > stream.file_size()) return 0;
-  const std::size_t start_limit =
-      record_start_limit(stream.position(), window_size, !slot.block_walk, slot.directory);
+// A window of 16384 bytes holds at most 2048 records (8 bytes at least
+// each), so a window's records are passed in one go.
+constexpr std::size_t kMaxRecords = 2048;
 
-  // Where each record starts, for the record buffer and sequence_open,
-  // which are worked out once the window's records are known.
-  constexpr std::size_t kMaxRecords = 512;
-  const std::uint8_t* starts[kMaxRecords];  // where each record passed starts
+// The room a record of each type byte may have for the straight path to
+// take it, plus one: none for the types without a body (jumps, one-byte
+// records, the end marker). One load tests both.
+struct RoomLimits {
+  std::uint16_t of[256] = {};
+  constexpr RoomLimits() {
+    for (unsigned byte = 0; byte < 256; ++byte) of[byte] = has_body(byte & 0x7Fu) ? RecordBuffer::kSize + 1 : 0;
+  }
+};
+constexpr RoomLimits kRoomLimits;
+
+// Marks a room that holds extended data as well as the body.
+constexpr unsigned kWithXdata = 0x8000;
+
+// The records passed in place in one go: where each starts and the length
+// of its body, which ends where the record ends.
+struct PassedRecords {
+  const std::uint8_t* starts[kMaxRecords];
+  std::uint16_t bodies[kMaxRecords];
+  std::size_t count = 0;
+
+  std::size_t stored_length(std::size_t i) const { return static_cast<std::size_t>(starts[i][2] | (starts[i][3] << 8)); }
+};
+
+// What the straight path takes: a record with a body (not a jump, a
+// one-byte record or the end marker) whose header is 8 bytes, 9 with the
+// extra flags byte and 2 more with the byte count of extended data, whose
+// stored length holds that header and whose body and extended data fit
+// the record buffer. p has at least nine bytes of the window behind it.
+// Sets the record's stored length and its room: what follows the header,
+// with kWithXdata where that is extended data and then the body.
+[[gnu::always_inline]] inline bool frame_in_place(const std::uint8_t* p, unsigned& stored_length, unsigned& room) {
+  std::uint16_t head, length;  // the length on its own load: the walk's chain is this load and one addition
+  std::memcpy(&head, p, 2);
+  std::memcpy(&length, p + 2, 2);
+  const unsigned extra = (head >> 14) & 1u;           // flags 0x40: the extra flags byte follows
+  const unsigned count_bytes = p[8] & (extra << 1);   // extra flags 0x02: 2 bytes of count, then extended data
+  const unsigned bare = length - 8u - extra - count_bytes;  // huge for a length short of the header
+  stored_length = length;
+  room = bare | (count_bytes << 14);
+  return bare < kRoomLimits.of[head & 0xFFu];
+}
+
+// Whether a record framed in place lies whole in the window, and with
+// extended data one byte more, since the item walk may look at the byte
+// behind it.
+inline bool whole_in_window(const std::uint8_t* p, unsigned stored_length, unsigned room,
+                            const std::uint8_t* window_end) {
+  const unsigned behind = (room & kWithXdata) != 0 ? 1 : 0;
+  return stored_length + behind <= static_cast<std::size_t>(window_end - p);
+}
+
+// Takes records from p on, in a window whose records may start before
+// last_start, while frame_in_place takes each, and gives each record's
+// type byte to `sink`. With kCapacityBinds the records stop at
+// `capacity`; without, the window cannot hold that many. Where the items
+// of a record with extended data end, and so its body starts, is found
+// here, where the loop waits on the next record's length anyway: from
+// the layout of an earlier record's items, or by walking them. Returns
+// where it stopped. Whether the last record lies whole in the window is
+// left to the caller (its body is not sought when it does not).
+template <bool kCapacityBinds, typename Sink>
+[[gnu::always_inline]] inline const std::uint8_t* take_records(const std::uint8_t* p, const std::uint8_t* last_start,
+                                                              const std::uint8_t* window_end, PassedRecords& out,
+                                                              Sink& sink, std::size_t capacity,
+                                                              xdata::LayoutCache& layouts) {
+  std::size_t n = out.count;
+  while (p < last_start && (!kCapacityBinds || n < capacity)) {
+    unsigned length, room;
+    if (!frame_in_place(p, length, room)) [[unlikely]]
+      break;
+    if ((room & kWithXdata) != 0 && whole_in_window(p, length, room, window_end)) {
+      const unsigned items_and_body = room & ~kWithXdata;
+      const unsigned count = p[9] | (p[10] << 8);
+      room = items_and_body - layouts.items_length(p + 11, count, items_and_body);
+    }
+    out.starts[n] = p;
+    out.bodies[n] = static_cast<std::uint16_t>(room);
+    sink.put(p[0]);
+    p += length;
+    ++n;
+  }
+  out.count = n;
+  return p;
+}
+
+// Passes over the records from the current position on while
+// take_records takes each, short of entity_end in the main walk, and
+// follows the jump records between them whose target lies ahead in the
+// buffer of the stream they lead to and holds such a record. Stops at
+// `capacity` records and at the first record that needs next_entity (a
+// jump that leads elsewhere or to a jump, a one-byte record, the end
+// marker, a record across the buffer's end). Returns how many were
+// passed. The streams' buffers are not refilled meanwhile, so every
+// record passed stays where it was met until the end.
+template <typename Sink>
+std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdata::LayoutCache& layouts) {
+  DrawingSlot& slot = reader.slot();
+  const SectionDirectory& dir = slot.directory;
+  const bool main_walk = !slot.block_walk;
   capacity = std::min(capacity, kMaxRecords);
 
-  // A record taken here has a header of 8 bytes and a stored length of at
-  // least that, so the bytes it moves the stream over are its stored
-  // length, and so are the bytes the walk counts as framed.
-  const std::uint8_t* record = window;
-  const std::uint8_t* const last_start = window + start_limit;  // records start before it
-  const std::uint8_t* const window_end = window + window_size;
-  std::size_t passed = 0;
-  unsigned longest_body = 0;
-  while (record < last_start) {
-    const unsigned type_byte = record[0];
-    // The length on its own load: the walk's chain from one record to
-    // the next is this load and one addition.
-    std::uint16_t stored_length;
-    std::memcpy(&stored_length, record + 2, 2);
-    // A header with the extra flags byte (flags 0x40), which may announce
-    // extended data, is left to next_entity.
-    if (!type_byte_has_body(static_cast<std::uint8_t>(type_byte)) || (record[1] & 0x40) != 0) break;
-    // Unsigned: a stored length shorter than the header comes out huge.
-    const unsigned body_length = stored_length - 8u;
-    if (body_length > RecordBuffer::kSize || stored_length > window_end - record) break;  // past the window
-    starts[passed] = record;
-    type_bytes[passed] = static_cast<std::uint8_t>(type_byte);
-    longest_body = std::max(longest_body, body_length);
-    record += stored_length;
-    if (++passed == capacity) break;
-  }
-  const auto at = static_cast<std::size_t>(record - window);
-  if (passed == 0) return 0;
+  PassedRecords records;
+  std::int64_t walked = slot.walk_bytes;
+  Stream* stream = slot.current_stream;
+  for (;;) {
+    const std::uint8_t* const window = stream->buffered_bytes();
+    const std::size_t window_size = stream->buffered_size();
+    // The bytes a walk frames never outrun the bytes it moves over, so a
+    // window that cannot take the walk past the file's size needs no test
+    // per record; near that bound the records go to next_entity.
+    if (walked + static_cast<std::int64_t>(window_size) > stream->file_size()) break;
+    const std::uint8_t* const window_end = window + window_size;
+    const std::uint8_t* const last_start =
+        window + record_start_limit(stream->position(), window_size, main_walk, dir);
+    const std::size_t before = records.count;
+    // Records that start before `unchecked` cannot reach `capacity` (each
+    // is 8 bytes at least); from there on the count is checked.
+    const std::size_t left = capacity - before;
+    const std::uint8_t* const unchecked =
+        left * 8 >= static_cast<std::size_t>(last_start - window) + 7 ? last_start : window + (left * 8 - 7);
+    const std::uint8_t* p = take_records<false>(window, unchecked, window_end, records, sink, capacity, layouts);
+    if (p >= unchecked && unchecked < last_start)
+      p = take_records<true>(p, last_start, window_end, records, sink, capacity, layouts);
+    // Only the last record can reach past the window (each before it ends
+    // where the next starts); it is left to next_entity then.
+    if (records.count > before) {
+      const std::uint8_t* const last = records.starts[records.count - 1];
+      unsigned length, room;
+      frame_in_place(last, length, room);
+      if (!whole_in_window(last, length, room, window_end)) {
+        p = last;
+        --records.count;
+        sink.take_back(last[0]);
+      }
+    }
+    // A record taken here has a header of at least 8 bytes and a stored
+    // length of at least that, so the bytes it moves the stream over are
+    // its stored length, and so are the bytes the walk counts as framed.
+    stream->consume(static_cast<std::size_t>(p - window));
+    walked += p - window;
+    if (records.count == capacity || p >= last_start || (p[0] & 0x7Fu) != kJumpRecord) break;
 
-  // Every record passed has an 8-byte header and a body of at least 0 bytes.
-  auto body_length_of = [&](std::size_t i) { return static_cast<std::size_t>((starts[i][2] | (starts[i][3] << 8)) - 8); };
-  store_body_record_header(reader.entity, parse_body_record_header(starts[passed - 1]));
-  stream.consume(at);
-  slot.walk_bytes += static_cast<std::int64_t>(at);
+    // A jump record (its header whole in the window), followed as
+    // next_entity follows it when its target lies ahead in the target
+    // stream's buffer and holds a record taken here.
+    std::uint16_t jump_length;
+    std::uint32_t raw_target;
+    std::memcpy(&jump_length, p + 2, 2);
+    std::memcpy(&raw_target, p + 4, 4);
+    const std::size_t framed = std::max<std::uint16_t>(jump_length, 8);
+    if (framed > static_cast<std::size_t>(window_end - p)) break;
+    const bool to_extra = (raw_target & 0x80000000u) != 0;
+    const auto masked_target = static_cast<std::int32_t>(raw_target & 0x03FFFFFFu);
+    Stream* const target_stream = to_extra ? &slot.extra_stream : main_walk ? &slot.main_stream : &slot.block_stream;
+    const std::int64_t target = masked_target + (to_extra ? std::int64_t{dir.extra_start} : 0);
+    // What the target stream holds from where it will stand on.
+    std::int64_t from = target_stream->position();
+    const std::uint8_t* ahead = target_stream->buffered_bytes();
+    std::size_t ahead_size = target_stream->buffered_size();
+    if (target_stream == stream) {
+      from += static_cast<std::int64_t>(framed);
+      ahead += framed;
+      ahead_size -= framed;
+    }
+    if (target < from || target - from >= static_cast<std::int64_t>(ahead_size)) break;
+    const auto skipped = static_cast<std::size_t>(target - from);
+    const std::uint8_t* const at_target = ahead + skipped;
+    const std::size_t target_size = ahead_size - skipped;
+    if (walked + static_cast<std::int64_t>(framed + target_size) > target_stream->file_size() ||
+        record_start_limit(target, target_size, main_walk, dir) == 0)
+      break;
+    unsigned first_length, first_room;  // the record at the target must be one taken here
+    if (!frame_in_place(at_target, first_length, first_room) ||
+        !whole_in_window(at_target, first_length, first_room, at_target + target_size))
+      break;
+    stream->consume(framed);  // the jump's header and the bytes its stored length gives beyond it
+    walked += static_cast<std::int64_t>(framed);
+    target_stream->seek(target);
+    slot.current_stream = target_stream;
+    slot.jump_target = masked_target;
+    stream = target_stream;
+  }
+  const std::size_t passed = records.count;
+  if (passed == 0) return 0;
+  slot.walk_bytes = walked;
+
+  EntityRecord& e = reader.entity;
+  store_body_record_header(e, parse_body_record_header(records.starts[passed - 1]));
+  e.remaining = records.bodies[passed - 1];
 
   // The record buffer as copying each body in turn leaves it: each byte
   // from the last body that reached it. From the last record back, each
   // body gives the bytes beyond those of the bodies after it, until the
   // longest has given its own.
+  std::uint16_t longest = 0;
+  for (std::size_t i = 0; i < passed; ++i) longest = std::max(longest, records.bodies[i]);
   RecordBuffer& buffer = reader.record_buffer;
   buffer.cursor = 0;
   std::size_t covered = 0;
-  for (std::size_t i = passed; covered < longest_body;) {
-    const std::size_t body_length = body_length_of(--i);
+  for (std::size_t i = passed; covered < longest;) {
+    const std::size_t body_length = records.bodies[--i];
     if (body_length > covered) {
-      const std::uint8_t* body = starts[i] + 8;
+      const std::uint8_t* body = records.starts[i] + records.stored_length(i) - body_length;
       copy_body(buffer.bytes + covered, body + covered, body_length - covered);
       covered = body_length;
     }
@@ -121,7 +260,7 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   // sequence_open is what the last record that opens or closes a sequence
   // left.
   for (std::size_t i = passed; i-- > 0;) {
-    const std::uint8_t* record = starts[i];
+    const std::uint8_t* record = records.starts[i];
     const unsigned type = record[0] & 0x7Fu;
     const bool if_closed = sequence_open_after(false, type, record[1]);
     if (if_closed == sequence_open_after(true, type, record[1])) {
@@ -132,22 +271,47 @@ std::size_t pass_buffered_entities(Reader& reader, std::uint8_t* type_bytes, std
   return passed;
 }
 
-}  // namespace
+// Where the type byte of each record passed goes: into the caller's
+// array in turn, or onto its count.
+struct StoredTypeBytes {
+  std::uint8_t* next;
+  void put(std::uint8_t type_byte) { *next++ = type_byte; }
+  void take_back(std::uint8_t) { --next; }
+};
+struct CountedTypeBytes {
+  long* counts;
+  void put(std::uint8_t type_byte) { ++counts[type_byte]; }
+  void take_back(std::uint8_t type_byte) { --counts[type_byte]; }
+};
 
-std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+template <typename Sink>
+std::size_t pass_records(Reader& reader, Sink sink, std::size_t capacity) {
   const EntityRecord& e = reader.entity;
+  // Layouts of extended data are kept for the call.
+  xdata::LayoutCache layouts;
   std::size_t passed = 0;
   while (passed < capacity) {
-    if (const std::size_t n = pass_buffered_entities(reader, type_bytes + passed, capacity - passed)) {
+    if (const std::size_t n = pass_in_place(reader, sink, capacity - passed, layouts)) {
       passed += n;
       continue;
     }
     if (next_entity(reader) == 0) break;
     if (e.has_xdata) pass_xdata(reader);
     pass_entity(reader);
-    type_bytes[passed++] = static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0));
+    sink.put(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)));
+    ++passed;
   }
   return passed;
+}
+
+}  // namespace
+
+std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
+  return pass_records(reader, StoredTypeBytes{type_bytes}, capacity);
+}
+
+std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity) {
+  return pass_records(reader, CountedTypeBytes{counts}, capacity);
 }
 
 }  // namespace karvel

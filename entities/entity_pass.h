@@ -24,11 +24,20 @@ int pass_entity(Reader& reader);
 // end, and returns how many: fewer than `capacity` only when next_entity
 // has returned 0 (it is not called again after that: a caller stops once
 // a call returns fewer). Stores the type byte of each record passed (its
-// type, with bit 7 set when it is deleted) in type_bytes. Records are
-// taken straight from the stream's buffer while each is an ordinary one
-// that lies whole in it; any other goes through next_entity, pass_xdata
-// and pass_entity. Either way the walk is that of those calls
+// type, with bit 7 set when it is deleted) in type_bytes.
+//
+// Records are taken straight from the stream's buffer while each lies
+// whole in it and has a body that fits the record buffer, extended data
+// or not (framed by its stored length; where its items end is found from
+// the layout of an earlier record's items where that repeats, else by
+// walking them); so are jumps whose target lies ahead in the buffer of
+// the stream they lead to. Any other record goes through next_entity,
+// pass_xdata and pass_entity. Either way the walk is that of those calls
 // alone.
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity);
+
+// The same walk, adding one to counts[type byte] for each record passed
+// instead of storing the type bytes.
+std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity);
 
 }  // namespace karvel

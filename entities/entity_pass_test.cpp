@@ -1,18 +1,22 @@
 // Passing over entities must walk exactly as framing, reading the extended
 // data and decoding each body does, and leave the reader as that walk
-// leaves it: the same records, and after every call the same streams,
-// walk state, record buffer and record header. Each drawing is walked both
-// ways on two readers and compared wherever the passing walk returns
-// (testing/walk_comparison).
+// leaves it wherever anything after it can observe the reader: the same
+// records, and after every call the same streams, walk state, record
+// buffer and record header (testing/walk_comparison). Every report that
+// follows the entity summary must then print what it prints after the
+// decoding walk.
 #include "entities/entity_pass.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "testing/entity_bytes.h"
 #include "testing/walk_comparison.h"
 #include "testing/samples.h"
+#include "testing/table_bytes.h"
 #include "testing/test_support.h"
 
 namespace karvel {
@@ -26,20 +30,48 @@ void expect_same_walk(const std::string& path, std::size_t capacity = 512) {
   EXPECT_EQ(testing::passing_walk_difference(path, capacity), "");
 }
 
+// The letters of every report, as an option string names them.
+constexpr const char* kLetters = "behlprstuvy";
+
 // Records of every kind the walk treats apart, in one drawing that spans
 // several windows of the main stream.
 DrawingBuilder mixed_drawing(std::int16_t v) {
+  using testing::xdata_chunk;
+  using testing::xdata_code_only;
+  using testing::xdata_real;
+  using testing::xdata_string;
+  using testing::xdata_word;
   DrawingBuilder d(v);
+  // A table between the entity section and the extra section, so that the
+  // main walk has an end short of the extra section.
+  d.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
   const Bytes line = testing::line_record(v, {1, 2, 3}, {4, 5, 6});
   const Bytes long_text = testing::text_record(v, {0, 0}, 1.0, std::string(2000, 'L'));  // body past the buffer
   const Bytes short_text = testing::text_record(v, {0, 0}, 1.0, "T");
-  const Bytes with_xdata = EntityBytes(v, 1).xdata(testing::xdata_string("karvel")).xyz(1, 2, 3).xyz(4, 5, 6);
+  const Bytes with_xdata = EntityBytes(v, 1).xdata(xdata_string("karvel")).xyz(1, 2, 3).xyz(4, 5, 6);
   const Bytes extra_flags_only = EntityBytes(v, 3).extra_flags(0x04).extra_word(1).xyz(1, 1, 0).f64(2.0);
   const Bytes insert = EntityBytes(v, 14).flags(0x80).u16(0).xy(10.0, 10.0);
   const Bytes attribute = EntityBytes(v, 15).xy(1, 1).f64(0.2).string("VALUE").string("TAG").string("").u8(0);
   const Bytes sequence_end = EntityBytes(v, 17).u32(0);
   const Bytes polyline = EntityBytes(v, 19).options(1).u8(1);
   const Bytes vertex = EntityBytes(v, 20).xy(3.0, 4.0);
+  // Extended data whose items do not fill their byte count, in each way
+  // the reads end early, with long bodies behind so that where the body
+  // starts reaches the record buffer: an item past the count, a count
+  // past the record, a string whose length byte is the record's last,
+  // an empty count, codes of no value, and more items than a layout
+  // keeps. Two layouts share a byte count.
+  const std::string body(300, 'B');
+  const Bytes past_count = EntityBytes(v, 7).xdata(xdata_string("0123456789")).xdata_count(5).xy(0, 0).f64(1).string(body);
+  const Bytes past_record = EntityBytes(v, 7).xdata(xdata_word(70, 1)).xdata_count(900).xy(0, 0).f64(1).string(body);
+  const Bytes length_at_end = EntityBytes(v, 1).xdata(xdata_code_only(0)).xdata_count(1);
+  const Bytes empty_count = EntityBytes(v, 7).xdata_count(0).xy(0, 0).f64(1).string(body);
+  const Bytes no_values = EntityBytes(v, 7).xdata(xdata_code_only(-3)).xdata(xdata_code_only(99)).xy(0, 0).f64(1).string(body);
+  EntityBytes many_items(v, 7);
+  for (int i = 0; i < 40; ++i) many_items.xdata(xdata_word(70, static_cast<std::uint16_t>(i)));
+  const Bytes many = many_items.xy(0, 0).f64(1).string(body);
+  const Bytes same_count_a = EntityBytes(v, 7).xdata(xdata_real(40, 1.0)).xdata(xdata_word(70, 2)).xy(0, 0).f64(1).string(body);
+  const Bytes same_count_b = EntityBytes(v, 7).xdata(xdata_chunk(Bytes(9, 1))).xdata(xdata_code_only(2)).xy(0, 0).f64(1).string(body);
   for (int run = 0; run < 120; ++run) {
     for (int i = 0; i < 5; ++i) d.add_entity(line);
     d.add_entity(EntityBytes(v, 1).deleted().xyz(0, 0, 0).xyz(1, 1, 1));
@@ -63,7 +95,55 @@ DrawingBuilder mixed_drawing(std::int16_t v) {
       d.add_extra_entity(line);
       d.add_extra_entity(testing::jump_to(back));
     }
+    const Bytes* kinds[] = {&past_count, &past_record, &length_at_end, &empty_count, &no_values, &many, &same_count_a, &same_count_b};
+    for (int i = 0; i < 3; ++i) d.add_entity(*kinds[(run + i) % 8]);
+    if (run % 4 == 1) d.add_entity(line);  // a short body after them, or none
+    if (run % 11 == 4) {  // a jump forward, longer than its header, over bytes that are not records
+      d.add_entity(testing::jump_record(static_cast<std::uint32_t>(d.main_position() + 12 + 5), 12));
+      d.add_entity(Bytes(5, 0xEE));
+    }
+    if (run % 29 == 14) {
+      // Extended data laid out as an earlier record's, in a record whose
+      // stored length leaves less room than the byte count: the reads
+      // stop at the second item. The walk goes on inside the items, at
+      // bytes that read as one-byte records.
+      d.add_entity(EntityBytes(v, 1).xdata(xdata_word(70, 1)).xdata(xdata_word(70, 2)).xdata(xdata_word(70, 3)).string(body));
+      d.add_entity(testing::one_byte_record(0));  // so that the layout is met first
+      d.add_entity(EntityBytes(v, 1)
+                       .xdata(xdata_word(70, 0x1234))
+                       .xdata(xdata_word(70, 0x0034))
+                       .xdata(xdata_word(70, 0x0000))
+                       .stored_length(16));
+    }
+    if (run % 9 == 2) {  // a jump longer than its header into the extra section, to a jump there, and back
+      const std::int32_t back = d.main_position() + 12;
+      d.add_entity(testing::jump_record(0x80000000u | d.extra_position(), 12));
+      d.add_extra_entity(with_xdata);
+      if (run % 2 == 0) d.add_extra_entity(testing::jump_to_extra(d.extra_position() + 8));
+      d.add_extra_entity(line);
+      d.add_extra_entity(testing::jump_to(back));
+    }
+    if (run % 23 == 11) {  // a deleted jump
+      Bytes jump = testing::jump_to(d.main_position() + 8);
+      jump[0] |= 0x80;
+      d.add_entity(jump);
+    }
   }
+  // A detour last of all, whose jump back lands on the section's end: the
+  // record there is read all the same, as a jump's target, and the walk
+  // ends behind it.
+  const std::int32_t end = d.main_position() + 8;
+  d.add_entity(testing::jump_to_extra(d.extra_position()));
+  d.add_extra_entity(short_text);
+  d.add_extra_entity(testing::jump_to(end));
+  d.add_extra_entity(Bytes(64, 0));  // so that the jump lies in a window with a record's room behind it
+  d.add_entity(line);
+  d.add_entity(line);
+  // Bytes no walk frames, so that the file is larger than the walk by
+  // more than a window: near the file's size the records go to
+  // next_entity.
+  d.add_entity(Bytes(20000, 0));
+  d.adjust_directory = [end](SectionDirectory& dir) { dir.entity_end = end; };
   return d;
 }
 
@@ -87,6 +167,76 @@ TEST_P(PassingWalk, StopsAtTheSectionEndInsideAWindow) {
   expect_same_walk(dir.write("CUT.DWG", d));
 }
 
+// Extended data laid out as an earlier record's, in a record that ends
+// inside it: the reads take only what fits the record, not what the
+// layout took. The record is the last with a body, so the walk ends on
+// its header; the walk goes on inside its items, which read as one-byte
+// records.
+TEST_P(PassingWalk, TakesNoLayoutPastTheRecordsEnd) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  d.add_entity(EntityBytes(v, 1)
+                   .xdata(testing::xdata_word(70, 1))
+                   .xdata(testing::xdata_word(70, 2))
+                   .xdata(testing::xdata_word(70, 3))
+                   .string(std::string(300, 'B')));
+  d.add_entity(testing::one_byte_record(0));  // so that the layout is met first
+  d.add_entity(EntityBytes(v, 1)
+                   .xdata(testing::xdata_word(70, 0x1234))
+                   .xdata(testing::xdata_word(70, 0x0034))
+                   .xdata(testing::xdata_word(70, 0x0000))
+                   .stored_length(16));
+  d.add_entity(testing::end_marker());
+  d.add_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  expect_same_walk(dir.write("ENDS.DWG", d));
+}
+
+// Extended data whose code bytes lie where an earlier record's do, but
+// whose string is of another length: the reads take its items by their
+// own sizes, and the last ends past the byte count.
+TEST_P(PassingWalk, TakesNoLayoutOfAnotherStringLength) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  // A string of 5 at 0, a word at 7: 10 bytes.
+  d.add_entity(EntityBytes(v, 1).xdata(testing::xdata_string("abcde")).xdata(testing::xdata_word(70, 1)).string("BODY"));
+  d.add_entity(testing::one_byte_record(0));  // so that the layout is met first
+  // A string of 1 at 0, a word at 3, a real at 6 whose first byte is the
+  // word's code: the real runs past the 10 bytes, so the items end at 6.
+  double real;
+  const std::uint8_t real_bytes[8] = {70, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(&real, real_bytes, 8);
+  d.add_entity(EntityBytes(v, 1)
+                   .xdata(testing::xdata_string("X"))
+                   .xdata(testing::xdata_word(70, 2))
+                   .xdata(testing::xdata_real(40, real))
+                   .xdata_count(10)
+                   .string("BODY"));
+  d.add_entity(testing::end_marker());
+  d.add_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  expect_same_walk(dir.write("LENGTHS.DWG", d));
+}
+
+// A jump cycle ends the walk once it has framed more bytes than the file
+// holds, whichever way the records are passed.
+TEST_P(PassingWalk, MatchesThroughAJumpCycle) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  for (int i = 0; i < 300; ++i) d.add_entity(testing::line_record(v, {1, 2, 3}, {4, 5, 6}));
+  d.add_entity(testing::jump_to_extra(0));
+  d.add_extra_entity(testing::circle_record(v, {1, 1, 0}, 2));
+  d.add_extra_entity(testing::line_record(v, {1, 2, 3}, {4, 5, 6}));
+  d.add_extra_entity(testing::jump_to_extra(0));
+  d.add_extra_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  const std::string path = dir.write("CYCLE.DWG", d);
+  for (const std::size_t capacity : {1, 7, 512}) {
+    SCOPED_TRACE(capacity);
+    expect_same_walk(path, capacity);
+  }
+}
+
 TEST_P(PassingWalk, MatchesOnDamagedCopies) {
   const Bytes whole = mixed_drawing(GetParam()).build();
   testing::TempDir dir;
@@ -102,17 +252,60 @@ TEST_P(PassingWalk, MatchesOnDamagedCopies) {
       }
     }
     SCOPED_TRACE(copy);
-    expect_same_walk(dir.write("DAMAGED" + std::to_string(copy) + ".DWG", damaged));
+    const std::string path = dir.write("DAMAGED" + std::to_string(copy) + ".DWG", damaged);
+    expect_same_walk(path);
+    for (const char letter : std::string(kLetters)) {
+      SCOPED_TRACE(letter);
+      EXPECT_EQ(testing::report_outputs_difference(path, std::string(1, letter)), "");
+    }
+  }
+}
+
+// Every pair of letters after the entity summary: each report prints the
+// same and leaves the reader alike, so any option string does.
+TEST_P(PassingWalk, ReportsAfterItPrintAsAfterTheDecodingWalk) {
+  testing::TempDir dir;
+  const std::string path = dir.write("MIXED.DWG", mixed_drawing(GetParam()));
+  for (const char first : std::string(kLetters)) {
+    for (const char second : std::string(kLetters)) {
+      const std::string letters{first, second};
+      SCOPED_TRACE(letters);
+      EXPECT_EQ(testing::report_outputs_difference(path, letters), "");
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, PassingWalk, ::testing::Values(0, 1, 2, 3, 4));
 
+// A layer table whose records are shorter than their names lists what
+// the record buffer held: after the entity summary, the bytes of the last
+// body. So the passing walk must leave them as the decoding walk does.
+TEST(PassingWalk, LeavesTheRecordBufferThatAShortTableRecordShows) {
+  const std::int16_t v = VER_AC1009;
+  DrawingBuilder d(v);
+  d.set_record_size(testing::kLayerTable, 1);  // the flags byte alone
+  d.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
+  for (int i = 0; i < 50; ++i) d.add_entity(testing::line_record(v, {1, 2, 3}, {4, 5, 6}));
+  Bytes body(48, 0);
+  const std::string text = "XWALKED";
+  std::copy(text.begin(), text.end(), body.begin());
+  d.add_entity(EntityBytes(v, 1).xdata(testing::xdata_string("APP")).raw(body));
+  testing::TempDir dir;
+  const std::string path = dir.write("SHORT.DWG", d);
+  const std::string listed_alone = testing::run_karvel_captured({"-l", path}).out;
+  const std::string listed_after_the_walk = testing::run_karvel_captured({"-el", path}).out;
+  EXPECT_EQ(listed_alone.find("WALKED"), std::string::npos);
+  EXPECT_NE(listed_after_the_walk.find("WALKED"), std::string::npos);
+  EXPECT_EQ(testing::report_outputs_difference(path, "l"), "");
+}
+
 TEST(PassingWalk, MatchesOnTheSamples) {
   testing::TempDir dir;
   for (const testing::Sample& s : testing::samples()) {
     SCOPED_TRACE(s.file_name);
-    expect_same_walk(dir.write(s.file_name, s.drawing));
+    const std::string path = dir.write(s.file_name, s.drawing);
+    expect_same_walk(path);
+    EXPECT_EQ(testing::report_outputs_difference(path, kLetters), "");
   }
 }
 
@@ -120,7 +313,9 @@ TEST(PassingWalkCorpus, MatchesOnEveryRealDrawing) {
   KARVEL_REQUIRE_CORPUS();
   for (const std::string& file : testing::corpus_files()) {
     SCOPED_TRACE(file);
-    expect_same_walk(testing::corpus_dir() + "/" + file);
+    const std::string path = testing::corpus_dir() + "/" + file;
+    expect_same_walk(path);
+    EXPECT_EQ(testing::report_outputs_difference(path, kLetters), "");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "entities/entity_summary.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,54 +15,54 @@
 namespace karvel {
 namespace {
 
-// The progress spinner on the error stream. Its bytes are gathered and
-// written in blocks, so that a walk of millions of entities costs no
-// system call per entity; the bytes and their order are the same.
+// The progress spinner on the error stream. Its turns are counted and
+// written in blocks, each straight from the pairs' endless cycle laid out
+// once, so that a walk of millions of entities costs neither a system
+// call nor a copy per entity; the bytes and their order are the same. On
+// a terminal a block holds 2048 turns, so that the spinner is still seen
+// to turn many times a second; anywhere else (a file, a pipe) a block
+// holds 32768, and a long walk costs a few hundred writes.
 class Spinner {
  public:
-  explicit Spinner(std::FILE* err) : err_(err) {}
+  explicit Spinner(std::FILE* err)
+      : err_(err), block_pairs_((writes_to_terminal(err) ? kTerminalBlock : kBlock) / 2) {}
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
 
   void turn() { turn(1); }
-  // n turns at once: their pairs are a stretch of the pairs' endless
-  // cycle, copied from a stretch of it laid out once.
   void turn(std::size_t n) {
-    static const Cycle cycle;
-    while (n > 0) {
-      if (used_ == sizeof buffer_) [[unlikely]]
-        flush();
-      const std::size_t pairs = std::min(n, (sizeof buffer_ - used_) / 2);
-      std::memcpy(buffer_ + used_, cycle.bytes + 2 * (phase_ & 3), 2 * pairs);
-      used_ += 2 * pairs;
-      phase_ += static_cast<unsigned>(pairs);
-      n -= pairs;
-    }
+    pending_ += n;
+    while (pending_ >= block_pairs_) write_pairs(block_pairs_);
   }
-  // Erases the spinner and writes out what is left.
+  // Writes the turns left, then erases the spinner.
   void finish() {
-    if (used_ == sizeof buffer_) flush();
-    buffer_[used_] = '\b';
-    buffer_[used_ + 1] = ' ';
-    used_ += 2;
-    flush();
+    write_pairs(pending_);
+    std::fwrite("\b ", 1, 2, err_);
+    std::fflush(err_);
   }
 
  private:
-  static constexpr std::size_t kBufferSize = 4096;  // even: pairs never straddle a write
+  static constexpr std::size_t kTerminalBlock = 4096;
+  static constexpr std::size_t kBlock = 65536;
 
-  // The buffer fills with whole pairs, so it is full exactly when a pair
-  // no longer fits: every write but the last is of the whole buffer.
-  void flush() {
-    if (used_ > 0) std::fwrite(buffer_, 1, used_, err_);
-    std::fflush(err_);
-    used_ = 0;
+  static bool writes_to_terminal(std::FILE* err) {
+    const int fd = ::fileno(err);
+    return fd >= 0 && ::isatty(fd) != 0;
   }
 
-  // The spinner's pairs from phase 0 on, long enough for a whole buffer
-  // from any phase.
+  // The next `pairs` turns, from the phase the spinner stands at.
+  void write_pairs(std::size_t pairs) {
+    static const Cycle cycle;
+    if (pairs > 0) std::fwrite(cycle.bytes + 2 * (phase_ & 3), 1, 2 * pairs, err_);
+    std::fflush(err_);
+    phase_ += static_cast<unsigned>(pairs);
+    pending_ -= pairs;
+  }
+
+  // The spinner's pairs from phase 0 on, long enough for a block from any
+  // phase.
   struct Cycle {
-    char bytes[kBufferSize + 8];
+    char bytes[kBlock + 8];
     Cycle() {
       static const char kPhases[4] = {'|', '/', '-', '\\'};
       for (std::size_t i = 0; i < sizeof bytes; i += 2) {
@@ -71,9 +73,9 @@ class Spinner {
   };
 
   std::FILE* err_;
-  char buffer_[kBufferSize];
-  std::size_t used_ = 0;
-  unsigned phase_ = 0;  // the phase is phase_ modulo 4
+  std::size_t block_pairs_;
+  std::size_t pending_ = 0;  // turns counted, not yet written
+  unsigned phase_ = 0;       // the phase is phase_ modulo 4
 };
 
 struct CountedType {
@@ -102,19 +104,17 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   // Counts are kept per type byte, so that the walk makes no test per
   // entity: deleted records land in the upper half, which is never
   // printed. Wider than the 32 bits a drawing could need, so no count can
-  // overflow.
+  // overflow. The report prints no field of a body, so bodies are passed
+  // over rather than decoded; the reader is left as decoding would leave
+  // it.
   long counts[256] = {};
-
-  // The report prints no field of a body, so bodies are passed over
-  // rather than decoded; the reader is left as decoding would leave it.
+  constexpr std::size_t kBatch = 4096;
   spinner.turn();
-  std::uint8_t batch[512];
   std::size_t passed;
   do {
-    passed = pass_entities(reader, batch, sizeof batch);
-    for (std::size_t i = 0; i < passed; ++i) ++counts[batch[i]];
+    passed = count_entities(reader, counts, kBatch);
     spinner.turn(passed);  // for each, the turn before the next record is framed
-  } while (passed == sizeof batch);
+  } while (passed == kBatch);
   spinner.finish();
 
   for (const CountedType& c : kCounted) std::fprintf(out, c.line, counts[c.type]);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "access/reader.h"
+#include "entities/xdata_items.h"
 
 namespace karvel {
 namespace {
@@ -12,32 +13,7 @@ std::uint16_t less_by(std::uint16_t value, std::int64_t by) {
   return by < value ? static_cast<std::uint16_t>(value - by) : 0;
 }
 
-// Bytes of an item's value after its code byte, for the codes whose value
-// has a fixed size (the string and the byte chunk have a length byte).
-constexpr std::int64_t fixed_value_size_of(int code) {
-  switch (code) {
-    case 1: case 3: case 70: return 2;
-    case 2: return 1;
-    case 5: return 8;
-    case 10: case 11: case 12: case 13: return 24;
-    case 40: case 41: case 42: return 8;
-    case 71: return 4;
-    default: return 0;  // the item is its code byte alone
-  }
-}
-
-// The same for every code byte, from a table: the walk that passes over
-// extended data looks it up for every item.
-struct FixedValueSizes {
-  std::uint8_t of_byte[256] = {};
-  constexpr FixedValueSizes() {
-    for (int byte = 0; byte < 256; ++byte) {
-      of_byte[byte] = static_cast<std::uint8_t>(fixed_value_size_of(static_cast<std::int8_t>(byte)));
-    }
-  }
-};
-constexpr FixedValueSizes kFixedValueSizes;
-std::int64_t fixed_value_size(int code) { return kFixedValueSizes.of_byte[static_cast<std::uint8_t>(code)]; }
+std::int64_t fixed_value_size(int code) { return xdata::kFixedValueSizes.of_byte[static_cast<std::uint8_t>(code)]; }
 
 Point3 read_point(Stream& s) {
   Point3 p;
@@ -126,19 +102,19 @@ void pass_xdata(Reader& reader) {
   read_xdata_length(reader);
   EntityRecord& e = reader.entity;
   Stream& s = reader.stream();
-  while (e.xdata_remaining != 0) {
-    // An item whole in the buffer and within the byte count and the
-    // record is passed over as read_xdata_item would take it; any other
-    // goes to read_xdata_item, which then reads the rest.
-    const std::uint8_t* p = s.buffered(2);
-    if (p == nullptr) break;
-    const int code = static_cast<std::int8_t>(p[0]);
-    const bool counted = code == 0 || code == 4;
-    const std::int64_t size = 1 + (counted ? 1 + p[1] : fixed_value_size(code));
-    if (size > std::min(e.xdata_remaining, e.remaining) || s.buffered(static_cast<std::size_t>(size)) == nullptr) break;
-    s.consume(static_cast<std::size_t>(size));
-    e.remaining = less_by(e.remaining, size);
-    e.xdata_remaining = less_by(e.xdata_remaining, size);
+  // Items the reads could take only from the buffer (their byte count
+  // and the record's bytes, and the byte behind the last of them, where
+  // a string or chunk at the end has its length byte) are passed over in
+  // memory, as read_xdata_item would take them; any other extended data
+  // goes to read_xdata_item.
+  const unsigned limit = std::min<unsigned>(e.xdata_remaining, e.remaining);
+  if (const std::uint8_t* items = s.buffered(limit + std::size_t{1})) {
+    xdata::ItemLayout unused;
+    const unsigned taken = xdata::items_length(items, e.xdata_remaining, e.remaining, unused);
+    s.consume(taken);
+    e.remaining = less_by(e.remaining, taken);
+    e.xdata_remaining = 0;
+    return;
   }
   while (read_xdata_item(reader)) {
   }

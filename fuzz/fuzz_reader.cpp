@@ -1,7 +1,8 @@
 // Drives the reader alone on the input as a drawing: the header read,
 // every table, the entity walk with extended data and decoding, and every
 // block walk. No input may crash, hang or leak. Then the walk that passes
-// over entities must match the decoding walk call for call.
+// over entities must match the decoding walk call for call, and every
+// report after it print what it prints after the decoding walk.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string difference = karvel::testing::passing_walk_difference(input.path(), 7, 100000);
   if (!difference.empty()) {
     std::fprintf(stderr, "passing walk: %s\n", difference.c_str());
+    std::abort();
+  }
+  // Every report, one after another from the entity summary's walk on,
+  // prints what it prints after the decoding walk (the tests run each
+  // letter, and each pair, right after the walk).
+  const std::string after = karvel::testing::report_outputs_difference(input.path(), "behlprstuvy");
+  if (!after.empty()) {
+    std::fprintf(stderr, "reports after the passing walk: %s\n", after.c_str());
     std::abort();
   }
   return 0;
