@@ -7,11 +7,13 @@
 #   ENTITIES=500000 SMALL=1000 bench/run.sh   (a quicker, smaller run)
 #   KARVEL=/path/to/karvel bench/run.sh       (measures another build)
 #   MIXES=heavy bench/run.sh                  (one mix only)
-# Ratios are of medians, and of the fastest runs: a shared or virtual
-# machine makes single runs vary.
+#   ROUNDS=60 bench/run.sh                    (more rounds of the timed commands)
+# The commands of a figure run in turn, round after round; a ratio is the
+# median of the ratios within a round, beside the ratio of the medians: a
+# shared or virtual machine drifts in speed from minute to minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh hyperfine strace time
+tools/install-deps.sh strace time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target karvel make_bench_drawings walk_floor >/dev/null
 
@@ -74,53 +76,51 @@ EOF
 done
 echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-ratio() {  # ratio JSON INDEX: that command's median over the first's, and the same of the fastest runs
-  /usr/bin/python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; a=r[int(sys.argv[2])]; b=r[0]; print('%.2f (fastest runs %.2f)' % (a['median']/b['median'], a['min']/b['min']))" "$1" "$2"
+rounds=${ROUNDS:-30}
+run_timed() {  # run_timed NAME COMMAND...: the commands in turn, $rounds rounds after 3, into $work/NAME.json
+  local name=$1
+  shift
+  /usr/bin/python3 bench/interleave.py "$rounds" 3 "$@" > "$work/$name.json"
 }
-timing() {  # the median and the fastest run of a command
-  /usr/bin/python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.1f ms (fastest %.1f)' % (r['median']*1e3, r['min']*1e3))" "$1" "$2"
+figure() {  # figure NAME INDEX LABEL [TARGET]: one command's median and its ratios to the first
+  /usr/bin/python3 - "$work/$1.json" "$2" "$3" "${4:-}" <<'EOF'
+import json, sys
+r = json.load(open(sys.argv[1]))[int(sys.argv[2])]
+target = '  (target %s)' % sys.argv[4] if sys.argv[4] else ''
+print('%-30s %6.1f ms (fastest %5.1f)  ratio %.2f (of medians %.2f)%s'
+      % (sys.argv[3], r['median_ms'], r['fastest_ms'], r['paired_ratio'], r['ratio_of_medians'], target))
+EOF
 }
 
 for mix in $mixes; do
   big=$work/$mix.DWG
-  echo "== 1, 2: $mix against cat"
-  hyperfine -N --warmup 3 --min-runs 30 --export-json "$work/$mix.json" --style basic \
-    "cat $big" \
-    "$karvel -e $big" \
-    "$karvel -rthebl $big" \
-    "$karvel -ysuvp $big" \
-    "$floor reads $big" \
-    "$floor chain $big" --output=null >/dev/null 2>>"$work/hyperfine.log"
-  # stderr to a file needs a shell; cat gets the same shell for a fair ratio.
-  # Each run writes a new file: the previous one is removed before it, out
-  # of the time, since the shell's truncation of the last run's 10 MB is
-  # no part of the run. The second pair lets each run overwrite the last
-  # one's file, truncation and all.
-  hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err.json" --style basic \
-    --prepare "rm -f $work/err.txt" \
-    "cat $big >/dev/null 2>$work/err.txt" \
-    "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
-  hyperfine --warmup 3 --min-runs 30 --export-json "$work/$mix-err-over.json" --style basic \
-    "cat $big >/dev/null 2>$work/err.txt" \
-    "$karvel -e $big >/dev/null 2>$work/err.txt" >/dev/null 2>>"$work/hyperfine.log"
-  echo "cat                           $(timing "$work/$mix.json" 0)"
-  echo "karvel -e (stderr null)       $(timing "$work/$mix.json" 1)  ratio $(ratio "$work/$mix.json" 1)  (target 2.5)"
-  echo "karvel -e (stderr file)       $(timing "$work/$mix-err.json" 1)  ratio $(ratio "$work/$mix-err.json" 1)  (target 3.0)"
-  echo "  the same, overwriting         $(timing "$work/$mix-err-over.json" 1)  ratio $(ratio "$work/$mix-err-over.json" 1)"
-  echo "karvel -rthebl                $(timing "$work/$mix.json" 2)  ratio $(ratio "$work/$mix.json" 2)  (target 2.7)"
-  echo "karvel -ysuvp                 $(timing "$work/$mix.json" 3)  ratio $(ratio "$work/$mix.json" 3)"
+  echo "== 1, 2: $mix against cat, $rounds rounds of every command in turn"
+  run_timed "$mix" \
+    "cat $big >/dev/null" \
+    "$karvel -e $big >/dev/null 2>/dev/null" \
+    "$karvel -e $big >/dev/null 2>!$work/err.txt" \
+    "$karvel -e $big >/dev/null 2>$work/err.txt" \
+    "$karvel -rthebl $big >/dev/null 2>/dev/null" \
+    "$karvel -ysuvp $big >/dev/null 2>/dev/null" \
+    "$floor reads $big >/dev/null" \
+    "$floor chain $big >/dev/null"
+  figure "$mix" 0 "cat"
+  figure "$mix" 1 "karvel -e (stderr null)" 2.5
+  figure "$mix" 2 "karvel -e (stderr a new file)" 3.0
+  figure "$mix" 3 "  the same, overwriting it"
+  figure "$mix" 4 "karvel -rthebl" 2.7
+  figure "$mix" 5 "karvel -ysuvp"
   echo "floors under -e: the walk's reads alone, and with them the chain of record lengths, jumps followed"
-  echo "reads                         $(timing "$work/$mix.json" 4)  ratio $(ratio "$work/$mix.json" 4)"
-  echo "reads and record chain        $(timing "$work/$mix.json" 5)  ratio $(ratio "$work/$mix.json" 5)"
+  figure "$mix" 6 "reads"
+  figure "$mix" 7 "reads and record chain"
 done
 
 echo "== 3: all eleven letters over the small drawings against cat"
-hyperfine --warmup 2 --min-runs 10 --export-json "$work/small.json" --style basic \
-  "xargs -a $work/small.list cat >/dev/null" \
-  "xargs -a $work/small.list $karvel -rthebl >/dev/null 2>&1; xargs -a $work/small.list $karvel -ysuvp >/dev/null 2>&1" \
-  >/dev/null 2>>"$work/hyperfine.log"
-echo "cat small                     $(timing "$work/small.json" 0)"
-echo "karvel -rthebl, -ysuvp small  $(timing "$work/small.json" 1)  ratio $(ratio "$work/small.json" 1)  (target 2.5)"
+run_timed small \
+  "sh -c 'xargs -a $work/small.list cat >/dev/null'" \
+  "sh -c 'xargs -a $work/small.list $karvel -rthebl >/dev/null 2>&1; xargs -a $work/small.list $karvel -ysuvp >/dev/null 2>&1'"
+figure small 0 "cat of the small drawings"
+figure small 1 "karvel -rthebl, -ysuvp" 2.5
 
 echo "== 4: peak resident memory of karvel -e"
 # The figure goes to a file of its own: karvel's spinner shares stderr.

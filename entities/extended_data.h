@@ -19,8 +19,9 @@ int read_xdata_item(Reader& reader);
 // Passes over the extended data of the current entity: its byte count and
 // its items are taken off the record's length exactly as read_xdata_length
 // and read_xdata_item until it returns 0 take them, and the stream is left
-// where they leave it, but items whole in the stream's buffer are not kept
-// in the current entity. For a walk that needs no extended-data value.
+// where they leave it, but where the stream's buffer holds all the bytes
+// they could take, none of their values is kept in the current entity.
+// For a walk that needs no extended-data value.
 void pass_xdata(Reader& reader);
 
 }  // namespace karvel
