@@ -6,26 +6,26 @@ namespace karvel::exporter {
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
   char short_name;
   std::string_view long_name;
   bool takes_value;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {'f', "format", true}, {'o', "output", true},    {'d', "directory", true}, {'c', "codepage", true},
     {'q', "quiet", false}, {'h', "help", false},     {'V', "version", false},
 };
 
-const OptionSpec* find_short(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.short_name == name) return &spec;
+const OptionEntry* find_short(char name) {
+  for (const OptionEntry& option : kOptions)
+    if (option.short_name == name) return &option;
   return nullptr;
 }
 
-const OptionSpec* find_long(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.long_name == name) return &spec;
+const OptionEntry* find_long(std::string_view name) {
+  for (const OptionEntry& option : kOptions)
+    if (option.long_name == name) return &option;
   return nullptr;
 }
 
@@ -36,8 +36,8 @@ std::string format_names(const char* separator = ", ") {
 }
 
 // Applies one option; a usage error as text.
-std::string apply(ExportOptions& options, const OptionSpec& spec, std::string_view value) {
-  switch (spec.short_name) {
+std::string apply(ExportOptions& options, const OptionEntry& option, std::string_view value) {
+  switch (option.short_name) {
     case 'f':
       options.format = find_format(value);
       if (!options.format) return "unknown format '" + std::string(value) + "' (" + format_names() + ")";
@@ -112,13 +112,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       const std::string_view body = arg.substr(2);
       const std::size_t equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = find_long(name);
-      if (!spec) {
+      const OptionEntry* option = find_long(name);
+      if (!option) {
         parsed.error = "unknown option '" + std::string(arg) + "'";
         break;
       }
       std::string_view value;
-      if (spec->takes_value) {
+      if (option->takes_value) {
         const bool attached = equals != std::string_view::npos;
         if (!take_value(attached ? body.substr(equals + 1) : "", arg.substr(0, 2 + name.size()), attached, value))
           break;
@@ -126,25 +126,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         parsed.error = "--" + std::string(name) + " takes no value";
         break;
       }
-      parsed.error = apply(options, *spec, value);
+      parsed.error = apply(options, *option, value);
       continue;
     }
     // A cluster of short options: -q, -qf json, -fjson.
     for (std::size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* spec = find_short(arg[k]);
-      if (!spec || spec->short_name == 'c' || spec->short_name == 'V') {
+      const OptionEntry* option = find_short(arg[k]);
+      if (!option || option->short_name == 'c' || option->short_name == 'V') {
         parsed.error = "unknown option '-" + std::string(1, arg[k]) + "'";
         break;
       }
-      if (!spec->takes_value) {
-        parsed.error = apply(options, *spec, "");
+      if (!option->takes_value) {
+        parsed.error = apply(options, *option, "");
         if (!parsed.error.empty()) break;
         continue;
       }
       std::string_view value;
       const bool attached = k + 1 < arg.size();
       if (!take_value(arg.substr(k + 1), "-" + std::string(1, arg[k]), attached, value)) break;
-      parsed.error = apply(options, *spec, value);
+      parsed.error = apply(options, *option, value);
       break;
     }
   }
