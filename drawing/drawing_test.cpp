@@ -444,6 +444,49 @@ TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
   EXPECT_TRUE(error);
 }
 
+TEST(Blocks, AWalkStopsWhereItsDefinitionCannotGoOn) {
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  // OPEN lacks its block end and runs into NEXT; NEXT lacks its own and
+  // runs out of the block section.
+  b.add_record(testing::kBlockTable, testing::block_record(VER_AC1009, "OPEN", b.block_position()));
+  b.add_block_entity(testing::block_begin_record(VER_AC1009, Point2{0, 0}));
+  b.add_block_entity(testing::circle_record(VER_AC1009, Point3{0, 0, 0}, 1));
+  const std::int64_t next_at = b.block_position();
+  b.add_record(testing::kBlockTable, testing::block_record(VER_AC1009, "NEXT", b.block_position()));
+  b.add_block_entity(testing::block_begin_record(VER_AC1009, Point2{0, 0}));
+  b.add_block_entity(testing::circle_record(VER_AC1009, Point3{0, 0, 0}, 2));
+  b.add_entity(line(1));
+  // Records behind the block section, which NEXT's walk must not take.
+  b.add_extra_entity(testing::circle_record(VER_AC1009, Point3{0, 0, 0}, 3));
+  const testing::Bytes bytes = b.build();
+  auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+  ASSERT_TRUE(drawing);
+  ASSERT_EQ(drawing->blocks().size(), 2u);
+  const std::int64_t block_start = drawing->header().sections.block_start;
+  struct Case {
+    std::size_t block;
+    std::size_t records;    // handed on before the walk stopped
+    std::int64_t stopped;   // where
+    const char* message;
+  } cases[] = {
+      {0, 2, block_start + next_at, "meets another block begin"},
+      {1, 2, block_start + drawing->header().sections.block_size, "runs out of the block section"},
+  };
+  for (const Case& c : cases) {
+    Error error;
+    std::size_t n = 0;
+    for (const Entity& e : drawing->block_entities(drawing->blocks()[c.block], error)) {
+      (void)e;
+      ++n;
+    }
+    EXPECT_EQ(n, c.records) << c.message;
+    EXPECT_EQ(error.kind, ErrorKind::damaged) << error.message;
+    EXPECT_EQ(error.offset, c.stopped) << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+  }
+}
+
 TEST(Tables, ApplicationNamesOfExtendedDataAreNamed) {
   KARVEL_REQUIRE_CORPUS();
   auto drawing = Drawing::open(testing::corpus_dir() + "/AC1009/header/tree_depth/TD1.DWG");

@@ -22,6 +22,7 @@ namespace {
 // (a followed target keeps only its low 26 bits).
 constexpr std::int32_t kNoJump = INT32_MIN;
 
+constexpr std::uint8_t kBlockBegin = 12;
 constexpr std::uint8_t kBlockEnd = 13;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
@@ -130,6 +131,7 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (block_ != nullptr && left_definition(e.type, offset, slot.current_stream == &slot.extra_stream)) return false;
   if (e.stored_length < header_length && noting())
     warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
                              e.stored_length, static_cast<long long>(header_length)));
@@ -177,6 +179,32 @@ bool EntityWalk::step() {
     return false;
   }
   return true;
+}
+
+// A definition holds one block begin, at its start, and lies in the block
+// section (or in the extra section, through jumps). A walk that meets a
+// second block begin, or leaves the section, has missed its block end:
+// it stops there, so that a damaged block table whose every entry names
+// the same unended definition costs one definition per walk, not the file.
+bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in_extra) {
+  if (type == kBlockBegin && started_definition_) {
+    fail(ErrorKind::damaged, offset,
+         format_text("the definition of block \"%s\" meets another block begin at 0x%llX before its block end",
+                     block_->name.c_str(), hex(offset)));
+    done_ = true;
+    return true;
+  }
+  started_definition_ = true;
+  const SectionDirectory& dir = reader_->slot().directory;
+  const bool section_known = dir.block_size > 0 && block_section_end_ <= drawing_.file_size;
+  if (!in_extra && section_known && (offset < dir.block_start || offset >= block_section_end_)) {
+    fail(ErrorKind::damaged, offset,
+         format_text("the definition of block \"%s\" runs out of the block section 0x%llX-0x%llX at 0x%llX",
+                     block_->name.c_str(), hex(dir.block_start), hex(block_section_end_), hex(offset)));
+    done_ = true;
+    return true;
+  }
+  return false;
 }
 
 // Why next_entity found no more records: the end of the section, or the

@@ -32,6 +32,10 @@ class EntityWalk {
 
  private:
   bool step();
+  // During a block walk: whether the record at `offset` lies past the
+  // definition (a second block begin, or outside the block section); if
+  // so the walk ends with an error.
+  bool left_definition(std::uint8_t type, std::int64_t offset, bool in_extra);
   // `from`: where the step that found no record began (the first of the
   // jumps it followed, if any).
   void finish(std::int64_t from);
@@ -52,6 +56,7 @@ class EntityWalk {
   std::vector<XDataItem> xdata_;
   std::size_t body_bytes_ = 0;  // of the record buffer, written by the last body
   std::int64_t block_section_end_ = 0;
+  bool started_definition_ = false;  // the block walk has met its block begin
   bool record_warnings_ = false;
   bool started_ = false;
   bool done_ = false;
