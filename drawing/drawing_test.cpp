@@ -76,6 +76,12 @@ std::string typed_walk_difference(const std::string& path) {
   }
   if (testing::next_decoded(reader)) return "decoding walk has more records, from " + std::to_string(n);
   if (error) return "walk error: " + error.message;
+  // The counting walk meets the same records.
+  EntityCounts typed;
+  for (const Entity& e : drawing->entities(error))
+    ++(common(e).deleted ? typed.deleted : typed.live)[common(e).type_code];
+  const EntityCounts counted = drawing->count_entities(error);
+  if (counted.live != typed.live || counted.deleted != typed.deleted) return "counting walk differs";
   return "";
 }
 

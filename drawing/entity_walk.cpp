@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "access/reader.h"
 #include "drawing/entity_conversion.h"
@@ -302,9 +303,12 @@ EntityRange Drawing::entities(Error& error) const {
 
 EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const Impl& d = *impl_;
-  std::size_t index = 0;
-  while (index < d.blocks.size() && &d.blocks[index] != &block) ++index;
-  if (index == d.blocks.size()) {
+  // A record of this drawing's table lies inside its vector.
+  const std::less<const Block*> before;
+  const bool ours = !d.blocks.empty() && !before(&block, d.blocks.data()) &&
+                    before(&block, d.blocks.data() + d.blocks.size());
+  const std::size_t index = ours ? static_cast<std::size_t>(&block - d.blocks.data()) : 0;
+  if (!ours) {
     // Not a block of this drawing: an empty walk that says so.
     auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
     walk->end_now();
@@ -321,15 +325,15 @@ EntityCounts Drawing::count_entities(Error& error) const {
   std::unique_ptr<Reader> reader = open_reader(d, error);
   if (!reader) return counts;
   start_entity_scan(*reader);
-  std::uint8_t batch[512];
-  std::size_t passed;
-  do {
-    passed = pass_entities(*reader, batch, sizeof batch);
-    for (std::size_t i = 0; i < passed; ++i) {
-      const std::uint8_t b = batch[i];
-      ++((b & 0x80) != 0 ? counts.deleted : counts.live)[b & 0x7F];
-    }
-  } while (passed == sizeof batch);
+  // The entity summary's own walk: counts by type byte, bit 7 for deleted.
+  constexpr std::size_t kBatch = 4096;
+  long by_type_byte[256] = {};
+  while (karvel::count_entities(*reader, by_type_byte, kBatch) == kBatch) {
+  }
+  for (int b = 0; b < 128; ++b) {
+    counts.live[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b]);
+    counts.deleted[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b + 128]);
+  }
   if (const int read_error = drawing_read_error(*reader))
     error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
   else if (reader->slot().walk_bytes > d.file_size)
