@@ -132,10 +132,7 @@ Expected<Drawing> Drawing::open(const std::string& path) {
   try {
     OpenedSource opened = open_file_source(path.c_str());
     if (!opened.source) return open_failure(path, opened.error);
-    auto d = std::make_unique<Impl>();
-    d->path = path;
-    d->source = std::move(opened.source);
-    return open_source(std::move(d));
+    return Impl::open(std::move(opened.source), path);
   } catch (const std::bad_alloc&) {
     return open_failure(path, ENOMEM);
   }
@@ -153,14 +150,13 @@ Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, 
 }
 
 Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
+  std::shared_ptr<const ByteSource> source;
   try {
-    auto d = std::make_unique<Impl>();
-    d->path = name;
-    d->source = memory_source(bytes);
-    return open_source(std::move(d));
+    source = memory_source(bytes);
   } catch (const std::bad_alloc&) {
     return open_failure(name, ENOMEM);
   }
+  return Impl::open(std::move(source), std::move(name));
 }
 
 Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {

@@ -4,24 +4,12 @@
 #include <string>
 
 #include "access/reader.h"
+#include "drawing/field_values.h"
 
 namespace karvel {
 namespace {
 
-Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
-Vec3 v3(const Point2& p, double z) { return {p.x, p.y, z}; }
-Vec2 v2(const Point2& p) { return {p.x, p.y}; }
 bool option(std::uint16_t options, unsigned bit) { return (options & bit) != 0; }
-
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-// Into a string that may hold a buffer from an earlier record already.
-template <std::size_t N>
-void assign_text(std::string& to, const char (&field)[N]) {
-  to.assign(field, strnlen(field, N));
-}
 
 constexpr std::string_view kByLayer = "BYLAYER";
 constexpr std::string_view kByBlock = "BYBLOCK";

@@ -4,18 +4,10 @@
 
 #include "access/reader.h"
 #include "drawing/drawing_impl.h"
+#include "drawing/field_values.h"
 
 namespace karvel {
 namespace {
-
-Vec2 v2(const Point2& p) { return {p.x, p.y}; }
-Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
-
-// A text field of the header, NUL-terminated within its array.
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 TableDirectoryEntry entry(const TableDescriptor& t) {
   return {t.record_count, t.record_size, t.table_start};

@@ -6,20 +6,13 @@
 
 #include "access/reader.h"
 #include "drawing/drawing_impl.h"
+#include "drawing/field_values.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "tables/table_reader.h"
 
 namespace karvel {
 namespace {
-
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-Vec2 v2(const double* r) { return {r[0], r[1]}; }
-Vec3 v3(const double* r) { return {r[0], r[1], r[2]}; }
-Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
 
 // How many records of `table` to read: its count, but no more than lie
 // whole inside the file. What the file cannot hold is a warning.
