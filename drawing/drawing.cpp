@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 
 namespace karvel {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <karvel/karvel.h>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "drawing/drawing_impl.h"
 #include "testing/entity_bytes.h"

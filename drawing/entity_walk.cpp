@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/entity_conversion.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"

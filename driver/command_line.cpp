@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "access/reader.h"
-#include "driver/report.h"
-#include "driver/timer_report.h"
-#include "driver/version_report.h"
-#include "entities/entity_summary.h"
-#include "header/header_summary.h"
-#include "tables/block_list.h"
-#include "tables/table_listings.h"
+#include "reader/reader.h"
+#include "reports/report.h"
+#include "reports/timer_report.h"
+#include "reports/version_report.h"
+#include "reports/entity_summary.h"
+#include "reports/header_summary.h"
+#include "reports/block_list.h"
+#include "reports/table_listings.h"
 
 namespace karvel {
 namespace {
