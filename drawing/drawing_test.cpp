@@ -226,6 +226,30 @@ TEST(Walk, AnInputErrorStopsTheWalkWithItsCauseAndPlace) {
   EXPECT_NE(error.message.find("Input/output error"), std::string::npos) << error.message;
 }
 
+TEST(Walk, AFileThatShrinksWhileItIsReadIsAFailedReadNotItsEnd) {
+  // A copy still arriving or a writer truncating the file: the walk must
+  // not take the new end for the drawing's.
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  for (int i = 0; i < 4000; ++i) b.add_entity(testing::line_record(VER_AC1009, Point3{1.0 * i, 0, 0}, Point3{1.0 * i, 1, 0}));
+  const testing::Bytes bytes = b.build();
+  const std::string path = ::testing::TempDir() + "shrinking.dwg";
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())); }
+  auto drawing = Drawing::open(path);
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+  Error error;
+  std::size_t walked = 0;
+  for (const Entity& e : drawing->entities(error)) {
+    (void)e;
+    ++walked;
+  }
+  EXPECT_LT(walked, 4000u);
+  EXPECT_EQ(error.kind, ErrorKind::read_failed) << error.message;
+  EXPECT_EQ(error.message, "the file shrank while it was read");
+  std::remove(path.c_str());
+}
+
 TEST(Open, BytesInMemoryReadAsTheFile) {
   DrawingBuilder b(VER_AC1009);
   b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "WALLS", 3, 0));

@@ -175,7 +175,7 @@ bool EntityWalk::step() {
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
-    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
+    fail(ErrorKind::read_failed, offset, read_error_text(stream.read_error()));
     done_ = true;
     return false;
   }
@@ -219,7 +219,7 @@ void EntityWalk::finish(std::int64_t from) {
   const std::int64_t file_size = drawing_.file_size;
   const SectionDirectory& dir = slot.directory;
   if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, at, std::strerror(read_error));
+    fail(ErrorKind::read_failed, at, read_error_text(read_error));
     return;
   }
   const EntityRecord& e = reader.entity;
@@ -335,7 +335,7 @@ EntityCounts Drawing::count_entities(Error& error) const {
     counts.deleted[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b + 128]);
   }
   if (const int read_error = drawing_read_error(*reader))
-    error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
+    error = d.error(ErrorKind::read_failed, Section::entities, -1, read_error_text(read_error));
   else if (reader->slot().walk_bytes > d.file_size)
     error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
                     "the records lead round in a cycle");
