@@ -170,7 +170,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   d->version_index = slot.version_index;
   d->header_end = header_end_of(slot.version_index, slot.header_level);
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::header, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::header, -1, read_error_text(read_error));
   // The header read runs to its last field whatever the file holds; a
   // file that ends before it has no header to speak of.
   if (d->header_end > d->file_size) {
@@ -188,7 +188,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     return d->error(ErrorKind::out_of_memory, Section::file, -1, "no memory for the tables");
   }
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::file, -1, read_error_text(read_error));
   return_reader(*d, std::move(reader));
   return Drawing(std::move(d));
 }
