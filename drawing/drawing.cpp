@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "reader/reader.h"
 #include "drawing/drawing_impl.h"
@@ -180,6 +181,9 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     return e;
   }
   convert_header(*reader, d->header);
+  for (auto [from, to] : {std::pair{&slot.table_8, &d->table_8}, std::pair{&slot.table_9, &d->table_9},
+                          std::pair{&slot.table_10, &d->table_10}})
+    *to = TableDirectoryEntry{from->record_count, from->record_size, from->table_start};
   try {
     load_tables(*reader, *d);
   } catch (const std::bad_alloc&) {

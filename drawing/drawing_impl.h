@@ -30,6 +30,9 @@ struct Drawing::Impl {
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
   Header header;
+  // The descriptors of the three tables that no record type stands for
+  // (AC1009: the application names and two more), as the header holds them.
+  TableDirectoryEntry table_8, table_9, table_10;
 
   std::vector<Layer> layers;
   std::vector<Linetype> linetypes;

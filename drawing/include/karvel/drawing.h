@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/check_values.h"
 #include "karvel/diagnostics.h"
 #include "karvel/entities.h"
 #include "karvel/header.h"
@@ -125,6 +126,13 @@ class Drawing {
   EntityRange block_entities(const Block& block, Error& error) const;
   // A walk that frames every record but decodes none, for counting.
   EntityCounts count_entities(Error& error) const;
+
+  // The check values the drawing carries (karvel/check_values.h): the
+  // header's CRC, the sentinels, the trailer and the CRC of every table
+  // record, each compared with what it checks.
+  CheckValueReport check_values() const;
+  // The CRCs of entity records, for a caller's walk.
+  RecordCheckValues record_check_values() const;
 
   // Damage met and worked around so far: while opening, and in each walk
   // (recorded once per walk of the same section). At most 1000 are kept;
