@@ -57,30 +57,22 @@ struct Table {
   const char* name;
   Section section;
   TableDirectoryEntry entry;
-  std::int64_t descriptor;  // where its descriptor lies in the header
 };
 
-// Where each table's descriptor lies in an AC1009 header: the first five
-// in the fixed block, the others among the variables, moved down by the
-// groups that the level leaves out (2 bytes below level 81, the 12 of the
-// table 8 group up to level 159).
 std::vector<Table> tables_of(const Drawing::Impl& d) {
   const Header& h = d.header;
-  const std::int64_t short_d = h.level < 81 ? 2 : 0;
-  const std::int64_t short_e = h.level <= 159 ? 12 : 0;
-  std::vector<Table> t = {
-      {"block table", Section::block_table, h.block_table, 0x2C},
-      {"layer table", Section::layer_table, h.layer_table, 0x36},
-      {"style table", Section::style_table, h.style_table, 0x40},
-      {"linetype table", Section::linetype_table, h.linetype_table, 0x4A},
-      {"view table", Section::view_table, h.view_table, 0x54},
-      {"UCS table", Section::ucs_table, h.ucs_table, 0x3EF - short_d},
-      {"viewport table", Section::vport_table, h.vport_table, 0x500 - short_d},
-      {"application table", Section::appid_table, d.table_8, 0x512 - short_d},
-      {"table 9", Section::header, d.table_9, 0x522 - short_d - short_e},
-      {"table 10", Section::header, d.table_10, 0x69F - short_d - short_e},
+  return {
+      {"block table", Section::block_table, h.block_table},
+      {"layer table", Section::layer_table, h.layer_table},
+      {"style table", Section::style_table, h.style_table},
+      {"linetype table", Section::linetype_table, h.linetype_table},
+      {"view table", Section::view_table, h.view_table},
+      {"UCS table", Section::ucs_table, h.ucs_table},
+      {"viewport table", Section::vport_table, h.vport_table},
+      {"application table", Section::appid_table, d.layout.appid_table},
+      {"table 9", Section::header, d.layout.table_9},
+      {"table 10", Section::header, d.layout.table_10},
   };
-  return t;
 }
 
 std::int64_t table_end(const TableDirectoryEntry& e) {
@@ -261,11 +253,11 @@ class Checker {
                  std::to_string(cv::kTrailerTableId[i]), std::to_string(word_at(entry)));
       else
         ok();
-      repeat((name + ": its record size").c_str(), entry_at + 2, table.descriptor, word_at(entry + 2),
+      repeat((name + ": its record size").c_str(), entry_at + 2, table.entry.descriptor, word_at(entry + 2),
              table.entry.record_size, sound);
-      repeat((name + ": its record count").c_str(), entry_at + 4, table.descriptor + 2, word_at(entry + 4),
+      repeat((name + ": its record count").c_str(), entry_at + 4, table.entry.descriptor + 2, word_at(entry + 4),
              table.entry.record_count & 0xFFFF, sound);
-      repeat((name + ": its start").c_str(), entry_at + 6, table.descriptor + 6, long_at(entry + 6), table.entry.start,
+      repeat((name + ": its start").c_str(), entry_at + 6, table.entry.descriptor + 6, long_at(entry + 6), table.entry.start,
              sound);
     }
   }

@@ -30,9 +30,7 @@ struct Drawing::Impl {
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
   Header header;
-  // The descriptors of the three tables that no record type stands for
-  // (AC1009: the application names and two more), as the header holds them.
-  TableDirectoryEntry table_8, table_9, table_10;
+  FileLayout layout;
 
   std::vector<Layer> layers;
   std::vector<Linetype> linetypes;
@@ -80,8 +78,9 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
 // Closes the reader's streams and keeps it for the next walk.
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader);
 
-// Reads the header of the open reader into `header`.
-void convert_header(const Reader& reader, Header& header);
+// Reads the header of the open reader into `header` and `layout` (all but
+// its header_end).
+void convert_header(const Reader& reader, Header& header, FileLayout& layout);
 // Reads the seven tables and the block definitions' first records.
 void load_tables(Reader& reader, Drawing::Impl& drawing);
 

@@ -96,6 +96,7 @@ class Drawing {
   const std::string& path() const;
   std::int64_t file_size() const;
   const Header& header() const;
+  const FileLayout& layout() const;
 
   const std::vector<Layer>& layers() const;
   const std::vector<Linetype>& linetypes() const;
