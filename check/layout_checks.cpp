@@ -78,6 +78,7 @@ void check_layout(const Header& h, const FileLayout& layout, std::int64_t file_s
   // order of the others is where they start.
   std::int64_t end = -1;
   const Run* before = nullptr;
+  const Run* counted = nullptr;
   for (const Run& r : runs) {
     if (r.end < r.start) continue;
     if (before != nullptr) {
@@ -94,9 +95,14 @@ void check_layout(const Header& h, const FileLayout& layout, std::int64_t file_s
                      "bytes " + hex(end + frame / 2) + "-" + hex(r.start - frame / 2) + " between the " + before->name +
                          " and the " + r.name + " belong to neither",
                      "the " + std::string(r.name) + " at " + hex(end + frame), hex(r.start));
-      } else if (gap < 0 && (r.start == r.end || before->start == end)) {
-        // Overlaps of runs that hold bytes are the directory check's.
-        findings.add(Code::start_inside_run, Severity::error, Section::header, r.start_field,
+      } else if (gap < 0 && (r.start == r.end || before->start == end) && before != counted) {
+        // Overlaps of runs that hold bytes are the directory check's. Runs
+        // that start where a table does are behind it unless its count
+        // grew: then the count is at fault, once.
+        const bool count_grew = r.start == before->start && before->count_field >= 0;
+        if (count_grew) counted = before;
+        findings.add(Code::start_inside_run, Severity::error, Section::header,
+                     count_grew ? before->count_field : r.start_field,
                      "the " + std::string(r.name) + " starts at " + hex(r.start) + ", inside the " + before->name +
                          " " + hex(before->start) + "-" + hex(end),
                      hex(end + frame), hex(r.start));
