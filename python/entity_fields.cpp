@@ -35,6 +35,30 @@ py::object value(const T& v) {
   }
 }
 
+// The Python type of what value() makes of a T.
+template <class T>
+constexpr const char* type_of() {
+  if constexpr (std::is_same_v<T, Vec2>) {
+    return "tuple[float, float]";
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    return "tuple[float, float, float]";
+  } else if constexpr (IsOptional<T>::value) {
+    if constexpr (std::is_same_v<T, std::optional<Vec2>>) return "Optional[tuple[float, float]]";
+    if constexpr (std::is_same_v<T, std::optional<Vec3>>) return "Optional[tuple[float, float, float]]";
+    if constexpr (std::is_floating_point_v<typename T::value_type>) return "Optional[float]";
+    return "Optional[int]";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "bool";
+  } else if constexpr (std::is_integral_v<T>) {
+    return "int";
+  } else {
+    return "float";
+  }
+}
+
+template <auto M, class Kind>
+using MemberType = std::remove_cvref_t<decltype(std::declval<const Kind&>().*M)>;
+
 py::object angle_value(double radians) { return py::float_(exporter::degrees(radians)); }
 py::object angle_value(const std::optional<double>& radians) {
   return radians ? angle_value(*radians) : py::none();
@@ -53,24 +77,24 @@ struct Make {
   // Numbers, flags, points and optional ones, as they are.
   template <auto M>
   static constexpr Field<Kind> plain(const char* name) {
-    return {name, [](const Kind& e, DrawingState&) { return value(e.*M); }};
+    return {name, [](const Kind& e, DrawingState&) { return value(e.*M); }, type_of<MemberType<M, Kind>>()};
   }
   // Radians as degrees.
   template <auto M>
   static constexpr Field<Kind> angle(const char* name) {
-    return {name, [](const Kind& e, DrawingState&) { return angle_value(e.*M); }};
+    return {name, [](const Kind& e, DrawingState&) { return angle_value(e.*M); }, type_of<MemberType<M, Kind>>()};
   }
   // A text of the record, always a str.
   template <auto M>
   static constexpr Field<Kind> text(const char* name) {
-    return {name, [](const Kind& e, DrawingState& d) -> py::object { return d.text(e.*M); }};
+    return {name, [](const Kind& e, DrawingState& d) -> py::object { return d.text(e.*M); }, "str"};
   }
   // A name from the tables; None when the index names none.
   template <auto M>
   static constexpr Field<Kind> name(const char* name) {
-    return {name, [](const Kind& e, DrawingState& d) { return d.name(e.*M); }};
+    return {name, [](const Kind& e, DrawingState& d) { return d.name(e.*M); }, "Optional[str]"};
   }
-  static constexpr Field<Kind> other(const char* name, Get get) { return {name, get}; }
+  static constexpr Field<Kind> other(const char* name, Get get, const char* type) { return {name, get, type}; }
 };
 
 py::object xdata_items(const EntityCommon& c, DrawingState& d) {
@@ -105,7 +129,8 @@ py::object xdata_items(const EntityCommon& c, DrawingState& d) {
 
 using C = Make<EntityCommon>;
 constexpr Field<EntityCommon> kCommon[] = {
-    C::other("type", [](const EntityCommon& c, DrawingState& d) { return d.name(entity_type_name(c.type_code)); }),
+    C::other(
+        "type", [](const EntityCommon& c, DrawingState& d) { return d.name(entity_type_name(c.type_code)); }, "str"),
     C::plain<&EntityCommon::offset>("offset"),
     C::name<&EntityCommon::layer>("layer"),
     C::plain<&EntityCommon::color>("color"),
@@ -115,8 +140,9 @@ constexpr Field<EntityCommon> kCommon[] = {
     C::plain<&EntityCommon::extrusion>("extrusion"),
     C::plain<&EntityCommon::paperspace>("paperspace"),
     C::other("handle",
-             [](const EntityCommon& c, DrawingState&) { return c.handle ? hex_text(*c.handle) : py::none(); }),
-    C::other("xdata", xdata_items),
+             [](const EntityCommon& c, DrawingState&) { return c.handle ? hex_text(*c.handle) : py::none(); },
+             "Optional[str]"),
+    C::other("xdata", xdata_items, "list[dict[str, Any]]"),
     // Not in the JSON, which leaves deleted records out: the flat walk
     // yields them.
     C::plain<&EntityCommon::deleted>("deleted"),
@@ -307,7 +333,8 @@ KARVEL_FIELDS(Vertex) {
                  py::list face;
                  for (int i = 0; i < v.face_count && i < 4; ++i) face.append(v.face[i]);
                  return py::tuple(face);
-               }),
+               },
+               "Optional[tuple[int, ...]]"),
   };
   return kFields;
 }

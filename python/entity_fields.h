@@ -18,6 +18,7 @@ template <class Kind>
 struct Field {
   const char* name;
   py::object (*get)(const Kind& entity, DrawingState& drawing);
+  const char* type;  // its Python type, for the docstring and the type stubs
 };
 
 // What every kind has ("type", "offset", "layer", ...).

@@ -44,13 +44,14 @@ template <class Kind>
 void register_kind(py::module_& module) {
   py::class_<KindObject<Kind>, EntityObject> kind(module, KindFields<Kind>::class_name());
   for (const Field<Kind>& f : KindFields<Kind>::fields())
-    kind.def_property_readonly(f.name, [get = f.get](const KindObject<Kind>& o) { return get(o.value, *o.drawing); });
+    kind.def_property_readonly(
+        f.name, [get = f.get](const KindObject<Kind>& o) { return get(o.value, *o.drawing); }, f.type);
   kind.def("as_dict", &as_dict<Kind>, "Every attribute, children included, as a dict (as the JSON export's object).");
   if constexpr (std::is_same_v<Kind, Polyline> || std::is_same_v<Kind, Insert>) {
     kind.def_property_readonly(
         exporter::json_children_name(Entity(std::in_place_type<Kind>)),
         [](const KindObject<Kind>& o) { return o.children ? o.children : py::list(); },
-        "What follows the record up to its sequence end, in the nested walk.");
+        std::is_same_v<Kind, Polyline> ? "list[Vertex]" : "list[Attribute]");
   }
 }
 
@@ -87,11 +88,11 @@ void register_entity_classes(py::module_& module) {
                                 "One record of a walk. Attributes are named as in karvel-export's JSON; points "
                                 "are tuples, angles in degrees, texts str.");
   for (const Field<EntityCommon>& f : common_fields())
-    base.def_property_readonly(f.name,
-                               [get = f.get](const EntityObject& o) { return get(o.common_part(), *o.drawing); });
+    base.def_property_readonly(
+        f.name, [get = f.get](const EntityObject& o) { return get(o.common_part(), *o.drawing); }, f.type);
   base.def_property_readonly(
       "dxftype", [](const EntityObject& o) { return o.drawing->name(entity_type_name(o.common_part().type_code)); },
-      "The same as `type`: the DXF name of the kind (\"LINE\").");
+      "str");
   base.def("__repr__", [](const EntityObject& o) {
     const EntityCommon& c = o.common_part();
     return "<" + std::string(entity_type_name(c.type_code)) + " at " + std::to_string(c.offset) + ">";

@@ -30,7 +30,7 @@ from ._records import Record, Warning
 __version__ = library_version
 
 __all__ = [
-    "open", "check", "Drawing", "Block", "Entity", "Record", "Warning", "DrawingError",
+    "open", "check", "check_line", "Drawing", "Block", "Entity", "Record", "Warning", "DrawingError",
     "NotFoundError", "PermissionDeniedError", "IsAFolderError", "NotAFileError", "ReadFailedError",
     "OutOfMemoryError", "NotADrawingError", "UnknownVersionError", "TruncatedError", "DamagedError",
 ]
@@ -145,17 +145,19 @@ class Drawing:
         """karvel-export's DXF: returned as str, or written to `path` (whole
         or not at all: a walk that stops early writes nothing and raises;
         the partial text is the exception's .output when no path is given)."""
-        return self._write("dxf", path)
+        return self.export("dxf", path)
 
     def to_svg(self, path=None):
         """karvel-export's SVG picture of model space."""
-        return self._write("svg", path)
+        return self.export("svg", path)
 
     def to_html(self, path=None):
         """karvel-export's viewer page."""
-        return self._write("html", path)
+        return self.export("html", path)
 
-    def _write(self, format, path):
+    def export(self, format, path=None):
+        """The drawing in karvel-export's format ("json", "jsonl", "dxf",
+        "svg", "html") as str, or written to `path` (whole or not at all)."""
         if path is None:
             return self._core.export(format)
         self._core.export_file(format, _os.fsencode(path))
