@@ -13,17 +13,17 @@
 
 #include <karvel/drawing.h>
 
-#include "export/text_encoding.h"
+#include <karvel/text.h>
 
 namespace karvel::python {
 
 namespace py = pybind11;
 
 struct DrawingState {
-  DrawingState(Drawing opened, exporter::CodePage page) : drawing(std::move(opened)), code_page(page) {}
+  explicit DrawingState(Drawing opened) : drawing(std::move(opened)), code_page(drawing.code_page()) {}
 
   Drawing drawing;
-  exporter::CodePage code_page;
+  CodePage code_page;  // the drawing's
   // Taken with the GIL released, never while waiting for the GIL.
   std::mutex lock;
 
@@ -41,6 +41,6 @@ struct DrawingState {
 using SharedDrawing = std::shared_ptr<DrawingState>;
 
 // Bytes of code page `page` as str.
-py::str decode_text(std::string_view bytes, exporter::CodePage page);
+py::str decode_text(std::string_view bytes, CodePage page);
 
 }  // namespace karvel::python

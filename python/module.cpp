@@ -15,7 +15,7 @@
 #include <karvel/version.h>
 
 #include "export/json_export.h"
-#include "export/text_encoding.h"
+#include <karvel/text.h>
 #include "python/drawing_state.h"
 #include "python/entity_objects.h"
 #include "python/python_errors.h"
@@ -26,31 +26,33 @@ namespace karvel::python {
 
 namespace {
 
-exporter::CodePage code_page_named(const std::optional<std::string>& name) {
-  if (!name) return exporter::CodePage::cp437;
-  const std::optional<exporter::CodePage> page = exporter::parse_code_page(*name);
-  if (!page) throw py::value_error("no code page " + *name + " (437, 850, 1252)");
-  return *page;
+// None: the library's choice (the header's code page, else 437).
+OpenOptions options_named(const std::optional<std::string>& name) {
+  OpenOptions options;
+  if (!name) return options;
+  options.code_page = parse_code_page(*name);
+  if (!options.code_page) throw py::value_error("no code page " + *name + " (437, 850, 1252)");
+  return options;
 }
 
-SharedDrawing opened(Expected<Drawing>&& drawing, exporter::CodePage page) {
-  if (!drawing) raise_drawing_error(drawing.error(), page);
-  return std::make_shared<DrawingState>(std::move(drawing).value(), page);
+SharedDrawing opened(Expected<Drawing>&& drawing, const OpenOptions& options) {
+  if (!drawing) raise_drawing_error(drawing.error(), options.code_page.value_or(CodePage::cp437));
+  return std::make_shared<DrawingState>(std::move(drawing).value());
 }
 
 SharedDrawing open_path(const py::bytes& path, const std::optional<std::string>& codepage) {
-  const exporter::CodePage page = code_page_named(codepage);
+  const OpenOptions options = options_named(codepage);
   const std::string name = path;
   std::optional<Expected<Drawing>> drawing;
   {
     py::gil_scoped_release release;
-    drawing.emplace(Drawing::open(name));
+    drawing.emplace(Drawing::open(name, options));
   }
-  return opened(std::move(*drawing), page);
+  return opened(std::move(*drawing), options);
 }
 
 SharedDrawing open_bytes(const py::bytes& bytes, const std::optional<std::string>& codepage) {
-  const exporter::CodePage page = code_page_named(codepage);
+  const OpenOptions options = options_named(codepage);
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
@@ -58,9 +60,10 @@ SharedDrawing open_bytes(const py::bytes& bytes, const std::optional<std::string
   {
     py::gil_scoped_release release;
     drawing.emplace(
-        Drawing::open(std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size))));
+        Drawing::open(std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)), {},
+                      options));
   }
-  return opened(std::move(*drawing), page);
+  return opened(std::move(*drawing), options);
 }
 
 std::unique_ptr<Walk> block_walk(const SharedDrawing& drawing, std::size_t index, bool flat) {

@@ -4,7 +4,7 @@
 
 namespace karvel::python {
 
-void raise_drawing_error(const Error& error, exporter::CodePage page, py::object output) {
+void raise_drawing_error(const Error& error, CodePage page, py::object output) {
   const py::object make = py::module_::import("karvel._errors").attr("from_library");
   const py::object offset = error.offset < 0 ? py::object(py::none()) : py::object(py::int_(error.offset));
   const py::object exception =

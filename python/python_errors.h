@@ -6,7 +6,7 @@
 
 #include <karvel/diagnostics.h>
 
-#include "export/text_encoding.h"
+#include <karvel/text.h>
 
 namespace karvel::python {
 
@@ -14,6 +14,6 @@ namespace py = pybind11;
 
 // Raises the exception of `error` (its message decoded by `page`), with
 // `output` (what a writer wrote before the walk stopped) attached.
-[[noreturn]] void raise_drawing_error(const Error& error, exporter::CodePage page, py::object output = py::none());
+[[noreturn]] void raise_drawing_error(const Error& error, CodePage page, py::object output = py::none());
 
 }  // namespace karvel::python
