@@ -24,6 +24,7 @@ include/karvel/geometry.h
 include/karvel/header.h
 include/karvel/karvel.h
 include/karvel/tables.h
+include/karvel/text.h
 include/karvel/version.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake
@@ -56,8 +57,9 @@ for page in man1/karvel.1 man1/karvel-check.1 man1/karvel-export.1 man3/karvel.3
 done
 
 # The installed Python package, found by Debian's python3 below the prefix.
+sample=$PWD/samples/R11.DWG
 version=$(cd / && PYTHONPATH="$prefix/${python_dir%/karvel}" /usr/bin/python3 -c \
-  "import karvel, sys; print(karvel.open(sys.argv[1]).version)" "$PWD/samples/R11.DWG")
+  "import karvel, sys; print(karvel.open(sys.argv[1]).version)" "$sample")
 [ "$version" = AC1009 ] || { echo "the installed Python module read R11.DWG as '$version'"; exit 1; }
 
 # The examples, at each compiler's default language standard, against
