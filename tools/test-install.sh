@@ -17,6 +17,7 @@ expected=$(cat <<'LIST'
 bin/karvel
 bin/karvel-check
 bin/karvel-export
+include/karvel/check_values.h
 include/karvel/diagnostics.h
 include/karvel/drawing.h
 include/karvel/entities.h
