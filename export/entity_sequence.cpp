@@ -33,100 +33,50 @@ Placement EntitySequence::drop(const EntityCommon& entity, const char* what) {
   return Placement{false, Step::drop};
 }
 
-void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
-  if (open_ == Open::polyline || open_ == Open::insert) {
-    placement.close_first = true;
-    notes_.add(Severity::warning, section_of(next), next.offset,
-               std::string(open_ == Open::polyline ? "POLYLINE" : "INSERT") + " at " + hex_offset(open_offset_) +
-                   " has no sequence end before the " + entity_type_name(next.type_code) + " at " +
-                   hex_offset(next.offset) + ": ended there");
-  }
-  open_ = Open::none;
+void EntitySequence::note_ended(const SequenceOwner& owner, const EntityCommon& next) {
+  notes_.add(Severity::warning, section_of(next), next.offset,
+             std::string(owner.type == EntityType::polyline ? "POLYLINE" : "INSERT") + " at " +
+                 hex_offset(owner.offset) + " has no sequence end before the " + entity_type_name(next.type_code) +
+                 " at " + hex_offset(next.offset) + ": ended there");
 }
 
 Placement EntitySequence::place(const Entity& entity) {
   const EntityCommon& c = common(entity);
+  const SequencePlace place = tracker_.place(entity);
   Placement placement;
-
-  if (std::holds_alternative<Vertex>(entity) || std::holds_alternative<Attribute>(entity)) {
-    const bool vertex = std::holds_alternative<Vertex>(entity);
-    const Open owner = vertex ? Open::polyline : Open::insert;
-    const Open deleted_owner = vertex ? Open::deleted_polyline : Open::deleted_insert;
-    if (open_ == owner || open_ == deleted_owner) {
-      if (c.deleted || open_ == deleted_owner) {
-        ++deleted_;
-        return Placement{false, Step::skip};
-      }
-      return Placement{false, Step::child};
+  if (place.ended) {
+    placement.close_first = true;
+    note_ended(*place.ended, c);
+  }
+  switch (place.step) {
+    case SequenceStep::record: placement.step = Step::write; break;
+    case SequenceStep::open: placement.step = Step::open; break;
+    case SequenceStep::member: placement.step = Step::child; break;
+    case SequenceStep::close: placement.step = Step::close; break;
+    case SequenceStep::frame: placement.step = Step::frame; break;
+    case SequenceStep::skip:
+      ++(place.without_fields ? without_fields_ : deleted_);
+      placement.step = Step::skip;
+      break;
+    case SequenceStep::stray: {
+      const char* what = place.stray == StrayKind::vertex_outside_polyline    ? "stands outside a polyline"
+                         : place.stray == StrayKind::attribute_outside_insert ? "stands outside an insert"
+                         : place.stray == StrayKind::ends_no_sequence         ? "ends no sequence"
+                                                                              : "stands outside a block definition";
+      placement.step = drop(c, what).step;
+      break;
     }
-    end_open(placement, c);
-    const Placement dropped = drop(c, vertex ? "stands outside a polyline" : "stands outside an insert");
-    return Placement{placement.close_first, dropped.step};
-  }
-
-  if (std::holds_alternative<SequenceEnd>(entity)) {
-    switch (open_) {
-      case Open::polyline:
-      case Open::insert:
-        open_ = Open::none;
-        return Placement{false, Step::close};
-      case Open::deleted_polyline:
-      case Open::deleted_insert:
-        open_ = Open::none;
-        ++deleted_;
-        return Placement{false, Step::skip};
-      case Open::none:
-        if (c.deleted) {
-          ++deleted_;
-          return Placement{false, Step::skip};
-        }
-        return drop(c, "ends no sequence");
-    }
-  }
-
-  end_open(placement, c);
-  const auto* insert = std::get_if<Insert>(&entity);
-  const bool owns_sequence = std::holds_alternative<Polyline>(entity) || (insert && insert->attributes_follow);
-  if (c.deleted) {
-    ++deleted_;
-    if (owns_sequence) {
-      open_ = std::holds_alternative<Polyline>(entity) ? Open::deleted_polyline : Open::deleted_insert;
-      open_offset_ = c.offset;
-    }
-    placement.step = Step::skip;
-    return placement;
-  }
-  if (owns_sequence) {
-    open_ = std::holds_alternative<Polyline>(entity) ? Open::polyline : Open::insert;
-    open_offset_ = c.offset;
-    placement.step = Step::open;
-    return placement;
-  }
-  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
-    if (block_walk_) {
-      placement.step = Step::frame;
-      return placement;
-    }
-    const Placement dropped = drop(c, "stands outside a block definition");
-    placement.step = dropped.step;
-    return placement;
-  }
-  if (std::holds_alternative<OtherRecord>(entity)) {
-    ++without_fields_;
-    placement.step = Step::skip;
-    return placement;
   }
   return placement;
 }
 
 bool EntitySequence::finish() {
-  const bool still_open = open_ == Open::polyline || open_ == Open::insert;
-  if (still_open)
-    notes_.add(Severity::warning, Section::entities, open_offset_,
-               std::string(open_ == Open::polyline ? "POLYLINE" : "INSERT") + " at " + hex_offset(open_offset_) +
-                   " has no sequence end before the end of the walk: ended there");
-  open_ = Open::none;
-  return still_open;
+  const std::optional<SequenceOwner> open = tracker_.finish();
+  if (open)
+    notes_.add(Severity::warning, Section::entities, open->offset,
+               std::string(open->type == EntityType::polyline ? "POLYLINE" : "INSERT") + " at " +
+                   hex_offset(open->offset) + " has no sequence end before the end of the walk: ended there");
+  return open.has_value();
 }
 
 }  // namespace karvel::exporter

@@ -4,12 +4,14 @@
 // up to their sequence end; both writers nest them so. A damaged or odd
 // walk breaks that shape (a vertex with no polyline before it, a
 // sequence that never ends), and the writers must still make a
-// well-formed file: this class decides, once for both, what is written,
-// nested, closed or left out, and notes every departure.
+// well-formed file: the library's SequenceTracker decides what each
+// record is, and this class turns that into what is written, nested,
+// closed or left out for both writers, and notes every departure.
 #include <cstdint>
 
 #include <karvel/diagnostics.h>
 #include <karvel/entities.h>
+#include <karvel/sequences.h>
 
 #include "export/export_notes.h"
 
@@ -34,7 +36,7 @@ class EntitySequence {
  public:
   // `block_walk`: block begins and ends frame the walk rather than being
   // out of place.
-  EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), block_walk_(block_walk) {}
+  EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), tracker_(block_walk) {}
 
   Placement place(const Entity& entity);
   // At the end of the walk: true when a sequence is still open, which the
@@ -46,15 +48,12 @@ class EntitySequence {
   std::uint64_t dropped() const { return dropped_; }
 
  private:
-  enum class Open : std::uint8_t { none, polyline, insert, deleted_polyline, deleted_insert };
-  // Ends the open sequence before a record that does not belong to it.
-  void end_open(Placement& placement, const EntityCommon& next);
+  // Notes that the open sequence ended before `next`, with no sequence end.
+  void note_ended(const SequenceOwner& owner, const EntityCommon& next);
   Placement drop(const EntityCommon& entity, const char* what);
 
   ExportNotes& notes_;
-  bool block_walk_;
-  Open open_ = Open::none;
-  std::int64_t open_offset_ = 0;
+  SequenceTracker tracker_;
   std::uint64_t deleted_ = 0, without_fields_ = 0, dropped_ = 0;
 };
 

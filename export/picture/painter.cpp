@@ -208,7 +208,7 @@ Error Painter::paint(Canvas& canvas) {
     if (options_.on_entity) options_.on_entity(common(entity), details_ ? 1 : 0);
     feed(entity, model_, model_sequence_, canvas);
   }
-  finish(model_sequence_, canvas);
+  finish_walk(model_sequence_, canvas);
   return error;
 }
 
@@ -217,28 +217,30 @@ void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
   feed(entity, model_, model_sequence_, canvas);
 }
 
-void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
+void Painter::finish_entities(Canvas& canvas) { finish_walk(model_sequence_, canvas); }
 
 void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const EntityCommon& c = common(entity);
-  // Erased entities stay in the file; paper space is not model space.
-  if (c.deleted || (c.paperspace && ctx.depth == 0)) return;
-  if (seq.polyline.active) {
-    if (const auto* vertex = std::get_if<Vertex>(&entity)) {
-      add_vertex(*vertex, ctx, seq.polyline, canvas);
+  // Paper space is not model space.
+  if (c.paperspace && ctx.depth == 0) return;
+  // The library's tracker says what the record is in its sequence; erased
+  // records draw nothing.
+  const SequencePlace place = seq.tracker.place(entity);
+  if (place.ended || place.step == SequenceStep::close) finish(seq, canvas);
+  switch (place.step) {
+    case SequenceStep::member:
+      if (const auto* vertex = std::get_if<Vertex>(&entity)) {
+        if (seq.polyline.active) add_vertex(*vertex, ctx, seq.polyline, canvas);
+      } else if (const auto* attribute = std::get_if<Attribute>(&entity)) {
+        paint(*attribute, ctx, seq, canvas);
+      }
       return;
-    }
-    finish_polyline(seq.polyline, canvas);
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
-  }
-  if (seq.insert_open) {
-    if (const auto* attribute = std::get_if<Attribute>(&entity)) {
-      paint(*attribute, ctx, seq, canvas);
-      return;
-    }
-    canvas.close_group();
-    seq.insert_open = false;
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    case SequenceStep::close:
+    case SequenceStep::skip:
+    case SequenceStep::frame: return;
+    case SequenceStep::stray:
+    case SequenceStep::record:
+    case SequenceStep::open: break;
   }
   std::visit([&](const auto& e) { paint(e, ctx, seq, canvas); }, entity);
 }
@@ -247,6 +249,11 @@ void Painter::finish(Sequence& seq, Canvas& canvas) {
   if (seq.polyline.active) finish_polyline(seq.polyline, canvas);
   if (seq.insert_open) canvas.close_group();
   seq.insert_open = false;
+}
+
+void Painter::finish_walk(Sequence& seq, Canvas& canvas) {
+  (void)seq.tracker.finish();
+  finish(seq, canvas);
 }
 
 // Lines, points, circles, arcs -------------------------------------------
@@ -610,7 +617,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
     for (const Entity& entity : drawing_.block_entities(*b, error))
       if (!(whole = draw(entity))) break;
   }
-  finish(seq, canvas);
+  finish_walk(seq, canvas);
   if (!whole) ++inserts_cut_;
   open_blocks_.pop_back();
 }

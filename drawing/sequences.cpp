@@ -1,0 +1,98 @@
+// The one tracker of polyline and insert sequences.
+#include "karvel/sequences.h"
+
+#include <variant>
+
+namespace karvel {
+
+void SequenceTracker::end_open(SequencePlace& place) {
+  if (open_ == Open::polyline || open_ == Open::insert)
+    place.ended = SequenceOwner{open_ == Open::polyline ? EntityType::polyline : EntityType::insert, open_offset_};
+  open_ = Open::none;
+}
+
+SequencePlace SequenceTracker::place(const Entity& entity) {
+  const EntityCommon& c = common(entity);
+  const bool erased = c.deleted && !erased_as_live_;
+  SequencePlace place;
+
+  const bool vertex = std::holds_alternative<Vertex>(entity);
+  if (vertex || std::holds_alternative<Attribute>(entity)) {
+    const Open owner = vertex ? Open::polyline : Open::insert;
+    const Open erased_owner = vertex ? Open::erased_polyline : Open::erased_insert;
+    if (open_ == owner || open_ == erased_owner) {
+      place.step = (erased || open_ == erased_owner) ? SequenceStep::skip : SequenceStep::member;
+      return place;
+    }
+    end_open(place);
+    place.step = SequenceStep::stray;
+    place.stray = vertex ? StrayKind::vertex_outside_polyline : StrayKind::attribute_outside_insert;
+    return place;
+  }
+
+  if (std::holds_alternative<SequenceEnd>(entity)) {
+    switch (open_) {
+      case Open::polyline:
+      case Open::insert:
+        open_ = Open::none;
+        place.step = SequenceStep::close;
+        return place;
+      case Open::erased_polyline:
+      case Open::erased_insert:
+        open_ = Open::none;
+        place.step = SequenceStep::skip;
+        return place;
+      case Open::none:
+        if (erased) {
+          place.step = SequenceStep::skip;
+          return place;
+        }
+        place.step = SequenceStep::stray;
+        place.stray = StrayKind::ends_no_sequence;
+        return place;
+    }
+  }
+
+  end_open(place);
+  const bool polyline = std::holds_alternative<Polyline>(entity);
+  const auto* insert = std::get_if<Insert>(&entity);
+  const bool owns_sequence = polyline || (insert && insert->attributes_follow);
+  if (erased) {
+    if (owns_sequence) {
+      open_ = polyline ? Open::erased_polyline : Open::erased_insert;
+      open_offset_ = c.offset;
+    }
+    place.step = SequenceStep::skip;
+    return place;
+  }
+  if (owns_sequence) {
+    open_ = polyline ? Open::polyline : Open::insert;
+    open_offset_ = c.offset;
+    place.step = SequenceStep::open;
+    return place;
+  }
+  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
+    if (block_walk_) {
+      place.step = SequenceStep::frame;
+    } else {
+      place.step = SequenceStep::stray;
+      place.stray = StrayKind::outside_block_definition;
+    }
+    return place;
+  }
+  if (std::holds_alternative<OtherRecord>(entity)) {
+    place.step = SequenceStep::skip;
+    place.without_fields = true;
+  }
+  return place;
+}
+
+std::optional<SequenceOwner> SequenceTracker::finish() {
+  std::optional<SequenceOwner> open;
+  if (open_ == Open::polyline || open_ == Open::insert)
+    open = SequenceOwner{open_ == Open::polyline ? EntityType::polyline : EntityType::insert, open_offset_};
+  open_ = Open::none;
+  return open;
+}
+
+}  // namespace karvel
