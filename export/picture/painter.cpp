@@ -647,11 +647,6 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   inner.dash = style.dash;
   inner.depth = ctx.depth + 1;
   const Vec3 base = b ? b->base_point : Vec3{};
-  // Block coordinates to world: less the base point, scaled, rotated,
-  // moved to the insertion point in the insert's object coordinates.
-  const Affine placed = in_plane(ctx.m, e.extrusion) *
-                        Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
-  const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
   // Each cell counts against the limit too, so that an array of 65535 x
   // 65535 cells of an empty block ends as soon.
   for (int row = 0; b && row < rows; ++row)
@@ -662,8 +657,8 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
         break;
       }
       --block_entities_left_;
-      const Affine cell = Affine::translation({column * e.column_spacing, row * e.row_spacing, 0.0});
-      block(b, placed * cell * local, inner, canvas);
+      // Block coordinates to world, as the library places each cell.
+      block(b, ctx.m * insert_transform(e, base, column, row), inner, canvas);
     }
   if (e.attributes_follow)
     seq.insert_open = true;
