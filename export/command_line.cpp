@@ -15,7 +15,11 @@ struct OptionEntry {
 constexpr OptionEntry kOptions[] = {
     {'f', "format", true}, {'o', "output", true},    {'d', "directory", true}, {'c', "codepage", true},
     {'q', "quiet", false}, {'h', "help", false},     {'V', "version", false},
+    {'C', "dxf-codepage", true}, {'S', "strict", false},
 };
+
+// Options with no short form: their letters are only the table's keys.
+bool long_only(char name) { return std::string_view("cVCS").find(name) != std::string_view::npos; }
 
 const OptionEntry* find_short(char name) {
   for (const OptionEntry& option : kOptions)
@@ -56,6 +60,17 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
       options.code_page = *page;
       return {};
     }
+    case 'C': {
+      if (value == "raw") {
+        options.dxf_code_page.reset();
+        return {};
+      }
+      const std::optional<CodePage> page = parse_code_page(value);
+      if (!page) return "unknown DXF code page '" + std::string(value) + "' (1252, 850, 437, raw)";
+      options.dxf_code_page = *page;
+      return {};
+    }
+    case 'S': options.strict = true; return {};
     case 'q': options.quiet = true; return {};
     case 'h': options.help = true; return {};
     case 'V': options.version = true; return {};
@@ -132,7 +147,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     // A cluster of short options: -q, -qf json, -fjson.
     for (std::size_t k = 1; k < arg.size(); ++k) {
       const OptionEntry* option = find_short(arg[k]);
-      if (!option || option->short_name == 'c' || option->short_name == 'V') {
+      if (!option || long_only(option->short_name)) {
         parsed.error = "unknown option '-" + std::string(1, arg[k]) + "'";
         break;
       }
@@ -154,7 +169,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
 std::string usage_text() {
   return "usage: karvel-export [-f " + format_names("|") +
-         "] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...\n"
+         "] [-o FILE | -d DIR] [--codepage CP] [--dxf-codepage CP] [--strict] [-q] DRAWING...\n"
          "       karvel-export --help | --version\n";
 }
 
@@ -171,6 +186,10 @@ std::string help_text() {
       "  -d, --directory DIR    write DIR/NAME.json (.dxf) for each drawing, NAME its file name without\n"
       "                         the extension\n"
       "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
+      "      --dxf-codepage CP  the code page of the DXF's texts, which it declares: 1252 (the default),\n"
+      "                         850, 437; characters it lacks as \\U+XXXX (%%d %%p %%c in texts); raw:\n"
+      "                         the drawing's bytes as they are, under the code page of --codepage\n"
+      "      --strict           exit status 1 where anything of a drawing could not be written\n"
       "  -q, --quiet            no progress line\n"
       "  -h, --help             this text\n"
       "      --version          the program's version\n"

@@ -93,6 +93,19 @@ char32_t code_point(CodePage page, unsigned char byte) {
   return byte;
 }
 
+std::array<unsigned char, 128> transcoding_table(CodePage from, CodePage to) {
+  std::array<unsigned char, 128> table{};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const char32_t point = code_point(from, static_cast<unsigned char>(byte));
+    for (int target = 0x80; target <= 0xFF; ++target)
+      if (code_point(to, static_cast<unsigned char>(target)) == point) {
+        table[byte - 0x80] = static_cast<unsigned char>(target);
+        break;
+      }
+  }
+  return table;
+}
+
 char32_t next_utf8(std::string_view text, std::size_t& position) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(position);

@@ -2,6 +2,7 @@
 // The bytes of a drawing's texts in the code page they were typed in, and
 // their Unicode code points. The drawings of this era name no code page;
 // DOS 437 was the one they were made under unless the user knew better.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,11 @@ const char* dxf_code_page_name(CodePage page);
 // the five bytes that 1252 leaves undefined keep their value (the C1
 // control of that number), as Windows decodes them.
 char32_t code_point(CodePage page, unsigned char byte);
+
+// The byte of `to` for each byte 0x80 to 0xFF of `from` (index byte -
+// 0x80), 0 where `to` lacks its character. Bytes below 0x80 are the same
+// in all three.
+std::array<unsigned char, 128> transcoding_table(CodePage from, CodePage to);
 
 // The next code point of UTF-8 text at `position`, which moves past it;
 // a byte that starts no valid sequence gives U+FFFD and moves one byte.

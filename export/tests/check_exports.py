@@ -166,8 +166,11 @@ def compare_entity(j, d, where):
             compare_entity(ja, da, f"{where} attribute {n}")
 
 
-def compare_entities(json_entities, dxf_entities, where):
-    json_entities, dxf_entities = list(json_entities), list(dxf_entities)
+def compare_entities(json_entities, dxf_entities, where, left_out=frozenset()):
+    """Records of the JSON that the DXF cannot hold (out of place, or noted
+    as left out of it at their offset) are not compared."""
+    json_entities = [e for e in json_entities if not e.get("orphan") and e["offset"] not in left_out]
+    dxf_entities = list(dxf_entities)
     jc = collections.Counter(dxf_kind(e["type"]) for e in json_entities)
     dc = collections.Counter(e.dxftype() for e in dxf_entities)
     if jc != dc:
@@ -176,8 +179,8 @@ def compare_entities(json_entities, dxf_entities, where):
         compare_entity(j, d, f"{where} #{n} (offset {j['offset']})")
 
 
-def check_dxf(document, dxf_path, codec):
-    doc = ezdxf.readfile(dxf_path, encoding=codec)
+def check_dxf(document, dxf_path):
+    doc = ezdxf.readfile(dxf_path)
     auditor = doc.audit()
     if auditor.has_errors:
         raise Failure("ezdxf audit: " + "; ".join(e.message for e in auditor.errors[:5]))
@@ -198,13 +201,14 @@ def check_dxf(document, dxf_path, codec):
     if set(dxf_layers) - {"0", "Defpoints"}:
         raise Failure(f"the DXF has layers the drawing has not: {sorted(dxf_layers)}")
     # Entities, model space and paper space apart, in walk order.
+    left_out = {d["offset"] for d in document["diagnostics"] if "left out of the DXF" in d["message"]}
     entities = document["entities"]
-    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space")
-    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space")
+    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space", left_out)
+    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space", left_out)
     for block in document["blocks"]:
         if block["name"] not in doc.blocks:
             raise Failure(f"block {block['name']!r} is missing from the DXF")
-        compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}")
+        compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}", left_out)
 
 
 # Members of the library's Header that the JSON gives under another name
@@ -268,7 +272,7 @@ def check_drawing(drawing, tools, validator, folder):
     listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
     if listed != exported:
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
-    check_dxf(document, dxf_path, codec)
+    check_dxf(document, dxf_path)
     os.remove(dxf_path)
     if tools.header:
         check_header_complete(document, tools.header)
