@@ -24,6 +24,7 @@ import sys
 import tempfile
 
 import ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 from jsonschema import Draft202012Validator
 
 SKIPPED = 77
@@ -138,11 +139,11 @@ def dxf_kind(json_type):
     return "LINE" if json_type == "3DLINE" else json_type
 
 
-def compare_entity(j, d, where):
+def compare_entity(j, d, where, renamed):
     kind = j["type"]
     if d.dxftype() != dxf_kind(kind):
         raise Failure(f"{where}: JSON {kind}, DXF {d.dxftype()}")
-    if d.dxf.layer != (j["layer"] if j["layer"] is not None else "0"):
+    if d.dxf.layer != (renamed.get(j["layer"], j["layer"]) if j["layer"] is not None else "0"):
         raise Failure(f"{where}: layer {j['layer']!r} against {d.dxf.layer!r}")
     for field in GEOMETRY.get(kind, ()):
         value = d.dxf.get(field)
@@ -157,16 +158,16 @@ def compare_entity(j, d, where):
         if len(vertices) != len(j["vertices"]):
             raise Failure(f"{where}: {len(j['vertices'])} vertices against {len(vertices)}")
         for n, (jv, dv) in enumerate(zip(j["vertices"], vertices)):
-            compare_entity(jv, dv, f"{where} vertex {n}")
+            compare_entity(jv, dv, f"{where} vertex {n}", renamed)
     if kind == "INSERT" and j.get("attributes") is not None:
         attribs = list(d.attribs)
         if len(attribs) != len(j["attributes"]):
             raise Failure(f"{where}: {len(j['attributes'])} attributes against {len(attribs)}")
         for n, (ja, da) in enumerate(zip(j["attributes"], attribs)):
-            compare_entity(ja, da, f"{where} attribute {n}")
+            compare_entity(ja, da, f"{where} attribute {n}", renamed)
 
 
-def compare_entities(json_entities, dxf_entities, where, left_out=frozenset()):
+def compare_entities(json_entities, dxf_entities, where, left_out, renamed):
     """Records of the JSON that the DXF cannot hold (out of place, or noted
     as left out of it at their offset) are not compared."""
     json_entities = [e for e in json_entities if not e.get("orphan") and e["offset"] not in left_out]
@@ -176,11 +177,34 @@ def compare_entities(json_entities, dxf_entities, where, left_out=frozenset()):
     if jc != dc:
         raise Failure(f"{where}: kinds and counts differ: JSON {dict(jc)}, DXF {dict(dc)}")
     for n, (j, d) in enumerate(zip(json_entities, dxf_entities)):
-        compare_entity(j, d, f"{where} #{n} (offset {j['offset']})")
+        compare_entity(j, d, f"{where} #{n} (offset {j['offset']})", renamed)
+
+
+def dxf_notes(path, encoding):
+    """The DXF's diagnostics (999 comments, "warning: SECTION at 0xOFFSET:
+    message") as (offset or None, message)."""
+    lines = open(path, "rb").read().decode(encoding, "replace").split("\n")
+    notes = []
+    for i in range(0, len(lines) - 1, 2):
+        if lines[i] != "999":
+            continue
+        comment = lines[i + 1]
+        match = re.match(r"\w+: [\w ]+?(?: at 0x([0-9A-F]+))?: (.*)", decode_dxf_unicode(comment))
+        if match:
+            notes.append((int(match.group(1), 16) if match.group(1) else None, match.group(2)))
+    return notes
 
 
 def check_dxf(document, dxf_path):
     doc = ezdxf.readfile(dxf_path)
+    notes = dxf_notes(dxf_path, doc.encoding)
+    # Names written otherwise (bad characters, repeated, or characters the
+    # file's code page lacks), as the DXF's notes give them.
+    renamed = {}
+    for _, message in notes:
+        match = re.match(r'the name "(.*)" is written to DXF as "(.*)"$', message)
+        if match:
+            renamed[match.group(1)] = match.group(2)
     auditor = doc.audit()
     if auditor.has_errors:
         raise Failure("ezdxf audit: " + "; ".join(e.message for e in auditor.errors[:5]))
@@ -191,7 +215,7 @@ def check_dxf(document, dxf_path):
     # that DXF readers add ("0" where the drawing has none, "Defpoints").
     dxf_layers = {layer.dxf.name: layer for layer in doc.layers}
     for layer in document["tables"]["layers"]:
-        d = dxf_layers.pop(layer["name"], None)
+        d = dxf_layers.pop(renamed.get(layer["name"], layer["name"]), None)
         if d is None:
             raise Failure(f"layer {layer['name']!r} is missing from the DXF")
         if d.is_off() != layer["off"] or d.is_frozen() != layer["frozen"]:
@@ -201,14 +225,16 @@ def check_dxf(document, dxf_path):
     if set(dxf_layers) - {"0", "Defpoints"}:
         raise Failure(f"the DXF has layers the drawing has not: {sorted(dxf_layers)}")
     # Entities, model space and paper space apart, in walk order.
-    left_out = {d["offset"] for d in document["diagnostics"] if "left out of the DXF" in d["message"]}
+    left_out = {offset for offset, message in notes
+                if re.match(r"\w+ at 0x[0-9A-F]+ .*: left out of the DXF$", message)}
     entities = document["entities"]
-    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space", left_out)
-    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space", left_out)
+    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space", left_out, renamed)
+    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space", left_out, renamed)
     for block in document["blocks"]:
-        if block["name"] not in doc.blocks:
-            raise Failure(f"block {block['name']!r} is missing from the DXF")
-        compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}", left_out)
+        name = renamed.get(block["name"], block["name"])
+        if name not in doc.blocks:
+            raise Failure(f"block {name!r} is missing from the DXF")
+        compare_entities(block["entities"], doc.blocks.get(name), f"block {name}", left_out, renamed)
 
 
 # Members of the library's Header that the JSON gives under another name
