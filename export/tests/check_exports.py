@@ -7,7 +7,11 @@ layer table and the coordinates of the JSON; and one JSON Lines run over all
 of them gives the same objects, one line each.
 
   check_exports.py --export BIN --karvel BIN --schema FILE [--header HEADER_H] [--jobs N]
-                   DRAWING_OR_FOLDER...
+                   [--js-readers DIR] DRAWING_OR_FOLDER...
+
+With --js-readers (a folder with read_dxf.mjs and its node_modules), each
+DXF is read by two JavaScript parsers too, and their entity kinds and
+counts, layers, blocks and texts must be those of ezdxf and the JSON.
 
 Folders are searched for *.DWG. A folder that does not exist is skipped with
 a message; exit status 77 (skipped) when no drawing was found at all.
@@ -195,7 +199,45 @@ def dxf_notes(path, encoding):
     return notes
 
 
-def check_dxf(document, dxf_path):
+# Kinds each JavaScript parser does not read (it leaves them out); the
+# attributes and definitions, which the readers place differently (dxf
+# lists an insert's attributes beside it, ezdxf gives no definitions
+# outside blocks), are not counted.
+NOT_COUNTED = {"ATTRIB", "ATTDEF"}
+JS_UNREAD = {"dxf-parser": {"VIEWPORT", "TRACE", "SHAPE"}, "dxf": {"TRACE", "SHAPE"}}
+
+
+def check_js_readers(readers, dxf_path, doc, document, renamed):
+    result = run(["node", os.path.join(readers, "read_dxf.mjs"), dxf_path])
+    if result.returncode != 0:
+        raise Failure(f"read_dxf.mjs exited {result.returncode}: {result.stderr[-300:]!r}")
+    read = json.loads(result.stdout)
+    kinds = collections.Counter(e.dxftype() for e in doc.modelspace())
+    kinds.update(e.dxftype() for e in doc.layouts.active_layout())
+    layers = {renamed.get(layer["name"], layer["name"]) for layer in document["tables"]["layers"]}
+    blocks = {renamed.get(block["name"], block["name"]) for block in document["blocks"]}
+    texts = sorted(e["text"] for e in document["entities"] if e["type"] == "TEXT")
+    for parser in ("dxf-parser", "dxf"):
+        got = read[parser]
+        if "error" in got:
+            raise Failure(f"{parser}: {got['error']}")
+        expected = {k: n for k, n in kinds.items() if k not in JS_UNREAD[parser] | NOT_COUNTED}
+        counted = {k: n for k, n in got["kinds"].items() if k not in NOT_COUNTED}
+        if counted != expected:
+            raise Failure(f"{parser}: kinds {counted}, ezdxf {expected}")
+        if not layers <= set(got["layers"]):
+            raise Failure(f"{parser}: layers {got['layers']} lack some of the drawing's")
+        # dxf takes every line "BLOCK" for the start of a block, a block's
+        # name too: only dxf-parser's blocks are held against the
+        # drawing's (and the empty one that dimensions naming none take).
+        if parser == "dxf-parser" and (len(got["blocks"]) != len(document["blocks"]) + 1 or
+                                       not blocks <= set(got["blocks"])):
+            raise Failure(f"{parser}: blocks {got['blocks']}, the drawing's {sorted(blocks)}")
+        if sorted(got["texts"]) != texts:
+            raise Failure(f"{parser}: texts {got['texts']}, JSON {texts}")
+
+
+def check_dxf(document, dxf_path, js_readers=None):
     doc = ezdxf.readfile(dxf_path)
     notes = dxf_notes(dxf_path, doc.encoding)
     # Names written otherwise (bad characters, repeated, or characters the
@@ -235,6 +277,8 @@ def check_dxf(document, dxf_path):
         if name not in doc.blocks:
             raise Failure(f"block {name!r} is missing from the DXF")
         compare_entities(block["entities"], doc.blocks.get(name), f"block {name}", left_out, renamed)
+    if js_readers:
+        check_js_readers(js_readers, dxf_path, doc, document, renamed)
 
 
 # Members of the library's Header that the JSON gives under another name
@@ -298,7 +342,7 @@ def check_drawing(drawing, tools, validator, folder):
     listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
     if listed != exported:
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
-    check_dxf(document, dxf_path)
+    check_dxf(document, dxf_path, getattr(tools, "js_readers", None))
     os.remove(dxf_path)
     if tools.header:
         check_header_complete(document, tools.header)
@@ -325,6 +369,7 @@ def main():
     parser.add_argument("--schema", required=True)
     parser.add_argument("--header", help="the library's header.h: every setting it names must be in the JSON")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--js-readers", help="a folder with read_dxf.mjs and its node_modules")
     parser.add_argument("paths", nargs="+")
     tools = parser.parse_args()
     drawings = drawings_in(tools.paths)
