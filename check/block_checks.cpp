@@ -5,7 +5,13 @@
 namespace karvel::check {
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+// A name of the drawing, as UTF-8 by its code page.
+std::string quoted(const Drawing& drawing, const std::string& name) {
+  std::string text = "\"";
+  text += drawing.utf8(name);
+  text += '"';
+  return text;
+}
 
 }  // namespace
 
@@ -15,7 +21,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, IndexChe
   const std::string section_text = "the block section " + hex(s.block_start) + "-" + hex(section_end);
   if (block.definition_offset < s.block_start || block.definition_offset >= section_end) {
     findings.add(Severity::error, Section::block_table, block.offset,
-                 "block " + quoted(block.name) + ": its definition at " + hex(block.definition_offset) +
+                 "block " + quoted(drawing, block.name) + ": its definition at " + hex(block.definition_offset) +
                      " lies outside " + section_text,
                  "a definition in " + section_text, hex(block.definition_offset));
     return false;
@@ -31,21 +37,21 @@ bool check_block_definition(const Drawing& drawing, const Block& block, IndexChe
     // section, is no block's: the walk stops there.
     if (first && type != EntityType::block_begin) {
       findings.add(Severity::error, Section::blocks, c.offset,
-                   "the block table names a definition of " + quoted(block.name) + " at " + hex(c.offset) +
+                   "the block table names a definition of " + quoted(drawing, block.name) + " at " + hex(c.offset) +
                        " that is not a block begin",
                    "BLOCK", entity_type_name(c.type_code));
       return false;
     }
     if (!first && type == EntityType::block_begin) {
       findings.add(Severity::error, Section::blocks, c.offset,
-                   "BLOCK at " + hex(c.offset) + " inside the definition of " + quoted(block.name) +
+                   "BLOCK at " + hex(c.offset) + " inside the definition of " + quoted(drawing, block.name) +
                        ", which has no ENDBLK before it",
                    "ENDBLK", "BLOCK");
     }
     if (c.place == EntityPlace::block && (c.offset < s.block_start || c.offset + c.size > section_end)) {
       findings.add(Severity::error, Section::blocks, c.offset,
                    std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset) + " of block " +
-                       quoted(block.name) + " lies outside " + section_text,
+                       quoted(drawing, block.name) + " lies outside " + section_text,
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }

@@ -47,7 +47,8 @@ void add_library_warnings(const Drawing& drawing, Findings& findings) {
     const bool reported = std::any_of(own.begin(), own.end(), [&](const Finding& f) {
       return f.section == w.section && f.offset == w.offset && (!f.expected.empty() || f.message == w.message);
     });
-    if (!reported) findings.add(w.severity, w.section, w.offset, w.message);
+    // The library's messages quote names as the drawing's bytes.
+    if (!reported) findings.add(w.severity, w.section, w.offset, drawing.utf8(w.message));
   }
   // Warnings beyond those the library keeps are only counted.
   findings.count_more(drawing.warning_count() - drawing.warnings().size());

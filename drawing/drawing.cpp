@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 
 namespace karvel {
@@ -128,20 +128,22 @@ Drawing::Drawing(Drawing&&) noexcept = default;
 Drawing& Drawing::operator=(Drawing&&) noexcept = default;
 Drawing::~Drawing() = default;
 
-Expected<Drawing> Drawing::open(const std::string& path) {
+Expected<Drawing> Drawing::open(const std::string& path, const OpenOptions& options) {
   try {
     OpenedSource opened = open_file_source(path.c_str());
     if (!opened.source) return open_failure(path, opened.error);
-    return Impl::open(std::move(opened.source), path);
+    return Impl::open(std::move(opened.source), path, options);
   } catch (const std::bad_alloc&) {
     return open_failure(path, ENOMEM);
   }
 }
 
-Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name) {
+Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name,
+                                      const OpenOptions& options) {
   try {
     auto d = std::make_unique<Impl>();
     d->path = std::move(name);
+    d->code_page = options.code_page.value_or(CodePage::cp437);
     d->source = std::move(source);
     return Drawing::open_source(std::move(d));
   } catch (const std::bad_alloc&) {
@@ -149,14 +151,14 @@ Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, 
   }
 }
 
-Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
+Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name, const OpenOptions& options) {
   std::shared_ptr<const ByteSource> source;
   try {
     source = memory_source(bytes);
   } catch (const std::bad_alloc&) {
     return open_failure(name, ENOMEM);
   }
-  return Impl::open(std::move(source), std::move(name));
+  return Impl::open(std::move(source), std::move(name), options);
 }
 
 Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
@@ -168,7 +170,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   d->version_index = slot.version_index;
   d->header_end = header_end_of(slot.version_index, slot.header_level);
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::header, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::header, -1, read_error_text(read_error));
   // The header read runs to its last field whatever the file holds; a
   // file that ends before it has no header to speak of.
   if (d->header_end > d->file_size) {
@@ -186,7 +188,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     return d->error(ErrorKind::out_of_memory, Section::file, -1, "no memory for the tables");
   }
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::file, -1, read_error_text(read_error));
   return_reader(*d, std::move(reader));
   return Drawing(std::move(d));
 }
@@ -194,6 +196,8 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
 const std::string& Drawing::path() const { return impl_->path; }
 std::int64_t Drawing::file_size() const { return impl_->file_size; }
 const Header& Drawing::header() const { return impl_->header; }
+CodePage Drawing::code_page() const { return impl_->code_page; }
+std::string Drawing::utf8(std::string_view bytes) const { return to_utf8(bytes, impl_->code_page); }
 const std::vector<Layer>& Drawing::layers() const { return impl_->layers; }
 const std::vector<Linetype>& Drawing::linetypes() const { return impl_->linetypes; }
 const std::vector<TextStyle>& Drawing::styles() const { return impl_->styles; }

@@ -30,6 +30,7 @@ struct Drawing::Impl {
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
   Header header;
+  CodePage code_page = CodePage::cp437;
 
   std::vector<Layer> layers;
   std::vector<Linetype> linetypes;
@@ -58,7 +59,8 @@ struct Drawing::Impl {
 
   // Opens the drawing whose bytes `source` gives: what both public opens
   // do, and the tests' way to give a source that fails.
-  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name);
+  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name,
+                                const OpenOptions& options = {});
 
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
   // Counts a warning and tells whether it is kept, so that a caller makes

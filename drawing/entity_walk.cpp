@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/entity_conversion.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
@@ -72,15 +72,21 @@ void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
 
-Section EntityWalk::section_of_stream() const {
+Section EntityWalk::section_of_stream() const { return section_of(reader_->slot().current_stream); }
+
+Section EntityWalk::section_of(const Stream* stream) const {
   const DrawingSlot& slot = reader_->slot();
-  if (slot.current_stream == &slot.extra_stream) return Section::extra_entities;
+  if (stream == &slot.extra_stream) return Section::extra_entities;
   if (slot.block_walk) return Section::blocks;
   return Section::entities;
 }
 
 void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
-  error_ = drawing_.error(kind, section_of_stream(), offset, std::move(message));
+  fail_in(section_of_stream(), kind, offset, std::move(message));
+}
+
+void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message) {
+  error_ = drawing_.error(kind, section, offset, std::move(message));
   if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
 }
 
@@ -106,7 +112,8 @@ bool EntityWalk::step() {
     return false;
   }
   slot.jump_target = kNoJump;
-  const std::int64_t from = slot.current_stream->position();
+  const Stream* const from_stream = slot.current_stream;
+  const std::int64_t from = from_stream->position();
   const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
     finish(from);
@@ -118,6 +125,7 @@ bool EntityWalk::step() {
                             : slot.block_walk                          ? EntityPlace::block
                                                                        : EntityPlace::entities;
   if (framing::is_one_byte_type(e.type)) {
+    if (came_back(stream.position() - 1, 1, jumped, from_stream, from)) return false;
     OtherRecord& r = current_.emplace<OtherRecord>();
     r.type_code = e.type;
     r.deleted = e.deleted;
@@ -132,6 +140,7 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (came_back(offset, framed, jumped, from_stream, from)) return false;
   if (block_ != nullptr && left_definition(e.type, offset, slot.current_stream == &slot.extra_stream)) return false;
   if (e.stored_length < header_length && noting())
     warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
@@ -175,7 +184,7 @@ bool EntityWalk::step() {
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
-    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
+    fail(ErrorKind::read_failed, offset, read_error_text(stream.read_error()));
     done_ = true;
     return false;
   }
@@ -208,6 +217,28 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
   return false;
 }
 
+// A record that starts inside bytes the walk framed before ends it: from
+// there on it would meet the same records again, without end where the
+// jumps lead round in a cycle.
+bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream,
+                           std::int64_t from) {
+  if (walked_runs_.take(offset, offset + size)) [[likely]]
+    return false;
+  // The damage is the jump's target: the error lies at the jump.
+  if (jumped)
+    fail_in(section_of(from_stream), ErrorKind::damaged, from,
+         format_text("the jump at 0x%llX leads back to the record at 0x%llX, walked before: the records lead round "
+                     "in a cycle",
+                     hex(from), hex(offset)));
+  else
+    fail(ErrorKind::damaged, offset,
+         format_text("the record at 0x%llX starts inside the records walked before it: the records lead round in a "
+                     "cycle",
+                     hex(offset)));
+  done_ = true;
+  return true;
+}
+
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
 void EntityWalk::finish(std::int64_t from) {
@@ -219,7 +250,7 @@ void EntityWalk::finish(std::int64_t from) {
   const std::int64_t file_size = drawing_.file_size;
   const SectionDirectory& dir = slot.directory;
   if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, at, std::strerror(read_error));
+    fail(ErrorKind::read_failed, at, read_error_text(read_error));
     return;
   }
   const EntityRecord& e = reader.entity;
@@ -335,7 +366,7 @@ EntityCounts Drawing::count_entities(Error& error) const {
     counts.deleted[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b + 128]);
   }
   if (const int read_error = drawing_read_error(*reader))
-    error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
+    error = d.error(ErrorKind::read_failed, Section::entities, -1, read_error_text(read_error));
   else if (reader->slot().walk_bytes > d.file_size)
     error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
                     "the records lead round in a cycle");

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "drawing/drawing_impl.h"
+#include "drawing/walked_runs.h"
 
 namespace karvel {
 
 struct Reader;
+class Stream;
 
 class EntityWalk {
  public:
@@ -36,6 +38,9 @@ class EntityWalk {
   // definition (a second block begin, or outside the block section); if
   // so the walk ends with an error.
   bool left_definition(std::uint8_t type, std::int64_t offset, bool in_extra);
+  bool came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream, std::int64_t from);
+  Section section_of(const Stream* stream) const;
+  void fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message);
   // `from`: where the step that found no record began (the first of the
   // jumps it followed, if any).
   void finish(std::int64_t from);
@@ -54,6 +59,7 @@ class EntityWalk {
   std::unique_ptr<Reader> reader_;
   Entity current_;
   std::vector<XDataItem> xdata_;
+  WalkedRuns walked_runs_;
   std::size_t body_bytes_ = 0;  // of the record buffer, written by the last body
   std::int64_t block_section_end_ = 0;
   bool started_definition_ = false;  // the block walk has met its block begin

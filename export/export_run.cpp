@@ -90,7 +90,7 @@ class Run {
 
   // Opens a drawing; one that cannot be read is reported.
   std::unique_ptr<Drawing> open(const std::string& path) {
-    Expected<Drawing> drawing = Drawing::open(path);
+    Expected<Drawing> drawing = Drawing::open(path, OpenOptions{options_.code_page});
     if (!drawing) {
       message(path, open_failure_text(drawing.error()));
       return nullptr;

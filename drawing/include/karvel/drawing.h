@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "karvel/entities.h"
 #include "karvel/header.h"
 #include "karvel/tables.h"
+#include "karvel/text.h"
 
 namespace karvel {
 
@@ -78,15 +80,24 @@ struct EntityCounts {
   std::uint64_t records() const;
 };
 
+// How a drawing is opened.
+struct OpenOptions {
+  // The code page of the drawing's texts and names. None: the one the
+  // header names; no header of these versions names one, so code page 437,
+  // the DOS code page the drawings were made under.
+  std::optional<CodePage> code_page;
+};
+
 class Drawing {
  public:
   // Opens the drawing at `path` and reads its header and tables. Fails
   // when the file cannot be read, is no drawing of these versions, or
   // ends inside its header.
-  static Expected<Drawing> open(const std::string& path);
+  [[nodiscard]] static Expected<Drawing> open(const std::string& path, const OpenOptions& options = {});
   // The same for a drawing's bytes in memory (they are copied); `name`
   // stands in for the path in errors.
-  static Expected<Drawing> open(std::span<const std::uint8_t> bytes, std::string name = {});
+  [[nodiscard]] static Expected<Drawing> open(std::span<const std::uint8_t> bytes, std::string name = {},
+                                              const OpenOptions& options = {});
 
   Drawing(Drawing&&) noexcept;
   Drawing& operator=(Drawing&&) noexcept;
@@ -95,6 +106,12 @@ class Drawing {
   const std::string& path() const;
   std::int64_t file_size() const;
   const Header& header() const;
+
+  // The code page of the drawing's texts: the one given to open, else 437.
+  CodePage code_page() const;
+  // A text or name of the drawing (its bytes, as every field holds them)
+  // as UTF-8, by the drawing's code page.
+  [[nodiscard]] std::string utf8(std::string_view bytes) const;
 
   const std::vector<Layer>& layers() const;
   const std::vector<Linetype>& linetypes() const;

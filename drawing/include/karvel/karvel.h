@@ -6,4 +6,5 @@
 #include "karvel/geometry.h"
 #include "karvel/header.h"
 #include "karvel/tables.h"
+#include "karvel/text.h"
 #include "karvel/version.h"
