@@ -26,7 +26,9 @@ void append_optional(std::string& out, const std::string& text) {
 }
 
 void append_finding(std::string& out, const Finding& f) {
-  out += "{\"severity\":";
+  out += "{\"code\":";
+  append_json_string(out, code_text(f.code));
+  out += ",\"severity\":";
   append_json_string(out, severity_name(f.severity));
   out += ",\"section\":";
   append_json_string(out, section_name(f.section));
@@ -128,13 +130,13 @@ void JsonDocument::add(const CheckResult& result) {
 }
 
 void JsonDocument::finish() {
-  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3];
+  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3] + counts_[4];
   std::fprintf(out_,
                "\n],\"summary\":{\"drawings\":%llu,\"valid\":%llu,\"damaged\":%llu,\"unreadable\":%llu,"
-               "\"unsupported\":%llu}}\n",
+               "\"unsupported\":%llu,\"not-a-drawing\":%llu}}\n",
                static_cast<unsigned long long>(all), static_cast<unsigned long long>(counts_[0]),
                static_cast<unsigned long long>(counts_[1]), static_cast<unsigned long long>(counts_[2]),
-               static_cast<unsigned long long>(counts_[3]));
+               static_cast<unsigned long long>(counts_[3]), static_cast<unsigned long long>(counts_[4]));
 }
 
 }  // namespace karvel::check

@@ -57,11 +57,20 @@ Error open_failure(const std::string& path, int error_number) {
   return e;
 }
 
-bool looks_like_version_text(const std::uint8_t* b) {
-  if (b[0] != 'A' || b[1] != 'C') return false;
-  for (int i = 2; i < 6; ++i)
-    if (b[i] < '0' || b[i] > '9') return false;
-  return true;
+// The length of the version text that `b` begins with: "AC" and four
+// digits ("AC1012"), or the older texts of digits and a point ("MC0.0",
+// "AC1.2", "AC2.10"); 0 when it begins with none.
+std::size_t version_text_length(const std::uint8_t* b) {
+  const bool family = (b[0] == 'A' || b[0] == 'M') && b[1] == 'C';
+  if (!family || b[2] < '0' || b[2] > '9') return 0;
+  std::size_t n = 3;
+  bool point = false;
+  while (n < 6 && ((b[n] >= '0' && b[n] <= '9') || (b[n] == '.' && !point))) {
+    if (b[n] == '.') point = true;
+    ++n;
+  }
+  if (point) return b[n - 1] == '.' ? 0 : n;
+  return n == 6 && b[0] == 'A' ? 6 : 0;
 }
 
 // Tells a file of another version from one that is no drawing at all,
@@ -73,9 +82,9 @@ Error identification_failure(const Drawing::Impl& d) {
   if (got < 6)
     return d.error(ErrorKind::not_a_drawing, Section::file, 0,
                    format_text("the file holds %lld bytes, too few for a version text", static_cast<long long>(got)));
-  if (looks_like_version_text(first)) {
+  if (const std::size_t n = version_text_length(first); n > 0) {
     Error e = d.error(ErrorKind::unknown_version, Section::file, 0, "");
-    e.version_text.assign(reinterpret_cast<const char*>(first), 6);
+    e.version_text.assign(reinterpret_cast<const char*>(first), n);
     e.message = "version " + e.version_text + " is not one of AC1002, AC1003, AC1004, AC1006, AC1009";
     return e;
   }
@@ -181,7 +190,8 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     e.version_text = reader->version_text;
     return e;
   }
-  convert_header(*reader, d->header);
+  convert_header(*reader, d->header, d->layout);
+  d->layout.header_end = d->header_end;
   try {
     load_tables(*reader, *d);
   } catch (const std::bad_alloc&) {
@@ -196,6 +206,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
 const std::string& Drawing::path() const { return impl_->path; }
 std::int64_t Drawing::file_size() const { return impl_->file_size; }
 const Header& Drawing::header() const { return impl_->header; }
+const FileLayout& Drawing::layout() const { return impl_->layout; }
 CodePage Drawing::code_page() const { return impl_->code_page; }
 std::string Drawing::utf8(std::string_view bytes) const { return to_utf8(bytes, impl_->code_page); }
 const std::vector<Layer>& Drawing::layers() const { return impl_->layers; }

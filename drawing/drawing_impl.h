@@ -30,6 +30,7 @@ struct Drawing::Impl {
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
   Header header;
+  FileLayout layout;
   CodePage code_page = CodePage::cp437;
 
   std::vector<Layer> layers;
@@ -79,8 +80,9 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
 // Closes the reader's streams and keeps it for the next walk.
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader);
 
-// Reads the header of the open reader into `header`.
-void convert_header(const Reader& reader, Header& header);
+// Reads the header of the open reader into `header` and `layout` (all but
+// its header_end).
+void convert_header(const Reader& reader, Header& header, FileLayout& layout);
 // Reads the seven tables and the block definitions' first records.
 void load_tables(Reader& reader, Drawing::Impl& drawing);
 

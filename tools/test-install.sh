@@ -17,6 +17,7 @@ expected=$(cat <<'LIST'
 bin/karvel
 bin/karvel-check
 bin/karvel-export
+include/karvel/check_values.h
 include/karvel/diagnostics.h
 include/karvel/drawing.h
 include/karvel/entities.h
@@ -24,6 +25,7 @@ include/karvel/geometry.h
 include/karvel/header.h
 include/karvel/karvel.h
 include/karvel/tables.h
+include/karvel/text.h
 include/karvel/version.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake

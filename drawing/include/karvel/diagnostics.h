@@ -23,6 +23,7 @@ enum class Section : std::uint8_t {
   entities,        // the entity section
   extra_entities,  // the extra entity section, reached through jumps
   blocks,          // the block definition section
+  trailer,         // AC1009: what follows the last section (check_values.h)
 };
 
 // "header", "layer table", "entities", "extra entities"...

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "karvel/check_values.h"
 #include "karvel/diagnostics.h"
 #include "karvel/entities.h"
 #include "karvel/header.h"
@@ -106,6 +107,7 @@ class Drawing {
   const std::string& path() const;
   std::int64_t file_size() const;
   const Header& header() const;
+  const FileLayout& layout() const;
 
   // The code page of the drawing's texts: the one given to open, else 437.
   CodePage code_page() const;
@@ -142,6 +144,13 @@ class Drawing {
   EntityRange block_entities(const Block& block, Error& error) const;
   // A walk that frames every record but decodes none, for counting.
   EntityCounts count_entities(Error& error) const;
+
+  // The check values the drawing carries (karvel/check_values.h): the
+  // header's CRC, the sentinels, the trailer and the CRC of every table
+  // record, each compared with what it checks.
+  CheckValueReport check_values() const;
+  // The CRCs of entity records, for a caller's walk.
+  RecordCheckValues record_check_values() const;
 
   // Damage met and worked around so far: while opening, and in each walk
   // (recorded once per walk of the same section). At most 1000 are kept;

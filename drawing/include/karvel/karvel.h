@@ -1,5 +1,6 @@
 #pragma once
 // All of the karvel drawing library.
+#include "karvel/check_values.h"
 #include "karvel/diagnostics.h"
 #include "karvel/drawing.h"
 #include "karvel/entities.h"
