@@ -1,7 +1,6 @@
 #include "export/json_entities.h"
 
 #include <cmath>
-#include <string>
 #include <variant>
 
 namespace karvel::exporter {
@@ -58,18 +57,6 @@ void common_members(JsonWriter& w, const EntityCommon& c) {
   }
 }
 
-std::string hex_bytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 0xF]);
-  }
-  return text;
-}
-
 void xdata_members(JsonWriter& w, const EntityCommon& c) {
   if (c.xdata.empty()) return;
   w.key("xdata");
@@ -93,9 +80,6 @@ void xdata_members(JsonWriter& w, const EntityCommon& c) {
       case 1070:
       case 1071:
         w.integer(item.integer);
-        break;
-      case 1004:  // bytes: hexadecimal, as DXF gives them
-        w.plain_text(hex_bytes(item.text));
         break;
       default:
         w.text(item.text);

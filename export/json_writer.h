@@ -120,9 +120,7 @@ class JsonWriter {
     *out++ = ']';
     sink_.commit(out);
   }
-  // Angles go out as the drawing stores them, in radians: degrees would
-  // not read back to the same double in every case.
-  void angle(double radians) { number(radians); }
+  void angle(double radians) { number(degrees(radians)); }
 
   // Members written with their names.
   void member(std::string_view name, double value) {

@@ -107,8 +107,8 @@ def json_layers(document):
     return sorted(layers)
 
 
-# Angles: radians in the JSON, degrees in the DXF; the rest must be the
-# very same double.
+# Fields whose value went through a conversion of units (radians to
+# degrees) on the way; the rest must be the very same double.
 CONVERTED = {"rotation", "start_angle", "end_angle"}
 
 
@@ -125,8 +125,6 @@ def same(a, b, what, converted=False):
         return
     if a is None:
         return
-    if converted:
-        a = math.degrees(a)  # the JSON's radians, the DXF's degrees
     if not (a == b or (converted and math.isclose(a, b, rel_tol=1e-9, abs_tol=1e-9))):
         raise Failure(f"{what}: JSON {a!r}, DXF {b!r}")
 

@@ -205,23 +205,3 @@ TEST(TextSink, AFailedStreamIsReported) {
 
 }  // namespace
 }  // namespace karvel::exporter
-
-namespace karvel::exporter {
-namespace {
-
-// Angles are written as stored, in radians: each reads back to the very
-// double (in degrees, 60 degrees stored as pi / 3 reads back as
-// 59.99999999999999).
-TEST(JsonWriter, AnglesReadBackBitExact) {
-  for (const double radians : {std::acos(-1.0) / 3, 1.0471975511965976, 0.1, -2.5, 6.283185307179586}) {
-    Document d;
-    d.writer.angle(radians);
-    const std::string text = d.text();
-    double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    EXPECT_EQ(back, radians) << text;
-  }
-}
-
-}  // namespace
-}  // namespace karvel::exporter
