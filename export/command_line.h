@@ -9,6 +9,7 @@
 
 #include "export/formats.h"
 #include "export/text_encoding.h"
+#include "export/write_context.h"
 
 namespace karvel::exporter {
 
@@ -20,6 +21,7 @@ struct ExportOptions {
   // --dxf-codepage: what DXF texts are transcoded to; none: raw bytes.
   std::optional<CodePage> dxf_code_page = CodePage::cp1252;
   bool strict = false;  // --strict: what is left out makes status 1
+  PictureRequest picture;  // --width, --height, --background, --page, --max-output
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -10,6 +10,7 @@
 #include <karvel/diagnostics.h>
 #include <karvel/entities.h>
 
+#include "export/picture/picture_settings.h"
 #include "export/text_encoding.h"
 
 namespace karvel::exporter {
@@ -23,12 +24,26 @@ class WalkProgress {
   ~WalkProgress() = default;
 };
 
+// What the picture formats take from the command line.
+struct PictureRequest {
+  int width = 0, height = 0;  // --width, --height of a PNG; 0 unset
+  picture::Background background;
+  picture::PageSize page;
+  // --max-output: the bytes a picture may write; -1 for the bound of
+  // the drawing's size (default_output_bound).
+  std::int64_t max_output = -1;
+};
+
 struct WriteContext {
   CodePage code_page = CodePage::cp437;
   // The code page DXF texts are transcoded to and the file declares; none
   // keeps the drawing's bytes (under `code_page`).
   std::optional<CodePage> dxf_code_page = CodePage::cp1252;
   WalkProgress* progress = nullptr;  // none: no progress line
+  PictureRequest picture;
+  // Set by a writer that gave its output up (a picture that passed its
+  // bound): why. Such an output is not kept.
+  std::string refused;
   // Set by the writer when a walk stopped before its end (the output
   // holds what came before); the first such stop.
   Error walk_error;
