@@ -22,6 +22,7 @@ std::string format_text(const char* format, ...) {
 }
 
 void Drawing::Impl::warn(Section section, std::int64_t offset, std::string message, Severity severity) const {
+  const std::lock_guard<std::mutex> guard(lock);
   ++warning_count;
   if (warnings.size() < kMaxKeptWarnings) warnings.push_back(Warning{severity, section, offset, std::move(message)});
 }
@@ -94,7 +95,11 @@ Error identification_failure(const Drawing::Impl& d) {
 }  // namespace
 
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
-  std::unique_ptr<Reader> reader = std::move(drawing.spare_reader);
+  std::unique_ptr<Reader> reader;
+  {
+    const std::lock_guard<std::mutex> guard(drawing.lock);
+    reader = std::move(drawing.spare_reader);
+  }
   if (!reader) {
     try {
       reader = std::make_unique<Reader>();
@@ -118,6 +123,7 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) 
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
   if (!reader) return;
   drawing_close(*reader);
+  const std::lock_guard<std::mutex> guard(drawing.lock);
   if (!drawing.spare_reader) drawing.spare_reader = std::move(reader);
 }
 
@@ -153,6 +159,27 @@ Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string
   std::shared_ptr<const ByteSource> source;
   try {
     source = memory_source(bytes);
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
+Expected<Drawing> Drawing::open(std::vector<std::uint8_t>&& bytes, std::string name, const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = memory_source(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
+Expected<Drawing> Drawing::open_borrowed(std::span<const std::uint8_t> bytes, std::string name,
+                                         const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = borrowed_source(bytes);
   } catch (const std::bad_alloc&) {
     return open_failure(name, ENOMEM);
   }
@@ -206,8 +233,14 @@ const std::vector<Ucs>& Drawing::ucs() const { return impl_->ucs; }
 const std::vector<Vport>& Drawing::vports() const { return impl_->vports; }
 const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
 const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
-const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
-std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
+std::vector<Warning> Drawing::warnings() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warnings;
+}
+std::uint64_t Drawing::warning_count() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warning_count;
+}
 
 const Layer* Drawing::current_layer() const {
   const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.clayer_index));
@@ -223,11 +256,21 @@ const Block* Drawing::block(std::size_t index) const {
   return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
 }
 
-const Block* Drawing::find_block(std::string_view name) const {
-  for (const Block& b : impl_->blocks)
-    if (b.name == name) return &b;
+namespace {
+
+template <class Record>
+const Record* find_named(const std::vector<Record>& records, std::string_view name) {
+  for (const Record& r : records)
+    if (r.name == name) return &r;
   return nullptr;
 }
+
+}  // namespace
+
+const Block* Drawing::find_block(std::string_view name) const { return find_named(impl_->blocks, name); }
+const Layer* Drawing::find_layer(std::string_view name) const { return find_named(impl_->layers, name); }
+const Linetype* Drawing::find_linetype(std::string_view name) const { return find_named(impl_->linetypes, name); }
+const TextStyle* Drawing::find_style(std::string_view name) const { return find_named(impl_->styles, name); }
 
 std::uint64_t EntityCounts::records() const {
   std::uint64_t n = 0;
