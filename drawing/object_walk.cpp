@@ -1,6 +1,7 @@
 // The nested walk: the flat walk's records grouped by the one sequence
 // tracker into objects.
 #include <variant>
+#include <vector>
 
 #include "karvel/objects.h"
 #include "karvel/sequences.h"
@@ -19,6 +20,8 @@ class ObjectWalk {
     it_ = range_->begin();
     tracker_ = SequenceTracker(block_ != nullptr, options_.include_erased);
     building_ = pending_ = done_ = false;
+    held_.clear();
+    held_next_ = 0;
     started_ = true;
     next();
   }
@@ -29,6 +32,13 @@ class ObjectWalk {
   // Moves to the next object; done() at the end.
   void next() {
     while (true) {
+      // Attribute definitions that stood inside the sequence just yielded
+      // come after it, as the exports write them.
+      if (!building_ && held_next_ < held_.size()) {
+        begin(held_[held_next_++]);
+        if (held_next_ == held_.size()) held_.clear(), held_next_ = 0;
+        return;
+      }
       if (pending_) {
         pending_ = false;
         if (take(pending_entity_, pending_place_)) return;
@@ -81,6 +91,9 @@ class ObjectWalk {
       case SequenceStep::stray:
         begin(entity);
         return true;
+      case SequenceStep::inside:
+        held_.push_back(entity);
+        return false;
       case SequenceStep::frame:
       case SequenceStep::skip: return false;
     }
@@ -112,6 +125,8 @@ class ObjectWalk {
   SequenceTracker tracker_;
   DrawingObject current_;
   Entity pending_entity_;
+  std::vector<Entity> held_;
+  std::size_t held_next_ = 0;
   SequencePlace pending_place_;
   bool building_ = false, pending_ = false, done_ = false, started_ = false;
 };

@@ -13,15 +13,37 @@ void SequenceTracker::end_open(SequencePlace& place) {
 
 SequencePlace SequenceTracker::place(const Entity& entity) {
   const EntityCommon& c = common(entity);
-  const bool erased = c.deleted && !erased_as_live_;
+  const bool live_open = open_ == Open::polyline || open_ == Open::insert;
+  const bool vertex = std::holds_alternative<Vertex>(entity);
+  const bool sequence_end = std::holds_alternative<SequenceEnd>(entity);
+  const auto* insert = std::get_if<Insert>(&entity);
+  const bool polyline = std::holds_alternative<Polyline>(entity);
+  const bool owns_sequence = polyline || (insert && insert->attributes_follow);
   SequencePlace place;
 
-  const bool vertex = std::holds_alternative<Vertex>(entity);
+  // Erased records change no structure: inside a live sequence they are
+  // passed over; outside, an erased owner takes its members with it.
+  if (c.deleted && !erased_as_live_) {
+    place.step = SequenceStep::skip;
+    if (live_open) return place;
+    if (sequence_end && open_ != Open::none) {
+      open_ = Open::none;
+    } else if (owns_sequence) {
+      open_ = polyline ? Open::erased_polyline : Open::erased_insert;
+      open_offset_ = c.offset;
+    }
+    return place;
+  }
+
   if (vertex || std::holds_alternative<Attribute>(entity)) {
     const Open owner = vertex ? Open::polyline : Open::insert;
     const Open erased_owner = vertex ? Open::erased_polyline : Open::erased_insert;
-    if (open_ == owner || open_ == erased_owner) {
-      place.step = (erased || open_ == erased_owner) ? SequenceStep::skip : SequenceStep::member;
+    if (open_ == owner) {
+      place.step = SequenceStep::member;
+      return place;
+    }
+    if (open_ == erased_owner) {
+      place.step = SequenceStep::skip;
       return place;
     }
     end_open(place);
@@ -30,7 +52,7 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
     return place;
   }
 
-  if (std::holds_alternative<SequenceEnd>(entity)) {
+  if (sequence_end) {
     switch (open_) {
       case Open::polyline:
       case Open::insert:
@@ -43,31 +65,23 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
         place.step = SequenceStep::skip;
         return place;
       case Open::none:
-        if (erased) {
-          place.step = SequenceStep::skip;
-          return place;
-        }
         place.step = SequenceStep::stray;
         place.stray = StrayKind::ends_no_sequence;
         return place;
     }
   }
 
-  end_open(place);
-  const bool polyline = std::holds_alternative<Polyline>(entity);
-  const auto* insert = std::get_if<Insert>(&entity);
-  const bool owns_sequence = polyline || (insert && insert->attributes_follow);
-  if (erased) {
-    if (owns_sequence) {
-      open_ = polyline ? Open::erased_polyline : Open::erased_insert;
-      open_offset_ = c.offset;
-    }
-    place.step = SequenceStep::skip;
+  if (live_open && std::holds_alternative<AttributeDefinition>(entity) && inside_ < kMaxInside) {
+    ++inside_;
+    place.step = SequenceStep::inside;
     return place;
   }
+
+  end_open(place);
   if (owns_sequence) {
     open_ = polyline ? Open::polyline : Open::insert;
     open_offset_ = c.offset;
+    inside_ = 0;
     place.step = SequenceStep::open;
     return place;
   }

@@ -25,12 +25,14 @@ Section section_of(const EntityCommon& entity) {
 
 }  // namespace
 
-Placement EntitySequence::drop(const EntityCommon& entity, const char* what) {
-  ++dropped_;
+Placement EntitySequence::out_of_place(const EntityCommon& entity, const char* what, Step step) {
+  ++out_of_place_;
+  kind_ = std::string(entity_type_name(entity.type_code)) + " that " + what;
   notes_.add(Severity::warning, section_of(entity), entity.offset,
              std::string(entity_type_name(entity.type_code)) + " at " + hex_offset(entity.offset) + " " + what +
-                 ": left out");
-  return Placement{false, Step::drop};
+                 (step == Step::orphan ? ": written as a record of its own (JSON), left out of DXF"
+                                       : ": left out"));
+  return Placement{false, step};
 }
 
 void EntitySequence::note_ended(const SequenceOwner& owner, const EntityCommon& next) {
@@ -58,14 +60,26 @@ Placement EntitySequence::place(const Entity& entity) {
       ++(place.without_fields ? without_fields_ : deleted_);
       placement.step = Step::skip;
       break;
-    case SequenceStep::stray: {
-      const char* what = place.stray == StrayKind::vertex_outside_polyline    ? "stands outside a polyline"
-                         : place.stray == StrayKind::attribute_outside_insert ? "stands outside an insert"
-                         : place.stray == StrayKind::ends_no_sequence         ? "ends no sequence"
-                                                                              : "stands outside a block definition";
-      placement.step = drop(c, what).step;
+    case SequenceStep::inside:
+      // Held for after the sequence, which goes on.
+      held_.push_back(entity);
+      placement.step = Step::held;
       break;
-    }
+    case SequenceStep::stray:
+      switch (place.stray) {
+        case StrayKind::vertex_outside_polyline:
+          placement.step = out_of_place(c, "stands outside a polyline", Step::orphan).step;
+          break;
+        case StrayKind::attribute_outside_insert:
+          placement.step = out_of_place(c, "stands outside an insert", Step::orphan).step;
+          break;
+        case StrayKind::outside_block_definition:
+          placement.step = out_of_place(c, "stands outside a block definition", Step::orphan).step;
+          break;
+        case StrayKind::ends_no_sequence:
+        case StrayKind::none: placement.step = out_of_place(c, "ends no sequence", Step::drop).step; break;
+      }
+      break;
   }
   return placement;
 }

@@ -38,6 +38,22 @@ std::string dxf_value(const std::string& dxf, const std::string& code, std::size
   return dxf.substr(start, end - start);
 }
 
+// A DXF text as a reader takes it: bytes of the declared code page, and
+// \U+XXXX for a character the code page lacks.
+std::string dxf_text(const std::string& value, CodePage page) {
+  const std::string decoded = to_utf8(value, page);
+  std::string out;
+  for (std::size_t i = 0; i < decoded.size();) {
+    if (decoded.compare(i, 3, "\\U+") == 0 && i + 7 <= decoded.size()) {
+      append_code_point(out, static_cast<char32_t>(std::stoul(decoded.substr(i + 3, 4), nullptr, 16)));
+      i += 7;
+    } else {
+      out += decoded[i++];
+    }
+  }
+  return out;
+}
+
 TEST(CodePageTexts, ReadTheSameInTheLibraryJsonDxfAndSvg) {
   const std::string layer = "FR\x9AME";  // 437 and 850 U with diaeresis, 1252 s with caron
   const std::string text = "\x9B" "25 \xF8 \xE9t\xE9";  // 437: cent sign, degree sign, theta
@@ -68,8 +84,8 @@ TEST(CodePageTexts, ReadTheSameInTheLibraryJsonDxfAndSvg) {
     ASSERT_TRUE(declared) << dxf_value(dxf, "  3", names_page);
     const std::size_t entity = dxf.find("\nTEXT\n", dxf.find("ENTITIES"));
     ASSERT_NE(entity, std::string::npos);
-    EXPECT_EQ(to_utf8(dxf_value(dxf, "  8", entity), *declared), layer_utf8) << code_page_number(page);
-    EXPECT_EQ(to_utf8(dxf_value(dxf, "  1", entity), *declared), text_utf8) << code_page_number(page);
+    EXPECT_EQ(dxf_text(dxf_value(dxf, "  8", entity), *declared), layer_utf8) << code_page_number(page);
+    EXPECT_EQ(dxf_text(dxf_value(dxf, "  1", entity), *declared), text_utf8) << code_page_number(page);
 
     const std::string svg = written(*drawing, "svg", page);
     EXPECT_NE(svg.find("data-layer=\"" + layer_utf8 + "\""), std::string::npos) << code_page_number(page);

@@ -31,7 +31,9 @@ struct ObjectOptions {
 // One entity with what belongs to it. `entity` is never a sequence end, nor
 // a vertex or attribute that its owner holds; a vertex or attribute that
 // stands outside any sequence (in a damaged drawing) is an object of its
-// own, so that nothing of the walk is lost.
+// own, so that nothing of the walk is lost; an attribute definition that
+// stands among an insert's attributes follows the insert as an object of
+// its own.
 struct DrawingObject {
   Entity entity;
   std::vector<Vertex> vertices;      // a polyline's, in order (a polyface mesh's face records too)

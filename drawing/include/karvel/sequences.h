@@ -5,6 +5,14 @@
 // it, a sequence that never ends); SequenceTracker says, record by record,
 // what each is, the one rule that the nested walk and karvel's programs
 // share.
+//
+// Erased records never change the structure: inside a sequence they are
+// passed over and the sequence stays open, so the live members after them
+// keep their owner; an erased owner takes its members and its sequence end
+// with it. An attribute definition inside a live sequence (which the
+// drafting program writes there at times) stands inside it without ending
+// it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +27,7 @@ enum class SequenceStep : std::uint8_t {
   close,   // the sequence end of the open sequence
   frame,   // the block begin or block end of a block walk
   skip,    // erased, or a member or end of an erased owner, or a record without fields
+  inside,  // an attribute definition inside a live sequence, which goes on
   stray,   // out of place (see StrayKind)
 };
 
@@ -50,6 +59,10 @@ class SequenceTracker {
   // `block_walk`: block begins and ends frame the walk rather than being
   // out of place. `erased_as_live`: erased records are placed as live ones
   // (for a walk that asks for them).
+  // At most this many records stand inside one sequence; past that, the
+  // sequence is taken for unended.
+  static constexpr std::size_t kMaxInside = 1000;
+
   explicit SequenceTracker(bool block_walk = false, bool erased_as_live = false)
       : block_walk_(block_walk), erased_as_live_(erased_as_live) {}
 
@@ -68,6 +81,7 @@ class SequenceTracker {
   bool erased_as_live_;
   Open open_ = Open::none;
   std::int64_t open_offset_ = 0;
+  std::size_t inside_ = 0;  // records inside the open sequence
 };
 
 }  // namespace karvel
