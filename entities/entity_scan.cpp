@@ -31,45 +31,6 @@ bool seek_in_file(Stream& stream, std::int64_t offset) {
   return false;
 }
 
-[[gnu::always_inline]] inline void decode_common_fields(Reader& reader) {
-  EntityRecord& e = reader.entity;
-  const DrawingSlot& slot = reader.slot();
-  RecordCursor in(reader.record_buffer);
-  const std::int16_t version = slot.version_index;
-  const unsigned flags = e.flags;
-  e.color = 0;
-  e.linetype_index = 256;
-  e.elevation = 0.0;
-  e.thickness = 0.0;
-  e.extrusion = Point3{};
-
-  if (flags & 0x01) {
-    const std::uint8_t c = in.take_byte();
-    e.color = c == 0 ? -1 : c;
-  }
-  if (flags & 0x02) e.linetype_index = version >= VER_AC1009 ? in.take_word() : in.take_byte();
-  // From AC1006 on, lines, points, 3D lines and 3D faces use this flag to
-  // say that their points carry no z; they have no elevation field.
-  if (flags & 0x04) {
-    const unsigned type = e.type;
-    const bool flat_type = type == 1 || type == 2 || type == 21 || type == 22;
-    if (version < VER_AC1006 || !flat_type) e.elevation = in.take_double();
-  }
-  if (flags & 0x08) e.thickness = in.take_double();
-  // AC1006 entities inside block definitions carry no handle.
-  const bool handles = version >= VER_AC1009 || (version == VER_AC1006 && !slot.block_walk);
-  if (handles && (flags & 0x20)) {
-    const auto n = static_cast<std::int8_t>(in.take_byte());
-    e.handle_length = n;
-    const bool valid = n >= 0 && n <= 8;
-    for (int i = 0; i < 8; ++i) e.handle[i] = valid && i >= 8 - n ? in.take_byte() : 0;
-  }
-  if (version >= VER_AC1009 && (e.extra_flags & 0x04)) {
-    e.extra_word = in.take_word();
-    if (e.extra_word & 0x0001) e.extra_word_flag = true;
-  }
-}
-
 }  // namespace
 
 int start_entity_scan(Reader& reader) {
@@ -262,19 +223,9 @@ int next_entity(Reader& reader) {
 int decode_entity(Reader& reader) {
   if (!has_body(reader.entity.type)) return 0;
   read_body(reader);
-  decode_common_fields(reader);
-  decode_type_fields(reader);
+  decode_body_fields(reader);
   return 1;
 }
 
-std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity) {
-  RecordCursor in(reader.record_buffer);
-  return in.take_string(dst, capacity);
-}
-
-void take_extrusion(Reader& reader) {
-  RecordCursor in(reader.record_buffer);
-  take_extrusion(in, reader.entity);
-}
 
 }  // namespace karvel
