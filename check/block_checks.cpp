@@ -24,7 +24,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, IndexChe
   Error error;
   SequenceChecks sequences(findings);
   bool first = true, closed = false;
-  for (const Entity& entity : drawing.block_entities(block, error)) {
+  for (EntityRef entity : drawing.block_entities(block, error)) {
     const EntityCommon& c = common(entity);
     const auto type = static_cast<EntityType>(c.type_code);
     // What follows a definition's wrong start, or a record outside the

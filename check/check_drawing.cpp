@@ -17,7 +17,7 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
   SequenceChecks sequences(findings);
   SectionCoverage coverage(drawing.header().sections, findings);
   Error error;
-  for (const Entity& entity : drawing.entities(error)) {
+  for (EntityRef entity : drawing.entities(error)) {
     ++result.salvaged.entities;
     const EntityCommon& c = common(entity);
     indices.record(entity, c);

@@ -53,6 +53,7 @@ namespace {
   std::memcpy(&fixed, p, 8);
   const std::uint8_t extra = p[8];
   const auto byte = static_cast<std::uint8_t>(fixed);
+  e.offset = stream.position();
   if (byte == kEndMarker) {
     e.type = kEndMarker;
     stream.consume(1);
@@ -68,6 +69,7 @@ namespace {
   const auto type = static_cast<std::uint8_t>(byte & 0x7F);
   e.type = type;
   if (is_one_byte_type(type)) {
+    e.header_length = 1;
     stream.consume(1);
     slot.walk_bytes += 1;
     return 1;
@@ -78,6 +80,7 @@ namespace {
   e.stored_length = length;
   slot.walk_bytes += std::max<std::uint16_t>(length, 8);
   if (type == kJumpRecord) {
+    e.header_length = 8;
     e.remaining = length;
     slot.jump_target = static_cast<std::int32_t>(fixed >> 32);
     stream.consume(8);
@@ -92,8 +95,10 @@ namespace {
     e.extra_flags = extra;
     length = less_by(length, 1);
     if (extra & 0x02) e.has_xdata = true;
+    e.header_length = 9;
     stream.consume(9);
   } else {
+    e.header_length = 8;
     stream.consume(8);
   }
   e.remaining = length;
@@ -103,6 +108,7 @@ namespace {
 // The same header read field by field, where it may reach past the buffer
 // or the end of the file.
 [[gnu::noinline]] int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
+  e.offset = stream.position();
   const int byte = stream.read_byte();  // -1 at the end of the file reads as the end marker
   e.type = static_cast<std::uint8_t>(byte);
   if (e.type == kEndMarker) return -1;
@@ -116,10 +122,12 @@ namespace {
   e.deleted = (byte & 0x80) != 0;
   e.type = static_cast<std::uint8_t>(byte & 0x7F);
   if (is_one_byte_type(e.type)) {
+    e.header_length = 1;
     slot.walk_bytes += 1;
     return 1;
   }
 
+  e.header_length = 8;
   e.flags = static_cast<std::uint8_t>(stream.read_byte());
   e.remaining = stream.read_word();
   e.stored_length = e.remaining;
@@ -139,6 +147,7 @@ namespace {
     e.extra_flags = static_cast<std::uint8_t>(stream.read_byte());
     e.remaining = less_by(e.remaining, 1);
     if (e.extra_flags & 0x02) e.has_xdata = true;
+    e.header_length = 9;
   }
   return 1;
 }
@@ -155,7 +164,10 @@ namespace {
 [[gnu::noinline]] int follow_jumps(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;
-  for (int jumps = 1; reader.entity.type == kJumpRecord; ++jumps) {
+  EntityRecord& e = reader.entity;
+  e.jumps_from = e.offset;
+  for (int jumps = 1; e.type == kJumpRecord; ++jumps) {
+    e.jumps_bytes += std::max<std::uint16_t>(e.stored_length, 8);
     if (jumps > kMaxJumpsPerCall) return 0;
     const bool to_extra = (static_cast<std::uint32_t>(slot.jump_target) & 0x80000000u) != 0;
     slot.jump_target &= 0x03FFFFFF;
@@ -189,6 +201,8 @@ namespace {
                                                          const std::uint8_t* p) {
   const BodyRecordHeader h = parse_body_record_header(p);
   const std::int64_t walked = slot.walk_bytes + h.framed_bytes();
+  e.offset = stream.position();
+  e.header_length = static_cast<std::uint8_t>(h.header_length);
   stream.consume(h.header_length);
   store_body_record_header(e, h);
   slot.walk_bytes = walked;
@@ -208,6 +222,8 @@ namespace {
 int next_entity(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   Stream& stream = *slot.current_stream;
+  reader.entity.jumps_from = -1;
+  reader.entity.jumps_bytes = 0;
   if (!slot.block_walk) {
     // The section's end only counts in the main section: the extra section
     // lies beyond it.

@@ -12,17 +12,17 @@ namespace {
 bool is_default_extrusion(const Vec3& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 
 // DXF names a kind by its own word; a 3D line is a LINE with z.
-const char* dxf_kind(const Entity& entity) {
-  return std::holds_alternative<Line3D>(entity) ? "LINE" : type_name(entity);
+const char* dxf_kind(EntityRef entity) {
+  return entity.holds<Line3D>() ? "LINE" : type_name(entity);
 }
 
 // Kinds that DXF gives an extrusion (group 210).
-bool carries_extrusion(const Entity& entity) {
-  return !(std::holds_alternative<Vertex>(entity) || std::holds_alternative<Face3D>(entity) ||
-           std::holds_alternative<Viewport>(entity) || std::holds_alternative<Line3D>(entity));
+bool carries_extrusion(EntityRef entity) {
+  return !(entity.holds<Vertex>() || entity.holds<Face3D>() ||
+           entity.holds<Viewport>() || entity.holds<Line3D>());
 }
 
-void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names) {
+void common_groups(DxfWriter& w, EntityRef entity, const DxfNames& names) {
   const EntityCommon& c = common(entity);
   w.start(dxf_kind(entity));
   w.text(8, names.layer(c.layer_index));
@@ -33,7 +33,7 @@ void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names) {
   if (c.paperspace) w.integer(67, 1);
 }
 
-void extrusion_group(DxfWriter& w, const Entity& entity) {
+void extrusion_group(DxfWriter& w, EntityRef entity) {
   const Vec3& v = common(entity).extrusion;
   // A zero vector is no direction; readers would replace it.
   if (carries_extrusion(entity) && !is_default_extrusion(v) && !(v.x == 0.0 && v.y == 0.0 && v.z == 0.0))
@@ -307,15 +307,15 @@ bool holds_view_data(const EntityCommon& c, const DxfNames& names) {
   return false;
 }
 
-bool names_block(const Entity& entity, const DxfNames& names) {
-  if (const auto* insert = std::get_if<Insert>(&entity)) return !names.block(insert->block_index).empty();
-  if (const auto* dimension = std::get_if<Dimension>(&entity)) return !names.block(dimension->block_index).empty();
+bool names_block(EntityRef entity, const DxfNames& names) {
+  if (const auto* insert = entity.get_if<Insert>()) return !names.block(insert->block_index).empty();
+  if (const auto* dimension = entity.get_if<Dimension>()) return !names.block(dimension->block_index).empty();
   return true;
 }
 
 }  // namespace
 
-bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names) {
+bool write_dxf_entity(DxfWriter& w, EntityRef entity, const DxfNames& names) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
@@ -329,7 +329,7 @@ bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names)
                       " names no block: left out of the DXF");
     return false;
   }
-  if (std::holds_alternative<Viewport>(entity) && !holds_view_data(c, names)) {
+  if (entity.holds<Viewport>() && !holds_view_data(c, names)) {
     char text[kNumberTextSize];
     w.notes().add(Severity::warning, Section::entities, c.offset,
                   "VIEWPORT at 0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(c.offset))) +
@@ -338,7 +338,7 @@ bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names)
     return false;
   }
   common_groups(w, entity, names);
-  std::visit(OwnGroups{w, names}, entity);
+  entity.visit(OwnGroups{w, names});
   extrusion_group(w, entity);
   xdata_groups(w, c, names);
   return true;

@@ -22,7 +22,7 @@ class RecordWriter {
 
   void write(EntityRange::iterator it, EntityRange::iterator end) {
     for (; it != end; ++it) {
-      const Entity& entity = *it;
+      EntityRef entity = *it;
       context_.entity_done(common(entity));
       const Placement placement = sequence_.place(entity);
       if (placement.close_first) close(owner_layer_);
@@ -72,7 +72,7 @@ void write_block(DxfWriter& w, const Drawing& drawing, const DxfNames& names, st
   EntityRange::iterator it = range.begin();
   // The block begin's layer is the block's.
   std::string_view layer = "0";
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     layer = names.layer(common(*it).layer_index);
     context.entity_done(common(*it));
     ++it;

@@ -32,7 +32,7 @@ int dxf_block_flags(const Block& block);
 // Writes one entity: its kind ("LINE"...), common groups, own groups and
 // extended data. False (nothing written, with a note) for an entity the
 // file cannot hold: an insert or a dimension naming no block.
-bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names);
+bool write_dxf_entity(DxfWriter& w, EntityRef entity, const DxfNames& names);
 // The SEQEND that closes a sequence, on `layer`.
 void write_dxf_sequence_end(DxfWriter& w, std::string_view layer);
 

@@ -44,12 +44,12 @@ void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
   open_ = Open::none;
 }
 
-Placement EntitySequence::place(const Entity& entity) {
+Placement EntitySequence::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
   Placement placement;
 
-  if (std::holds_alternative<Vertex>(entity) || std::holds_alternative<Attribute>(entity)) {
-    const bool vertex = std::holds_alternative<Vertex>(entity);
+  if (entity.holds<Vertex>() || entity.holds<Attribute>()) {
+    const bool vertex = entity.holds<Vertex>();
     const Open owner = vertex ? Open::polyline : Open::insert;
     const Open deleted_owner = vertex ? Open::deleted_polyline : Open::deleted_insert;
     if (open_ == owner || open_ == deleted_owner) {
@@ -64,7 +64,7 @@ Placement EntitySequence::place(const Entity& entity) {
     return Placement{placement.close_first, dropped.step};
   }
 
-  if (std::holds_alternative<SequenceEnd>(entity)) {
+  if (entity.holds<SequenceEnd>()) {
     switch (open_) {
       case Open::polyline:
       case Open::insert:
@@ -85,24 +85,24 @@ Placement EntitySequence::place(const Entity& entity) {
   }
 
   end_open(placement, c);
-  const auto* insert = std::get_if<Insert>(&entity);
-  const bool owns_sequence = std::holds_alternative<Polyline>(entity) || (insert && insert->attributes_follow);
+  const auto* insert = entity.get_if<Insert>();
+  const bool owns_sequence = entity.holds<Polyline>() || (insert && insert->attributes_follow);
   if (c.deleted) {
     ++deleted_;
     if (owns_sequence) {
-      open_ = std::holds_alternative<Polyline>(entity) ? Open::deleted_polyline : Open::deleted_insert;
+      open_ = entity.holds<Polyline>() ? Open::deleted_polyline : Open::deleted_insert;
       open_offset_ = c.offset;
     }
     placement.step = Step::skip;
     return placement;
   }
   if (owns_sequence) {
-    open_ = std::holds_alternative<Polyline>(entity) ? Open::polyline : Open::insert;
+    open_ = entity.holds<Polyline>() ? Open::polyline : Open::insert;
     open_offset_ = c.offset;
     placement.step = Step::open;
     return placement;
   }
-  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
+  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
     if (block_walk_) {
       placement.step = Step::frame;
       return placement;
@@ -111,7 +111,7 @@ Placement EntitySequence::place(const Entity& entity) {
     placement.step = dropped.step;
     return placement;
   }
-  if (std::holds_alternative<OtherRecord>(entity)) {
+  if (entity.holds<OtherRecord>()) {
     ++without_fields_;
     placement.step = Step::skip;
     return placement;

@@ -30,7 +30,7 @@ void close_sequence(JsonWriter& w) {
 void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterator end, EntitySequence& sequence,
                    WriteContext& context) {
   for (; it != end; ++it) {
-    const Entity& entity = *it;
+    EntityRef entity = *it;
     context.entity_done(common(entity));
     const Placement placement = sequence.place(entity);
     if (placement.close_first) close_sequence(w);
@@ -72,7 +72,7 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   EntityRange range = drawing.block_entities(block, error);
   EntityRange::iterator it = range.begin();
   // The block begin's own properties belong to the block.
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     const EntityCommon& begin = common(*it);
     w.key("layer");
     if (begin.layer.empty())

@@ -7,6 +7,9 @@
 # damaged copies of them all.
 #   tools/compare_builds.sh BASE          BASE: a commit, built as it was
 #   DAMAGED=200 tools/compare_builds.sh BASE   fewer damaged copies
+#   KNOWN=FILE tools/compare_builds.sh BASE     FILE names inputs (as build/compare/list
+#                                               has them, one a line, '#' for comments)
+#                                               whose outputs differ on purpose
 # The base is built from `git archive` into build/compare/base (kept for
 # the next run of the same commit), this tree into build/ (Release). The
 # inputs and outputs go to build/compare. Exit status 0 when every output
@@ -123,10 +126,18 @@ compare_with base "$base/build/karvel" "$base/build/export/karvel-export" "$base
 compare_with new build/karvel build/export/karvel-export build/check/karvel-check "$work/entity_dump.new"
 
 inputs_count=$(wc -l <"$work/list")
-if diff -rq "$work/out.base" "$work/out.new" >"$work/differences"; then
-  echo "compare_builds: $inputs_count inputs, $(ls "$work/out.new" | wc -l) outputs, all the same as $base_rev"
+diff -rq "$work/out.base" "$work/out.new" >"$work/differences" || true
+# The inputs whose outputs differ, by name.
+grep -o 'out.new/[0-9]*' "$work/differences" | cut -d/ -f2 | sort -un |
+  while read -r n; do sed -n "${n}p" "$work/list"; done >"$work/differing"
+known=${KNOWN:-/dev/null}
+unexpected=$(grep -vxFf <(grep -v '^#' "$known" | sed '/^$/d') "$work/differing" || true)
+expected=$(($(wc -l <"$work/differing") - $(printf '%s' "$unexpected" | grep -c . || true)))
+if [ -z "$unexpected" ]; then
+  echo "compare_builds: $inputs_count inputs, $(ls "$work/out.new" | wc -l) outputs, all the same as $base_rev" \
+    "but those of $expected named in ${KNOWN:-no file}"
   exit 0
 fi
 echo "compare_builds: outputs differ from $base_rev (list in $work/differences; inputs by number in $work/list):"
-head -20 "$work/differences"
+printf '%s\n' "$unexpected" | head -20
 exit 1

@@ -204,7 +204,7 @@ Error Painter::paint(Canvas& canvas) {
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
   Error error;
-  for (const Entity& entity : drawing_.entities(error)) {
+  for (EntityRef entity : drawing_.entities(error)) {
     if (options_.on_entity) options_.on_entity(common(entity), details_ ? 1 : 0);
     feed(entity, model_, model_sequence_, canvas);
   }
@@ -212,35 +212,35 @@ Error Painter::paint(Canvas& canvas) {
   return error;
 }
 
-void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
+void Painter::paint_entity(EntityRef entity, Canvas& canvas) {
   details_ = canvas.wants_details();
   feed(entity, model_, model_sequence_, canvas);
 }
 
 void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
 
-void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
+void Painter::feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const EntityCommon& c = common(entity);
   // Erased entities stay in the file; paper space is not model space.
   if (c.deleted || (c.paperspace && ctx.depth == 0)) return;
   if (seq.polyline.active) {
-    if (const auto* vertex = std::get_if<Vertex>(&entity)) {
+    if (const auto* vertex = entity.get_if<Vertex>()) {
       add_vertex(*vertex, ctx, seq.polyline, canvas);
       return;
     }
     finish_polyline(seq.polyline, canvas);
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    if (entity.holds<SequenceEnd>()) return;
   }
   if (seq.insert_open) {
-    if (const auto* attribute = std::get_if<Attribute>(&entity)) {
+    if (const auto* attribute = entity.get_if<Attribute>()) {
       paint(*attribute, ctx, seq, canvas);
       return;
     }
     canvas.close_group();
     seq.insert_open = false;
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    if (entity.holds<SequenceEnd>()) return;
   }
-  std::visit([&](const auto& e) { paint(e, ctx, seq, canvas); }, entity);
+  entity.visit([&](const auto& e) { paint(e, ctx, seq, canvas); });
 }
 
 void Painter::finish(Sequence& seq, Canvas& canvas) {
@@ -573,7 +573,7 @@ const std::vector<Entity>* Painter::cached(const Block& b) {
   if (uncached_.count(&b) || cached_entities_ >= kCacheEntities) return nullptr;
   std::vector<Entity> entities;
   Error error;
-  for (const Entity& entity : drawing_.block_entities(b, error)) {
+  for (EntityRef entity : drawing_.block_entities(b, error)) {
     if (cached_entities_ + entities.size() >= kCacheEntities) {
       uncached_.emplace(&b, true);
       return nullptr;
@@ -594,8 +594,8 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   ctx.m = m;
   open_blocks_.push_back(b);
   Sequence seq;
-  auto draw = [&](const Entity& entity) {
-    if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) return true;
+  auto draw = [&](EntityRef entity) {
+    if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) return true;
     if (block_entities_left_ == 0) return false;
     --block_entities_left_;
     feed(entity, ctx, seq, canvas);
@@ -603,11 +603,11 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   };
   bool whole = true;
   if (const std::vector<Entity>* entities = cached(*b)) {
-    for (const Entity& entity : *entities)
+    for (EntityRef entity : *entities)
       if (!(whole = draw(entity))) break;
   } else {
     Error error;
-    for (const Entity& entity : drawing_.block_entities(*b, error))
+    for (EntityRef entity : drawing_.block_entities(*b, error))
       if (!(whole = draw(entity))) break;
   }
   finish(seq, canvas);

@@ -30,7 +30,7 @@ class Painter {
 
   // One entity of model space, as paint() draws it; a polyline's vertices
   // and an insert's attributes are fed in turn, then finish_entities().
-  void paint_entity(const Entity& entity, Canvas& canvas);
+  void paint_entity(EntityRef entity, Canvas& canvas);
   void finish_entities(Canvas& canvas);
 
   const std::vector<DashArray>& dashes() const { return dashes_; }
@@ -70,7 +70,7 @@ class Painter {
     bool insert_open = false;  // an insert whose attributes follow
   };
 
-  void feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas);
   void finish(Sequence& seq, Canvas& canvas);
 
   void paint(const Line& e, const Context& ctx, Sequence& seq, Canvas& canvas);
