@@ -28,7 +28,7 @@ const char kUsage[] =
     "Usage: karvel-check [--json | --jsonl] [-q] DRAWING...\n"
     "Identifies each drawing from its bytes and tells whether it is sound:\n"
     "  NAME: STATUS (VERSION, fmt/NN), then one line per finding.\n"
-    "Statuses: valid, damaged, unreadable, unsupported.\n"
+    "Statuses: valid, damaged, unreadable, unsupported, not-a-drawing.\n"
     "\n"
     "  --json     one JSON document for the run\n"
     "  --jsonl    one JSON object per drawing, one per line\n"

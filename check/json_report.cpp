@@ -1,30 +1,10 @@
 #include "check/json_report.h"
 
+#include <karvel/text.h>
 #include <karvel/version.h>
 
 namespace karvel::check {
 namespace {
-
-// The length of the UTF-8 sequence that starts `text` at `i`, or 0 when
-// none does.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  std::size_t n = 0;
-  std::uint32_t min = 0;
-  if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
-  else return 0;
-  if (i + n > text.size()) return 0;
-  std::uint32_t cp = b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(text[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void append_escape(std::string& out, unsigned value) {
   static const char digits[] = "0123456789abcdef";
@@ -46,7 +26,9 @@ void append_optional(std::string& out, const std::string& text) {
 }
 
 void append_finding(std::string& out, const Finding& f) {
-  out += "{\"severity\":";
+  out += "{\"code\":";
+  append_json_string(out, code_text(f.code));
+  out += ",\"severity\":";
   append_json_string(out, severity_name(f.severity));
   out += ",\"section\":";
   append_json_string(out, section_name(f.section));
@@ -78,12 +60,14 @@ void append_json_string(std::string& out, std::string_view text) {
       append_escape(out, b);
     } else if (b < 0x80) {
       out += static_cast<char>(b);
-    } else if (const std::size_t n = utf8_length(text, i); n > 0) {
-      out.append(text.substr(i, n));
-      i += n;
-      continue;
     } else {
-      append_escape(out, b);
+      // Findings are UTF-8; a file name may not be, and its bytes that
+      // start no UTF-8 sequence are written as U+FFFD.
+      const std::size_t start = i;
+      const char32_t point = next_utf8(text, i);
+      if (point == 0xFFFD && i - start == 1) out += "\xEF\xBF\xBD";
+      else out.append(text.substr(start, i - start));
+      continue;
     }
     ++i;
   }
@@ -146,13 +130,13 @@ void JsonDocument::add(const CheckResult& result) {
 }
 
 void JsonDocument::finish() {
-  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3];
+  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3] + counts_[4];
   std::fprintf(out_,
                "\n],\"summary\":{\"drawings\":%llu,\"valid\":%llu,\"damaged\":%llu,\"unreadable\":%llu,"
-               "\"unsupported\":%llu}}\n",
+               "\"unsupported\":%llu,\"not-a-drawing\":%llu}}\n",
                static_cast<unsigned long long>(all), static_cast<unsigned long long>(counts_[0]),
                static_cast<unsigned long long>(counts_[1]), static_cast<unsigned long long>(counts_[2]),
-               static_cast<unsigned long long>(counts_[3]));
+               static_cast<unsigned long long>(counts_[3]), static_cast<unsigned long long>(counts_[4]));
 }
 
 }  // namespace karvel::check

@@ -32,7 +32,7 @@ class JsonDocument {
  private:
   std::FILE* out_;
   bool first_ = true;
-  std::uint64_t counts_[4] = {};  // by Status
+  std::uint64_t counts_[5] = {};  // by Status
 };
 
 }  // namespace karvel::check

@@ -23,7 +23,7 @@ void print_text(const CheckResult& r, std::FILE* out) {
   std::fputc('\n', out);
 
   for (const Finding& f : r.findings.kept()) {
-    std::fprintf(out, "  %s: %s", severity_name(f.severity), section_name(f.section));
+    std::fprintf(out, "  %s %s: %s", severity_name(f.severity), code_text(f.code).c_str(), section_name(f.section));
     if (f.offset >= 0) std::fprintf(out, " at %s", hex(f.offset).c_str());
     std::fprintf(out, ": %s", f.message.c_str());
     if (!f.expected.empty()) std::fprintf(out, " (expected %s, found %s)", f.expected.c_str(), f.found.c_str());

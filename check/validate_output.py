@@ -79,7 +79,7 @@ def main():
         summary = document["summary"]
         if summary["drawings"] != len(files) or len(document["drawings"]) != len(files):
             sys.exit("the summary counts %d drawings of %d" % (summary["drawings"], len(files)))
-        for s in ("valid", "damaged", "unreadable", "unsupported"):
+        for s in ("valid", "damaged", "unreadable", "unsupported", "not-a-drawing"):
             if summary[s] != sum(1 for d in document["drawings"] if d["status"] == s):
                 sys.exit("the summary miscounts %s drawings" % s)
         if status != (0 if summary["valid"] == len(files) else 1):

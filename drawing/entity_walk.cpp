@@ -82,6 +82,16 @@ EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& erro
 
 EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
+std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
+  if (!ended_before_start_) return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_);
+  // A walk that yields nothing yields nothing again, and says so again.
+  const Error why = error_;
+  auto walk = std::make_unique<EntityWalk>(owner_, error_, nullptr, 0, 0);
+  walk->end_now();
+  error_ = why;
+  return walk;
+}
+
 void EntityWalk::start() {
   started_ = true;
   reader_ = open_reader(drawing_, error_);
@@ -102,12 +112,10 @@ void EntityWalk::start() {
 
   DrawingSlot& slot = reader_->slot();
   if (block_ == nullptr) {
-    record_warnings_ = !drawing_.entity_walk_warned;
-    drawing_.entity_walk_warned = true;
+    record_warnings_ = drawing_.claim_walk_warnings(Drawing::Impl::kEntitySection);
     start_entity_scan(*reader_);
   } else {
-    record_warnings_ = !drawing_.block_walk_warned[block_index_];
-    drawing_.block_walk_warned[block_index_] = true;
+    record_warnings_ = drawing_.claim_walk_warnings(block_index_);
     slot.block_definition = definition_;
     slot.current_stream = &slot.main_stream;
     start_block_walk(*reader_);
@@ -121,9 +129,11 @@ void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
 
-Section EntityWalk::section_of_stream() const {
+Section EntityWalk::section_of_stream() const { return section_of(reader_->slot().current_stream); }
+
+Section EntityWalk::section_of(const Stream* stream) const {
   const DrawingSlot& slot = reader_->slot();
-  if (slot.current_stream == &slot.extra_stream) return Section::extra_entities;
+  if (stream == &slot.extra_stream) return Section::extra_entities;
   if (slot.block_walk) return Section::blocks;
   return Section::entities;
 }
@@ -135,7 +145,11 @@ EntityPlace EntityWalk::place_of(const Stream* stream) const {
 }
 
 void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
-  error_ = drawing_.error(kind, section_of_stream(), offset, std::move(message));
+  fail_in(section_of_stream(), kind, offset, std::move(message));
+}
+
+void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message) {
+  error_ = drawing_.error(kind, section, offset, std::move(message));
   if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
 }
 
@@ -176,6 +190,10 @@ bool EntityWalk::step_in_window() {
   const std::int64_t offset = framed_.offset(i, run);
   const DrawingSlot& slot = reader_->slot();
   const bool in_extra = run.stream == &slot.extra_stream;
+  const bool jumped = i == run.first && run.jump_offset >= 0;
+  // The jump that led to a run lies in the run before it.
+  const Stream* const from_stream = jumped ? framed_.runs[run_ - 1].stream : run.stream;
+  if (came_back(offset, h.stored_length, jumped, from_stream, run.jump_offset)) return false;
   if (block_ != nullptr && left_definition(h.type_byte & 0x7F, offset, in_extra)) return false;
   check_layer(offset, h.layer_index);
   const std::size_t body_length = framed_.bodies[i];
@@ -188,7 +206,7 @@ bool EntityWalk::step_in_window() {
   EntityCommon& c = const_cast<EntityCommon&>(*current_);
   c.offset = offset;
   c.size = h.stored_length;
-  if (i == run.first && run.jump_offset >= 0) set_jumps(c, run.jump_offset, run.jump_bytes);
+  if (jumped) set_jumps(c, run.jump_offset, run.jump_bytes);
   else set_jumps(c, -1, 0);
   return true;
 }
@@ -197,14 +215,17 @@ bool EntityWalk::step_alone() {
   Reader& reader = *reader_;
   DrawingSlot& slot = reader.slot();
   EntityRecord& e = reader.entity;
-  const std::int64_t from = slot.current_stream->position();
+  const Stream* const from_stream = slot.current_stream;
+  const std::int64_t from = from_stream->position();
   if (!next_entity(reader)) {
     finish(from);
     return false;
   }
   Stream& stream = *slot.current_stream;
   const EntityPlace place = place_of(&stream);
+  const bool jumped = e.jumps_from >= 0;
   if (framing::is_one_byte_type(e.type)) {
+    if (came_back(e.offset, 1, jumped, from_stream, from)) return false;
     OtherRecord& r = objects_.one_byte;
     r.type_code = e.type;
     r.deleted = e.deleted;
@@ -219,6 +240,7 @@ bool EntityWalk::step_alone() {
   const std::int64_t offset = e.offset;
   const std::int64_t framed = e.header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (came_back(offset, framed, jumped, from_stream, from)) return false;
   if (block_ != nullptr && left_definition(e.type, offset, &stream == &slot.extra_stream)) return false;
   if (e.stored_length < e.header_length && noting())
     warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
@@ -256,7 +278,7 @@ bool EntityWalk::step_alone() {
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
-    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
+    fail(ErrorKind::read_failed, offset, read_error_text(stream.read_error()));
     done_ = true;
     return false;
   }
@@ -323,6 +345,28 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
   return false;
 }
 
+// A record that starts inside bytes the walk framed before ends it: from
+// there on it would meet the same records again, without end where the
+// jumps lead round in a cycle.
+bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream,
+                           std::int64_t from) {
+  if (walked_runs_.take(offset, offset + size)) [[likely]]
+    return false;
+  // The damage is the jump's target: the error lies at the jump.
+  if (jumped)
+    fail_in(section_of(from_stream), ErrorKind::damaged, from,
+            format_text("the jump at 0x%llX leads back to the record at 0x%llX, walked before: the records lead round "
+                        "in a cycle",
+                        hex(from), hex(offset)));
+  else
+    fail(ErrorKind::damaged, offset,
+         format_text("the record at 0x%llX starts inside the records walked before it: the records lead round in a "
+                     "cycle",
+                     hex(offset)));
+  done_ = true;
+  return true;
+}
+
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
 void EntityWalk::finish(std::int64_t from) {
@@ -334,7 +378,7 @@ void EntityWalk::finish(std::int64_t from) {
   const std::int64_t file_size = drawing_.file_size;
   const SectionDirectory& dir = slot.directory;
   if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, at, std::strerror(read_error));
+    fail(ErrorKind::read_failed, at, read_error_text(read_error));
     return;
   }
   const EntityRecord& e = reader.entity;
@@ -400,6 +444,8 @@ EntityRange& EntityRange::operator=(EntityRange&&) noexcept = default;
 EntityRange::~EntityRange() = default;
 
 EntityRange::iterator EntityRange::begin() {
+  // A second begin() is a new walk, not the rest of the old one.
+  if (walk_->started()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
   return iterator(walk_.get());
 }
@@ -415,21 +461,43 @@ EntityRange Drawing::entities(Error& error) const {
   return EntityRange(std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0));
 }
 
+namespace {
+
+// The index of `block` in the drawing's table: a record of the table lies
+// inside its vector; a copy is found by where its record lies in the file,
+// which no two records share. npos for a block of no such record.
+std::size_t index_of(const std::vector<Block>& blocks, const Block& block) {
+  const std::less<const Block*> before;
+  if (!blocks.empty() && !before(&block, blocks.data()) && before(&block, blocks.data() + blocks.size()))
+    return static_cast<std::size_t>(&block - blocks.data());
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].offset == block.offset && blocks[i].name == block.name) return i;
+  return static_cast<std::size_t>(-1);
+}
+
+// A walk that yields nothing and says why.
+std::unique_ptr<EntityWalk> make_empty_walk(const std::shared_ptr<Drawing::Impl>& d, Error& error,
+                                            const char* message) {
+  auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
+  walk->end_now();
+  error = d->error(ErrorKind::damaged, Section::blocks, -1, message);
+  return walk;
+}
+
+}  // namespace
+
 EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const Impl& d = *impl_;
-  // A record of this drawing's table lies inside its vector.
-  const std::less<const Block*> before;
-  const bool ours = !d.blocks.empty() && !before(&block, d.blocks.data()) &&
-                    before(&block, d.blocks.data() + d.blocks.size());
-  const std::size_t index = ours ? static_cast<std::size_t>(&block - d.blocks.data()) : 0;
-  if (!ours) {
-    // Not a block of this drawing: an empty walk that says so.
-    auto walk = std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0);
-    walk->end_now();
-    error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
-    return EntityRange(std::move(walk));
-  }
-  return EntityRange(std::make_unique<EntityWalk>(impl_, error, &block, d.block_definitions[index], index));
+  const std::size_t index = index_of(d.blocks, block);
+  if (index >= d.blocks.size())
+    return EntityRange(make_empty_walk(impl_, error, "the block is not one of this drawing's"));
+  return EntityRange(std::make_unique<EntityWalk>(impl_, error, &d.blocks[index], d.block_definitions[index], index));
+}
+
+EntityRange Drawing::block_entities(std::string_view name, Error& error) const {
+  const Block* block = find_block(name);
+  if (block == nullptr) return EntityRange(make_empty_walk(impl_, error, "the drawing has no block of that name"));
+  return block_entities(*block, error);
 }
 
 EntityCounts Drawing::count_entities(Error& error) const {
@@ -449,7 +517,7 @@ EntityCounts Drawing::count_entities(Error& error) const {
     counts.deleted[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b + 128]);
   }
   if (const int read_error = drawing_read_error(*reader))
-    error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
+    error = d.error(ErrorKind::read_failed, Section::entities, -1, read_error_text(read_error));
   else if (reader->slot().walk_bytes > d.file_size)
     error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
                     "the records lead round in a cycle");

@@ -137,7 +137,7 @@ void print_write_error(std::FILE* err, int cause) {
 }
 
 void print_read_error(std::FILE* err, const char* name, int cause) {
-  std::fprintf(err, "\nkarvel: %s: read error: %s\n", name, std::strerror(cause));
+  std::fprintf(err, "\nkarvel: %s: read error: %s\n", name, read_error_text(cause));
 }
 
 void print_memory_failure(std::FILE* err, const char* name) {

@@ -8,6 +8,7 @@
 
 #include "export/formats.h"
 #include "export/text_encoding.h"
+#include "export/write_context.h"
 
 namespace karvel::exporter {
 
@@ -16,6 +17,7 @@ struct ExportOptions {
   std::string output;     // -o FILE; "-" is standard output
   std::string directory;  // -d DIR
   CodePage code_page = CodePage::cp437;
+  PictureRequest picture;  // --width, --height, --background, --page, --max-output
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -90,7 +90,7 @@ class Run {
 
   // Opens a drawing; one that cannot be read is reported.
   std::unique_ptr<Drawing> open(const std::string& path) {
-    Expected<Drawing> drawing = Drawing::open(path);
+    Expected<Drawing> drawing = Drawing::open(path, OpenOptions{options_.code_page});
     if (!drawing) {
       message(path, open_failure_text(drawing.error()));
       return nullptr;
@@ -98,12 +98,15 @@ class Run {
     return std::make_unique<Drawing>(std::move(drawing).value());
   }
 
-  void write(std::size_t index, const Drawing& drawing, Output& output) {
+  // False when the writer refused its output, which is then not to be
+  // kept.
+  bool write(std::size_t index, const Drawing& drawing, Output& output) {
     const std::string& path = options_.drawings[index];
     progress_.start(index, path, drawing.file_size());
     WriteContext context;
     context.code_page = options_.code_page;
     context.progress = &progress_;
+    context.picture = options_.picture;
     options_.format->write(drawing, output.stream(), context);
     progress_.drawing_done();
     if (context.walk_error) {
@@ -115,6 +118,9 @@ class Run {
       message(path, std::string(section_name(e.section)) + where + ": " + e.message +
                         " (the walk stopped there; the output holds what came before)");
     }
+    if (context.refused.empty()) return true;
+    message(path, context.refused);
+    return false;
   }
 
   // Every drawing into one output, one line each.
@@ -151,7 +157,8 @@ class Run {
       if (!drawing) continue;
       std::unique_ptr<Output> output = open_output(target);
       if (!output) continue;
-      write(i, *drawing, *output);
+      // A refused output is dropped: a file's temporary goes with it.
+      if (!write(i, *drawing, *output)) continue;
       std::string error;
       if (!output->finish(error)) {
         message(output->name(), error);

@@ -105,22 +105,28 @@ void diagnostic(JsonWriter& w, const Warning& warning) {
   w.end_object();
 }
 
-void write_document(const Drawing& drawing, std::ostream& out, WriteContext& context, bool line_breaks) {
-  TextSink sink(out);
-  ExportNotes notes;
-  JsonWriter w(sink, context.code_page, notes, line_breaks);
+// The members before the walks: the file, its version, the header and
+// the tables.
+void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContext& context) {
   const Header& header = drawing.header();
-
-  w.begin_object();
   w.key("file");
   w.utf8_text(drawing.path());
   w.member_text("version", version_text(header.version));
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));
   w.member_integer("file_size", drawing.file_size());
-  note_section_extents(drawing, notes);
   write_json_header(w, drawing);
   write_json_tables(w, drawing);
+}
+
+void write_document(const Drawing& drawing, std::ostream& out, WriteContext& context, bool line_breaks) {
+  TextSink sink(out);
+  ExportNotes notes;
+  JsonWriter w(sink, context.code_page, notes, line_breaks);
+
+  w.begin_object();
+  note_section_extents(drawing, notes);
+  write_head_members(w, drawing, context);
 
   Skipped skipped;
   w.key("blocks");
@@ -172,6 +178,17 @@ void write_json(const Drawing& drawing, std::ostream& out, WriteContext& context
 
 void write_json_line(const Drawing& drawing, std::ostream& out, WriteContext& context) {
   write_document(drawing, out, context, false);
+}
+
+void write_json_head(const Drawing& drawing, std::ostream& out, const WriteContext& context) {
+  TextSink sink(out);
+  ExportNotes notes;
+  JsonWriter w(sink, context.code_page, notes, false);
+  w.begin_object();
+  write_head_members(w, drawing, context);
+  w.end_object();
+  w.end_document();
+  sink.flush();
 }
 
 }  // namespace karvel::exporter
