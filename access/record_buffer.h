@@ -179,6 +179,8 @@ class BodyCursor {
     at_ += n;
     return text;
   }
+  // Where the next field starts, from the body's start.
+  std::size_t position() const { return at_; }
 
  private:
   template <std::size_t kWidth>

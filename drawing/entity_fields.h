@@ -174,9 +174,16 @@ struct BlockBeginOut : KindOut<BlockBegin> {
   void block_name(std::string_view s) { assign(k_.name, s); }
 };
 
+// Whether a sequence (of vertices, or of attributes) is open: an insert
+// with attributes and a polyline open one, a sequence end closes it, and
+// an open one's end carries a value more.
 struct InsertOut : KindOut<Insert> {
-  using KindOut::KindOut;
-  void attributes_follow(bool on) { k_.attributes_follow = on; }
+  InsertOut(Insert& k, const Drawing::Impl& d, bool& open) : KindOut(k, d), open_(open) {}
+  bool& open_;
+  void attributes_follow(bool on) {
+    k_.attributes_follow = on;
+    if (on) open_ = true;
+  }
   void block_index(std::uint16_t v) {
     k_.block_index = v;
     k_.name = name_at(d_.blocks, v);
@@ -192,18 +199,20 @@ struct InsertOut : KindOut<Insert> {
   void row_spacing(double v) { k_.row_spacing = v; }
 };
 
-// A sequence end has no fields; whether the sequence was open is the
-// reader's business, and its value is read by no one.
+// A sequence end has no fields of its own; the value an open one carries
+// is read by no one, but it takes bytes of the body.
 struct SequenceEndOut : KindOut<SequenceEnd> {
-  using KindOut::KindOut;
+  SequenceEndOut(SequenceEnd& k, const Drawing::Impl& d, bool& open) : KindOut(k, d), open_(open) {}
+  bool& open_;
   void at_elevation(double) {}
-  bool sequence_open() const { return false; }
-  void close_sequence() {}
+  bool sequence_open() const { return open_; }
+  void close_sequence() { open_ = false; }
 };
 
 struct PolylineOut : KindOut<Polyline> {
-  using KindOut::KindOut;
-  void open_polyline(double) {}
+  PolylineOut(Polyline& k, const Drawing::Impl& d, bool& open) : KindOut(k, d), open_(open) {}
+  bool& open_;
+  void open_polyline(double) { open_ = true; }
   void polyline_flags(std::uint8_t v) { k_.polyline_flags = v; }
   void start_width(double v) { k_.start_width = v; }
   void end_width(double v) { k_.end_width = v; }
@@ -296,6 +305,7 @@ struct EntityObjects {
   Viewport viewport;
   OtherRecord other;     // a record with a body whose kind the version does not define
   OtherRecord one_byte;  // a one-byte record: its type and place alone
+  bool sequence_open = false;  // a polyline's or an insert's sequence has not ended yet
 };
 
 // The destination that the layouts' dispatch asks for each kind.
@@ -311,11 +321,11 @@ class EntityFields {
   CornersOut<Trace> trace() { return {o_.trace, d_}; }
   CornersOut<Solid> solid() { return {o_.solid, d_}; }
   BlockBeginOut block_begin() { return {o_.block_begin, d_}; }
-  InsertOut insert() { return {o_.insert, d_}; }
+  InsertOut insert() { return {o_.insert, d_, o_.sequence_open}; }
   TextOut<AttributeDefinition> attribute_definition() { return {o_.attribute_definition, d_}; }
   TextOut<Attribute> attribute() { return {o_.attribute, d_}; }
-  SequenceEndOut sequence_end() { return {o_.sequence_end, d_}; }
-  PolylineOut polyline() { return {o_.polyline, d_}; }
+  SequenceEndOut sequence_end() { return {o_.sequence_end, d_, o_.sequence_open}; }
+  PolylineOut polyline() { return {o_.polyline, d_, o_.sequence_open}; }
   VertexOut vertex() { return {o_.vertex, d_}; }
   Line3DOut line3d() { return {o_.line3d, d_}; }
   CornersOut<Face3D> face3d() { return {o_.face3d, d_}; }

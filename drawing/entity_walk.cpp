@@ -201,9 +201,10 @@ bool EntityWalk::step_in_window() {
   // The items lie between the byte count after the header and the body.
   const std::uint8_t* const items = p + h.header_length + 2;
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
-  decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length, body, body_length,
-         place_of(run.stream));
+  const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
+                                   body, body_length, place_of(run.stream));
   EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  c.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
   c.size = h.stored_length;
   if (jumped) set_jumps(c, run.jump_offset, run.jump_bytes);
@@ -269,9 +270,11 @@ bool EntityWalk::step_alone() {
     body = body_.get();
   }
   if (length > kept) stream.skip(length - kept);
-  decode(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)), e.flags, e.layer_index, e.options,
-         e.extra_flags, items_.get(), items_length, body, body_length, place);
+  const std::size_t taken =
+      decode(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)), e.flags, e.layer_index, e.options,
+             e.extra_flags, items_.get(), items_length, body, body_length, place);
   EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  c.bytes_over = static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
   set_jumps(c, e.jumps_from, e.jumps_bytes);
@@ -285,7 +288,7 @@ bool EntityWalk::step_alone() {
   return true;
 }
 
-void EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
+std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
                         std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length,
                         const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
   layouts::RecordContext context;
@@ -311,6 +314,7 @@ void EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_
   layouts::decode_common(in, context, common);
   fields::EntityFields out(objects_, drawing_);
   layouts::decode_type(layout, in, context, out);
+  return in.position();
 }
 
 void EntityWalk::check_layer(std::int64_t offset, std::uint16_t layer_index) {

@@ -47,8 +47,10 @@ class EntityWalk {
   bool step_in_window();
   // The next record through next_entity, read piece by piece.
   bool step_alone();
-  // Decodes a record with a body whose items and body lie in memory.
-  void decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
+  // Decodes a record with a body whose items and body lie in memory;
+  // returns the bytes of the body its fields take (or would take, past
+  // its end).
+  std::size_t decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
               std::size_t body_length, EntityPlace place);
   // Whether the record's layer index names a layer.

@@ -38,7 +38,10 @@ cmake --build "$base/build" -j"$(nproc)" --target karvel karvel-export karvel-ch
 
 # The library dump, the same source built against each library.
 dump() {  # TREE BUILD OUT
-  g++ -std=c++20 -O2 -I"$1/drawing/include" bench/entity_dump.cpp "$2/libkarvel.a" -o "$3"
+  local library=$2/libkarvel.a
+  [ -f "$2/drawing/libkarvel.a" ] && library=$2/drawing/libkarvel.a
+  cmake --build "$2" --target karvel_drawing >/dev/null
+  g++ -std=c++20 -O2 -I"$1/drawing/include" bench/entity_dump.cpp "$library" -o "$3"
 }
 dump . build "$work/entity_dump.new"
 dump "$base/src" "$base/build" "$work/entity_dump.base"
