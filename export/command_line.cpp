@@ -16,6 +16,7 @@ struct OptionEntry {
 constexpr OptionEntry kOptions[] = {
     {'f', "format", true}, {'o', "output", true},    {'d', "directory", true}, {'c', "codepage", true},
     {'q', "quiet", false}, {'h', "help", false},     {'V', "version", false},
+    {'C', "dxf-codepage", true}, {'S', "strict", false},
     // The pictures' settings, long names only.
     {'W', "width", true},  {'H', "height", true},    {'B', "background", true}, {'P', "page", true},
     {'M', "max-output", true},
@@ -23,7 +24,7 @@ constexpr OptionEntry kOptions[] = {
 
 // Options that have a long name only.
 bool long_only(const OptionEntry& option) {
-  return std::string_view("cVWHBPM").find(option.short_name) != std::string_view::npos;
+  return std::string_view("cVWHBPMCS").find(option.short_name) != std::string_view::npos;
 }
 
 const OptionEntry* find_short(char name) {
@@ -97,6 +98,17 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
       options.code_page = *page;
       return {};
     }
+    case 'C': {
+      if (value == "raw") {
+        options.dxf_code_page.reset();
+        return {};
+      }
+      const std::optional<CodePage> page = parse_code_page(value);
+      if (!page) return "unknown DXF code page '" + std::string(value) + "' (1252, 850, 437, raw)";
+      options.dxf_code_page = *page;
+      return {};
+    }
+    case 'S': options.strict = true; return {};
     case 'W': return parse_pixels("width", value, options.picture.width);
     case 'H': return parse_pixels("height", value, options.picture.height);
     case 'B': {
@@ -211,7 +223,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
 std::string usage_text() {
   return "usage: karvel-export [-f " + format_names("|") +
-         "] [-o FILE | -d DIR] [--codepage CP] [picture options] [-q] DRAWING...\n"
+         "] [-o FILE | -d DIR] [--codepage CP] [--dxf-codepage CP] [--strict] [picture options] [-q]\n"
+         "                     DRAWING...\n"
          "       karvel-export --help | --version\n";
 }
 
@@ -228,6 +241,10 @@ std::string help_text() {
       "  -d, --directory DIR    write DIR/NAME.json (.dxf) for each drawing, NAME its file name without\n"
       "                         the extension\n"
       "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
+      "      --dxf-codepage CP  the code page of the DXF's texts, which it declares: 1252 (the default),\n"
+      "                         850, 437; characters it lacks as \\U+XXXX (%%d %%p %%c in texts); raw:\n"
+      "                         the drawing's bytes as they are, under the code page of --codepage\n"
+      "      --strict           exit status 1 where anything of a drawing could not be written\n"
       "  -q, --quiet            no progress line\n"
       "Pictures (svg, html, png, pdf):\n"
       "      --max-output BYTES the most a picture may write (K, M, G: units of 1024); past it the\n"

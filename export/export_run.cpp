@@ -61,11 +61,11 @@ class Run {
   }
 
  private:
-  void message(const std::string& name, const std::string& cause) {
+  void message(const std::string& name, const std::string& cause, bool failure = true) {
     progress_.clear();
     std::fprintf(streams_.err, "karvel-export: %s: %s\n", name.c_str(), cause.c_str());
     std::fflush(streams_.err);
-    status_ = 1;
+    if (failure) status_ = 1;
   }
 
   bool make_folder() {
@@ -105,10 +105,16 @@ class Run {
     progress_.start(index, path, drawing.file_size());
     WriteContext context;
     context.code_page = options_.code_page;
+    context.dxf_code_page = options_.dxf_code_page;
     context.progress = &progress_;
     context.picture = options_.picture;
     options_.format->write(drawing, output.stream(), context);
     progress_.drawing_done();
+    // What the output could not hold, once per kind; a failure under
+    // --strict.
+    for (const auto& [what, count] : context.left_out)
+      message(path, std::to_string(count) + " " + what + ": left out of the " + std::string(options_.format->name),
+              options_.strict);
     if (context.walk_error) {
       const Error& e = context.walk_error;
       char offset[kNumberTextSize];

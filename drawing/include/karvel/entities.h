@@ -427,6 +427,13 @@ class EntityRef {
   const Kind* get_if() const {
     return holds<Kind>() ? static_cast<const Kind*>(entity_) : nullptr;
   }
+  // The entity as the struct of its kind; throws std::bad_variant_access,
+  // as std::get does, for another kind.
+  template <class Kind>
+  const Kind& get() const {
+    if (!holds<Kind>()) throw std::bad_variant_access();
+    return *static_cast<const Kind*>(entity_);
+  }
   // Calls f with the entity as the struct of its kind, as std::visit does
   // with an Entity.
   template <class F>
