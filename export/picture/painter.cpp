@@ -16,6 +16,9 @@ constexpr double kTurn = 2 * kPi;
 // Coordinates beyond this are damage, not geometry: drawn, they would
 // make the picture's extents useless.
 constexpr double kFarthest = 1e15;
+// A dot of a linetype is drawn at least this part of the picture's larger
+// side long: two pixels of a picture 1000 wide.
+constexpr double kDotsPerSide = 500.0;
 // A polyline's path is written in parts of this many steps at most, so
 // that a polyline of any length takes bounded memory.
 constexpr std::size_t kChunkSteps = 4096;
@@ -123,7 +126,7 @@ void Painter::set_picture_size(double size) {
   if (!(ltscale > 0.0) || !std::isfinite(ltscale)) ltscale = 1.0;
   const auto& linetypes = drawing_.linetypes();
   for (std::size_t i = 0; i < linetypes.size(); ++i)
-    dashes_[i] = dash_array(linetypes[i].pattern, ltscale, size / 2000);
+    dashes_[i] = dash_array(linetypes[i].pattern, ltscale, size / 2000, size / kDotsPerSide);
 }
 
 int Painter::dash_of(std::string_view name) const {

@@ -173,6 +173,24 @@ PictureCase dashed_case() {
            empty(14, 0, "the second gap")}};
 }
 
+PictureCase dotted_case() {
+  DrawingBuilder d = framed(-2, -4, 42, 4);
+  LinetypeValues dot("DOT");
+  dot.description = ". . . .";
+  dot.pattern_length = 4;
+  dot.elements = {0, -4};
+  d.add_record(kLinetypeTable, linetype_record(kVersion, dot));
+  // Dots every 4 units from x = 0: each drawn as a short dash about its
+  // place, so that it shows.
+  d.add_entity(EntityBytes(kVersion, 1).linetype(1).xyz(0, 0, 0).xyz(40, 0, 0));
+  return {"dotted",
+          std::move(d),
+          {drawn(4, 0, "the second dot"),
+           drawn(20, 0, "the sixth dot"),
+           empty(2, 0, "between the first two dots"),
+           empty(18, 0, "between the fifth and the sixth")}};
+}
+
 }  // namespace
 
 std::vector<PictureCase> picture_cases() {
@@ -185,6 +203,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(solid_case());
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
+  cases.push_back(dotted_case());
   return cases;
 }
 
