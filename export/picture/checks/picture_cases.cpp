@@ -191,6 +191,23 @@ PictureCase dotted_case() {
            empty(18, 0, "between the fifth and the sixth")}};
 }
 
+PictureCase paper_space_case() {
+  // Left in paper space (TILEMODE 0), with a border and a circle there;
+  // model space holds a frame far away that does not show.
+  DrawingBuilder d = framed(100, 100, 140, 120);
+  d.vars.tilemode = 0;
+  const Point3 corners[5] = {{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {0, 20, 0}, {0, 0, 0}};
+  for (int i = 0; i < 4; ++i)
+    d.add_entity(EntityBytes(kVersion, 1).extra_word(1).xyz(corners[i].x, corners[i].y, 0).xyz(corners[i + 1].x, corners[i + 1].y, 0));
+  d.add_entity(EntityBytes(kVersion, 3).extra_word(1).xy(10, 10).f64(5));
+  return {"paper_space",
+          std::move(d),
+          {drawn(20, 0, "the border's lower side"),
+           drawn(15, 10, "the circle's right"),
+           empty(10, 10, "the circle's centre"),
+           empty(30, 10, "inside the border, right of the circle")}};
+}
+
 }  // namespace
 
 std::vector<PictureCase> picture_cases() {
@@ -204,6 +221,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
   cases.push_back(dotted_case());
+  cases.push_back(paper_space_case());
   return cases;
 }
 
