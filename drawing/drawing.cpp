@@ -22,6 +22,7 @@ std::string format_text(const char* format, ...) {
 }
 
 void Drawing::Impl::warn(Section section, std::int64_t offset, std::string message, Severity severity) const {
+  const std::lock_guard<std::mutex> guard(lock);
   ++warning_count;
   if (warnings.size() < kMaxKeptWarnings) warnings.push_back(Warning{severity, section, offset, std::move(message)});
 }
@@ -91,21 +92,14 @@ Error identification_failure(const Drawing::Impl& d) {
   return d.error(ErrorKind::not_a_drawing, Section::file, 0, "the file does not begin with a version text");
 }
 
-// The first byte behind the header, by version and level.
-std::int64_t header_end_of(std::int16_t version, std::uint16_t level) {
-  switch (version) {
-    case VER_AC1002: return level <= 104 ? 0x36F : 0x3A1;
-    case VER_AC1003: return 0x3D5;
-    case VER_AC1004: return level < 81 ? 0x3ED : 0x3EF;
-    case VER_AC1006: return 0x51E;
-    default: return level < 81 ? 0x6AF : level < 160 ? 0x6B1 : level <= 204 ? 0x6BD : 0x6BF;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
-  std::unique_ptr<Reader> reader = std::move(drawing.spare_reader);
+  std::unique_ptr<Reader> reader;
+  {
+    const std::lock_guard<std::mutex> guard(drawing.lock);
+    reader = std::move(drawing.spare_reader);
+  }
   if (!reader) {
     try {
       reader = std::make_unique<Reader>();
@@ -129,6 +123,7 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) 
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
   if (!reader) return;
   drawing_close(*reader);
+  const std::lock_guard<std::mutex> guard(drawing.lock);
   if (!drawing.spare_reader) drawing.spare_reader = std::move(reader);
 }
 
@@ -170,6 +165,27 @@ Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string
   return Impl::open(std::move(source), std::move(name), options);
 }
 
+Expected<Drawing> Drawing::open(std::vector<std::uint8_t>&& bytes, std::string name, const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = memory_source(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
+Expected<Drawing> Drawing::open_borrowed(std::span<const std::uint8_t> bytes, std::string name,
+                                         const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = borrowed_source(bytes);
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
 Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   d->file_size = d->source->size();
   Error error;
@@ -177,7 +193,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   if (!reader) return error;
   const DrawingSlot& slot = reader->slot();
   d->version_index = slot.version_index;
-  d->header_end = header_end_of(slot.version_index, slot.header_level);
+  d->header_end = slot.header_read_end;
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::header, -1, read_error_text(read_error));
   // The header read runs to its last field whatever the file holds; a
@@ -217,8 +233,14 @@ const std::vector<Ucs>& Drawing::ucs() const { return impl_->ucs; }
 const std::vector<Vport>& Drawing::vports() const { return impl_->vports; }
 const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
 const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
-const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
-std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
+std::vector<Warning> Drawing::warnings() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warnings;
+}
+std::uint64_t Drawing::warning_count() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warning_count;
+}
 
 const Layer* Drawing::current_layer() const {
   const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.clayer_index));
@@ -234,11 +256,21 @@ const Block* Drawing::block(std::size_t index) const {
   return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
 }
 
-const Block* Drawing::find_block(std::string_view name) const {
-  for (const Block& b : impl_->blocks)
-    if (b.name == name) return &b;
+namespace {
+
+template <class Record>
+const Record* find_named(const std::vector<Record>& records, std::string_view name) {
+  for (const Record& r : records)
+    if (r.name == name) return &r;
   return nullptr;
 }
+
+}  // namespace
+
+const Block* Drawing::find_block(std::string_view name) const { return find_named(impl_->blocks, name); }
+const Layer* Drawing::find_layer(std::string_view name) const { return find_named(impl_->layers, name); }
+const Linetype* Drawing::find_linetype(std::string_view name) const { return find_named(impl_->linetypes, name); }
+const TextStyle* Drawing::find_style(std::string_view name) const { return find_named(impl_->styles, name); }
 
 std::uint64_t EntityCounts::records() const {
   std::uint64_t n = 0;

@@ -391,7 +391,7 @@ TEST(Damage, EachFaultIsNamedWithItsPlace) {
     }
     EXPECT_EQ(error.kind, c.error) << c.name << ": " << error.message;
     ASSERT_FALSE(drawing->warnings().empty()) << c.name;
-    const Warning& w = drawing->warnings().front();
+    const Warning w = drawing->warnings().front();
     EXPECT_EQ(w.section, c.section) << c.name << ": " << w.message;
     EXPECT_NE(w.message.find(c.message), std::string::npos) << c.name << ": " << w.message;
     if (at >= 0) {
@@ -502,8 +502,14 @@ TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
   EXPECT_FALSE(error) << error.message;
 
-  // A block of another drawing (here a copy) walks nothing, and says so.
-  const Block stranger = *block;
+  // A copy of the record walks the same; a block of no record of this
+  // drawing (here one moved elsewhere) walks nothing, and says so.
+  const Block copy = *block;
+  std::vector<std::string> copied;
+  for (const Entity& e : drawing->block_entities(copy, error)) copied.push_back(type_name(e));
+  EXPECT_EQ(copied, kinds);
+  Block stranger = *block;
+  stranger.offset += 1;
   std::size_t walked = 0;
   for (const Entity& e : drawing->block_entities(stranger, error)) {
     (void)e;

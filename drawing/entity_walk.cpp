@@ -43,6 +43,16 @@ EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* 
 
 EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
+std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
+  if (!ended_before_start_) return std::make_unique<EntityWalk>(drawing_, error_, block_, definition_, block_index_);
+  // A walk that yields nothing yields nothing again, and says so again.
+  const Error why = error_;
+  auto walk = std::make_unique<EntityWalk>(drawing_, error_, nullptr, 0, 0);
+  walk->end_now();
+  error_ = why;
+  return walk;
+}
+
 void EntityWalk::start() {
   started_ = true;
   reader_ = open_reader(drawing_, error_);
@@ -52,12 +62,10 @@ void EntityWalk::start() {
   }
   DrawingSlot& slot = reader_->slot();
   if (block_ == nullptr) {
-    record_warnings_ = !drawing_.entity_walk_warned;
-    drawing_.entity_walk_warned = true;
+    record_warnings_ = drawing_.claim_walk_warnings(Drawing::Impl::kEntitySection);
     start_entity_scan(*reader_);
   } else {
-    record_warnings_ = !drawing_.block_walk_warned[block_index_];
-    drawing_.block_walk_warned[block_index_] = true;
+    record_warnings_ = drawing_.claim_walk_warnings(block_index_);
     slot.block_definition = definition_;
     slot.current_stream = &slot.main_stream;
     start_block_walk(*reader_);
@@ -170,6 +178,7 @@ bool EntityWalk::step() {
   decode_entity(reader);
   convert_entity(reader, drawing_, place, xdata_, current_);
   EntityCommon& c = common(current_);
+  c.bytes_over = static_cast<std::int32_t>(e.remaining) - static_cast<std::int32_t>(reader.record_buffer.cursor);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
   // The walk counts a record by its stored length, at least 8: what it
@@ -317,6 +326,8 @@ EntityRange& EntityRange::operator=(EntityRange&&) noexcept = default;
 EntityRange::~EntityRange() = default;
 
 EntityRange::iterator EntityRange::begin() {
+  // A second begin() is a new walk, not the rest of the old one.
+  if (walk_->started()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
   return iterator(walk_.get());
 }
@@ -332,21 +343,42 @@ EntityRange Drawing::entities(Error& error) const {
   return EntityRange(std::make_unique<EntityWalk>(*impl_, error, nullptr, 0, 0));
 }
 
+namespace {
+
+// The index of `block` in the drawing's table: a record of the table lies
+// inside its vector; a copy is found by where its record lies in the file,
+// which no two records share. npos for a block of no such record.
+std::size_t index_of(const std::vector<Block>& blocks, const Block& block) {
+  const std::less<const Block*> before;
+  if (!blocks.empty() && !before(&block, blocks.data()) && before(&block, blocks.data() + blocks.size()))
+    return static_cast<std::size_t>(&block - blocks.data());
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].offset == block.offset && blocks[i].name == block.name) return i;
+  return static_cast<std::size_t>(-1);
+}
+
+// A walk that yields nothing and says why.
+std::unique_ptr<EntityWalk> make_empty_walk(const Drawing::Impl& d, Error& error, const char* message) {
+  auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
+  walk->end_now();
+  error = d.error(ErrorKind::damaged, Section::blocks, -1, message);
+  return walk;
+}
+
+}  // namespace
+
 EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const Impl& d = *impl_;
-  // A record of this drawing's table lies inside its vector.
-  const std::less<const Block*> before;
-  const bool ours = !d.blocks.empty() && !before(&block, d.blocks.data()) &&
-                    before(&block, d.blocks.data() + d.blocks.size());
-  const std::size_t index = ours ? static_cast<std::size_t>(&block - d.blocks.data()) : 0;
-  if (!ours) {
-    // Not a block of this drawing: an empty walk that says so.
-    auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
-    walk->end_now();
-    error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
-    return EntityRange(std::move(walk));
-  }
-  return EntityRange(std::make_unique<EntityWalk>(d, error, &block, d.block_definitions[index], index));
+  const std::size_t index = index_of(d.blocks, block);
+  if (index >= d.blocks.size())
+    return EntityRange(make_empty_walk(d, error, "the block is not one of this drawing's"));
+  return EntityRange(std::make_unique<EntityWalk>(d, error, &d.blocks[index], d.block_definitions[index], index));
+}
+
+EntityRange Drawing::block_entities(std::string_view name, Error& error) const {
+  const Block* block = find_block(name);
+  if (block == nullptr) return EntityRange(make_empty_walk(*impl_, error, "the drawing has no block of that name"));
+  return block_entities(*block, error);
 }
 
 EntityCounts Drawing::count_entities(Error& error) const {

@@ -30,7 +30,9 @@ class EntityWalk {
   bool started() const { return started_; }
   void start();
   // Ends the walk before it begins: it yields nothing.
-  void end_now() { started_ = done_ = true; }
+  void end_now() { started_ = done_ = ended_before_start_ = true; }
+  // A new walk of the same records, from the first.
+  std::unique_ptr<EntityWalk> restarted() const;
 
  private:
   bool step();
@@ -65,6 +67,7 @@ class EntityWalk {
   bool started_definition_ = false;  // the block walk has met its block begin
   bool record_warnings_ = false;
   bool started_ = false;
+  bool ended_before_start_ = false;
   bool done_ = false;
 };
 

@@ -3,11 +3,13 @@
 //   karvel-export [-f json|jsonl|dxf] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...
 // parsed by hand, without global state, so that tests can run it as often
 // as they like.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "export/formats.h"
 #include "export/text_encoding.h"
+#include "export/write_context.h"
 
 namespace karvel::exporter {
 
@@ -16,6 +18,10 @@ struct ExportOptions {
   std::string output;     // -o FILE; "-" is standard output
   std::string directory;  // -d DIR
   CodePage code_page = CodePage::cp437;
+  // --dxf-codepage: what DXF texts are transcoded to; none: raw bytes.
+  std::optional<CodePage> dxf_code_page = CodePage::cp1252;
+  bool strict = false;  // --strict: what is left out makes status 1
+  PictureRequest picture;  // --width, --height, --background, --page, --max-output
   bool quiet = false;
   bool help = false;
   bool version = false;

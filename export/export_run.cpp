@@ -61,11 +61,11 @@ class Run {
   }
 
  private:
-  void message(const std::string& name, const std::string& cause) {
+  void message(const std::string& name, const std::string& cause, bool failure = true) {
     progress_.clear();
     std::fprintf(streams_.err, "karvel-export: %s: %s\n", name.c_str(), cause.c_str());
     std::fflush(streams_.err);
-    status_ = 1;
+    if (failure) status_ = 1;
   }
 
   bool make_folder() {
@@ -98,14 +98,23 @@ class Run {
     return std::make_unique<Drawing>(std::move(drawing).value());
   }
 
-  void write(std::size_t index, const Drawing& drawing, Output& output) {
+  // False when the writer refused its output, which is then not to be
+  // kept.
+  bool write(std::size_t index, const Drawing& drawing, Output& output) {
     const std::string& path = options_.drawings[index];
     progress_.start(index, path, drawing.file_size());
     WriteContext context;
     context.code_page = options_.code_page;
+    context.dxf_code_page = options_.dxf_code_page;
     context.progress = &progress_;
+    context.picture = options_.picture;
     options_.format->write(drawing, output.stream(), context);
     progress_.drawing_done();
+    // What the output could not hold, once per kind; a failure under
+    // --strict.
+    for (const auto& [what, count] : context.left_out)
+      message(path, std::to_string(count) + " " + what + ": left out of the " + std::string(options_.format->name),
+              options_.strict);
     if (context.walk_error) {
       const Error& e = context.walk_error;
       char offset[kNumberTextSize];
@@ -115,6 +124,9 @@ class Run {
       message(path, std::string(section_name(e.section)) + where + ": " + e.message +
                         " (the walk stopped there; the output holds what came before)");
     }
+    if (context.refused.empty()) return true;
+    message(path, context.refused);
+    return false;
   }
 
   // Every drawing into one output, one line each.
@@ -151,7 +163,8 @@ class Run {
       if (!drawing) continue;
       std::unique_ptr<Output> output = open_output(target);
       if (!output) continue;
-      write(i, *drawing, *output);
+      // A refused output is dropped: a file's temporary goes with it.
+      if (!write(i, *drawing, *output)) continue;
       std::string error;
       if (!output->finish(error)) {
         message(output->name(), error);
