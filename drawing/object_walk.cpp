@@ -53,11 +53,11 @@ class ObjectWalk {
         done_ = true;
         return;
       }
-      const Entity& entity = *it_;
+      const EntityRef entity = *it_;
       const SequencePlace place = tracker_.place(entity);
       if (place.ended && building_) {
         // The record ends the sequence: the object it ends first.
-        pending_entity_ = entity;
+        pending_entity_ = entity.copy();
         pending_place_ = place;
         pending_ = true;
         ++it_;
@@ -73,11 +73,11 @@ class ObjectWalk {
 
  private:
   // Takes one placed record; true when current_ is an object to yield.
-  bool take(const Entity& entity, const SequencePlace& place) {
+  bool take(EntityRef entity, const SequencePlace& place) {
     switch (place.step) {
       case SequenceStep::member:
-        if (const auto* vertex = std::get_if<Vertex>(&entity)) current_.vertices.push_back(*vertex);
-        else if (const auto* attribute = std::get_if<Attribute>(&entity)) current_.attributes.push_back(*attribute);
+        if (const auto* vertex = entity.get_if<Vertex>()) current_.vertices.push_back(*vertex);
+        else if (const auto* attribute = entity.get_if<Attribute>()) current_.attributes.push_back(*attribute);
         return false;
       case SequenceStep::close:
         if (!building_) return false;
@@ -100,20 +100,18 @@ class ObjectWalk {
     return false;
   }
 
-  void begin(const Entity& entity) {
-    current_.entity = entity;
+  void begin(EntityRef entity) {
+    current_.entity = entity.copy();
     current_.vertices.clear();
     current_.attributes.clear();
     current_.unended = false;
     current_.block = nullptr;
-    std::visit(
-        [this](const auto& e) {
-          if constexpr (requires { e.block_index; }) {
-            current_.block = drawing_.block(e.block_index);
-            if (current_.block == nullptr && !e.name.empty()) current_.block = drawing_.find_block(e.name);
-          }
-        },
-        entity);
+    entity.visit([this](const auto& e) {
+      if constexpr (requires { e.block_index; }) {
+        current_.block = drawing_.block(e.block_index);
+        if (current_.block == nullptr && !e.name.empty()) current_.block = drawing_.find_block(e.name);
+      }
+    });
   }
 
   const Drawing& drawing_;

@@ -11,13 +11,13 @@ void SequenceTracker::end_open(SequencePlace& place) {
   open_ = Open::none;
 }
 
-SequencePlace SequenceTracker::place(const Entity& entity) {
+SequencePlace SequenceTracker::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
   const bool live_open = open_ == Open::polyline || open_ == Open::insert;
-  const bool vertex = std::holds_alternative<Vertex>(entity);
-  const bool sequence_end = std::holds_alternative<SequenceEnd>(entity);
-  const auto* insert = std::get_if<Insert>(&entity);
-  const bool polyline = std::holds_alternative<Polyline>(entity);
+  const bool vertex = entity.holds<Vertex>();
+  const bool sequence_end = entity.holds<SequenceEnd>();
+  const auto* insert = entity.get_if<Insert>();
+  const bool polyline = entity.holds<Polyline>();
   const bool owns_sequence = polyline || (insert && insert->attributes_follow);
   SequencePlace place;
 
@@ -35,7 +35,7 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
     return place;
   }
 
-  if (vertex || std::holds_alternative<Attribute>(entity)) {
+  if (vertex || entity.holds<Attribute>()) {
     const Open owner = vertex ? Open::polyline : Open::insert;
     const Open erased_owner = vertex ? Open::erased_polyline : Open::erased_insert;
     if (open_ == owner) {
@@ -71,7 +71,7 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
     }
   }
 
-  if (live_open && std::holds_alternative<AttributeDefinition>(entity) && inside_ < kMaxInside) {
+  if (live_open && entity.holds<AttributeDefinition>() && inside_ < kMaxInside) {
     ++inside_;
     place.step = SequenceStep::inside;
     return place;
@@ -85,7 +85,7 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
     place.step = SequenceStep::open;
     return place;
   }
-  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
+  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
     if (block_walk_) {
       place.step = SequenceStep::frame;
     } else {
@@ -94,7 +94,7 @@ SequencePlace SequenceTracker::place(const Entity& entity) {
     }
     return place;
   }
-  if (std::holds_alternative<OtherRecord>(entity)) {
+  if (entity.holds<OtherRecord>()) {
     place.step = SequenceStep::skip;
     place.without_fields = true;
   }

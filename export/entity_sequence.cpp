@@ -42,7 +42,7 @@ void EntitySequence::note_ended(const SequenceOwner& owner, const EntityCommon& 
                  " at " + hex_offset(next.offset) + ": ended there");
 }
 
-Placement EntitySequence::place(const Entity& entity) {
+Placement EntitySequence::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
   const SequencePlace place = tracker_.place(entity);
   Placement placement;

@@ -66,7 +66,7 @@ class SequenceTracker {
   explicit SequenceTracker(bool block_walk = false, bool erased_as_live = false)
       : block_walk_(block_walk), erased_as_live_(erased_as_live) {}
 
-  [[nodiscard]] SequencePlace place(const Entity& entity);
+  [[nodiscard]] SequencePlace place(EntityRef entity);
   // At the end of the walk: the owner of the sequence still open, if one
   // is (it ends there).
   [[nodiscard]] std::optional<SequenceOwner> finish();
