@@ -108,7 +108,7 @@ inline constexpr HeaderSetting header_settings[] = {
     {"userr3",          SettingKind::real,    Version::ac1003, "$USERR3",     40, 0,   &Header::userr3},
     {"userr4",          SettingKind::real,    Version::ac1003, "$USERR4",     40, 0,   &Header::userr4},
     {"userr5",          SettingKind::real,    Version::ac1003, "$USERR5",     40, 0,   &Header::userr5},
-    {"view_not_plan",   SettingKind::integer, Version::ac1003, {},            0,  0,   &Header::view_not_plan},
+    {"view_not_plan",   SettingKind::integer, Version::ac1002, {},            0,  0,   &Header::view_not_plan},
     {"tdcreate",        SettingKind::date,    Version::ac1002, "$TDCREATE",   40, 0,   &Header::tdcreate},
     {"tdupdate",        SettingKind::date,    Version::ac1002, "$TDUPDATE",   40, 0,   &Header::tdupdate},
     {"tdindwg",         SettingKind::timer,   Version::ac1002, "$TDINDWG",    40, 0,   &Header::tdindwg},
