@@ -1,9 +1,9 @@
 #pragma once
 // Every setting of the header as data: its name, what kind of value it is,
-// the first version that stores it and how DXF names it. The library's
-// JSON and DXF writers, the conversion from the file and the schema's
-// check are made from this one table, so that a setting added here is in
-// all of them (and one left out of any of them fails to compile or a test).
+// the first version that stores it and how DXF names it. The conversion
+// from the file, karvel-export's JSON and DXF headers and the check of its
+// schema are made from this one table, so that a setting added here is in
+// all of them, and one left out of any of them fails to compile or a test.
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -40,8 +40,9 @@ struct HeaderSetting {
   // in AC1002 headers above level 104, mirrtext needs level 81 or above,
   // worldview a level above 159.
   Version since;
-  // The DXF header variable that holds it ("$INSBASE"), and its group code;
-  // empty and 0 for a setting that DXF's header does not have.
+  // The variable of the DXF header that karvel-export writes it to
+  // ("$INSBASE"), and its group code; empty and 0 for a setting that the
+  // DXF header does not carry.
   std::string_view dxf_name;
   int dxf_group;
   // Its group code in a DXF dimension style (DIMSTYLE) record, 0 for none.
