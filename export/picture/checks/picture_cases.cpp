@@ -173,6 +173,13 @@ PictureCase dashed_case() {
            empty(14, 0, "the second gap")}};
 }
 
+PictureCase long_layer_name_case() {
+  DrawingBuilder d = framed(-2, -2, 12, 8);
+  d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
+  d.add_entity(EntityBytes(kVersion, 1).layer(1).xyz(0, 3, 0).xyz(10, 3, 0));
+  return {"long_layer_name", std::move(d), {drawn(5, 3, "the line on the layer of the long name")}};
+}
+
 }  // namespace
 
 std::vector<PictureCase> picture_cases() {
@@ -185,6 +192,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(solid_case());
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
+  cases.push_back(long_layer_name_case());
   return cases;
 }
 
