@@ -1,6 +1,6 @@
 #pragma once
 // karvel-check's command line:
-//   karvel-check [--json | --jsonl] [-q] DRAWING...
+//   karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] DRAWING...
 // Exit status 0 when every drawing is valid, 1 when any is damaged,
 // unreadable or unsupported, 2 for a usage error.
 #include <cstdio>

@@ -3,6 +3,8 @@
 #include <karvel/text.h>
 #include <karvel/version.h>
 
+#include "check/file_facts.h"
+
 namespace karvel::check {
 namespace {
 
@@ -90,6 +92,10 @@ std::string json_object(const CheckResult& r) {
   append_optional(out, id.mime_type);
   out += "},\"size\":";
   append_offset(out, r.file_size);
+  out += ",\"modified\":";
+  append_optional(out, r.modified < 0 ? std::string() : utc_time_text(r.modified));
+  out += ",\"sha256\":";
+  append_optional(out, r.sha256);
   out += ",\"findings\":[";
   bool first = true;
   for (const Finding& f : r.findings.kept()) {
@@ -100,7 +106,7 @@ std::string json_object(const CheckResult& r) {
   out += "],\"finding_count\":";
   append_number(out, r.findings.total());
   out += ",\"salvaged\":";
-  if (r.file_size < 0) {
+  if (!r.opened) {
     out += "null";
   } else {
     out += "{\"entities\":";
@@ -111,6 +117,8 @@ std::string json_object(const CheckResult& r) {
     append_number(out, r.salvaged.blocks);
     out += '}';
   }
+  out += ",\"program\":\"karvel-check\",\"version\":";
+  append_json_string(out, KARVEL_VERSION_STRING);
   out += '}';
   return out;
 }

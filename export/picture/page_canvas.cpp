@@ -283,11 +283,16 @@ void PageCanvas::finish() {
   flush_strings();
 }
 
-void PageCanvas::write_tables(const std::vector<DashArray>& dashes) {
+void PageCanvas::write_tables(const std::vector<DashArray>& dashes, const std::array<double, 4>& view_box) {
   std::string json = "{\"origin\":[";
   append_exact(json, origin_.x);
   json += ',';
   append_exact(json, origin_.y);
+  json += "],\"view\":[";
+  for (std::size_t i = 0; i < view_box.size(); ++i) {
+    if (i) json += ',';
+    append_exact(json, view_box[i]);
+  }
   json += "],\"layers\":[";
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     if (i) json += ',';

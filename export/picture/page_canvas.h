@@ -26,6 +26,7 @@
 //         sign its direction)
 //   ellipse: cx cy rx ry turn
 //   text: a b c d e f font-size fit-length (the frame of TextPlacement)
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -57,11 +58,13 @@ class PageCanvas : public Canvas {
 
   // Writes what is still buffered.
   void finish();
-  // The tables, as one JSON object: "origin", "layers" (name, colour,
+  // The tables, as one JSON object: "origin", "view" (the box),
+  // "layers" (name, colour,
   // hidden, in the order of the styles' layer numbers), "styles" (layer,
   // colour, dash, invisible), "dashes" (lengths, offset), "types", and
   // the counts of elements, strings and blocks.
-  void write_tables(const std::vector<DashArray>& dashes);
+  // `view_box` (x0, y0, width, height) is the box the space shows first.
+  void write_tables(const std::vector<DashArray>& dashes, const std::array<double, 4>& view_box);
 
   std::uint64_t elements() const { return elements_; }
 

@@ -873,7 +873,7 @@
     dark = on;
     body.classList.toggle('dark', dark);
     darkButton.setAttribute('aria-pressed', String(dark));
-    if (space) prepareStyles(space);
+    for (const s of Object.values(spaces)) prepareStyles(s);
     redraw(false);
   }
   darkButton.addEventListener('click', function () { setDark(!dark); });
@@ -930,7 +930,7 @@
   function layerBoxes() { return [...layerList.querySelectorAll('input[data-layer]')]; }
   function layersChanged() {
     for (const box of layerBoxes()) layerOn.set(box.getAttribute('data-layer'), box.checked);
-    if (space) updateVisibility(space);
+    for (const s of Object.values(spaces)) updateVisibility(s);
     redraw(false);
   }
   // Layers the walk met that the layer table lacks get a box too.
@@ -1189,36 +1189,67 @@
   // Loading ----------------------------------------------------------------------
 
   const pause = () => new Promise(function (resolve) { setTimeout(resolve, 0); });
+  // The box that shows a space whole: what it draws, texts at their
+  // measured widths, with a margin of 2%; the writer's box where it draws
+  // nothing.
+  function homeOf(s) {
+    const v = s.tables.view;
+    let box = v && v.length === 4 && v.every(isFinite) ? { x: v[0], y: v[1], w: v[2], h: v[3] } : { x: -1, y: -1, w: 2, h: 2 };
+    if (s.items) {
+      const e = shownExtents(s), o = s.tables.origin;
+      const w = e[2] - e[0], h = e[3] - e[1], m = Math.max(w, h) * 0.02;
+      if (m > 0) box = { x: e[0] + o[0] - m, y: e[1] + o[1] - m, w: w + 2 * m, h: h + 2 * m };
+    }
+    return box;
+  }
+
+  const spaces = {};
+  const spaceSwitch = document.getElementById('space-switch');
+  function showSpace(name) {
+    space = spaces[name] || spaces.model || null;
+    selected = -1;
+    api.selected = null;
+    describe(-1);
+    measure.points = [];
+    if (space) home = homeOf(space);
+    api.home = home;
+    fit();
+    const paper = space === spaces.paper;
+    if (spaceSwitch) spaceSwitch.textContent = paper ? 'Model' : 'Paper';
+    const label = document.getElementById('space');
+    if (label) label.textContent = (paper ? 'paper space' : 'model space') + label.textContent.replace(/^(paper|model) space/, '');
+  }
+  if (spaceSwitch) spaceSwitch.addEventListener('click', function () {
+    showSpace(space === spaces.paper ? 'model' : 'paper');
+    redraw(false);
+  });
+  api.space = function () { return space === spaces.paper ? 'paper' : 'model'; };
+
   async function start() {
     const started = performance.now();
     const say = (what) => { loading.textContent = what; };
     say('Decoding the drawing\u2026');
     await pause();
-    space = decodeSpace('model');
-    if (space) {
-      parseSpace(space);
-      say('Measuring ' + space.items.toLocaleString('en') + ' elements\u2026');
+    for (const name of ['model', 'paper']) {
+      const s = decodeSpace(name);
+      if (!s) continue;
+      parseSpace(s);
+      say('Measuring ' + s.items.toLocaleString('en') + ' elements\u2026');
       await pause();
-      measureBoxes(space);
-      buildGrid(space);
-      addMissingLayers(space);
-      for (const box of layerBoxes()) layerOn.set(box.getAttribute('data-layer'), box.checked);
-      prepareStyles(space);
-      updateVisibility(space);
-      stats.items = space.items;
-      stats.entities = space.entities;
+      measureBoxes(s);
+      buildGrid(s);
+      addMissingLayers(s);
+      spaces[name] = s;
+      stats.items += s.items;
+      stats.entities += s.entities;
+    }
+    for (const box of layerBoxes()) layerOn.set(box.getAttribute('data-layer'), box.checked);
+    for (const s of Object.values(spaces)) {
+      prepareStyles(s);
+      updateVisibility(s);
     }
     resize();
-    // Fit shows everything drawn, texts at their measured widths.
-    const v = (view.getAttribute('data-view-box') || '').split(' ').map(Number);
-    if (v.length === 4 && v.every(isFinite)) home = { x: v[0], y: v[1], w: v[2], h: v[3] };
-    if (space && space.items) {
-      const e = shownExtents(space), o = space.tables.origin;
-      const w = e[2] - e[0], h = e[3] - e[1], m = Math.max(w, h) * 0.02;
-      if (w > 0 || h > 0) home = { x: e[0] + o[0] - m, y: e[1] + o[1] - m, w: w + 2 * m || 2 * m, h: h + 2 * m || 2 * m };
-    }
-    api.home = home;
-    fit();
+    showSpace(view.getAttribute('data-space') || 'model');
     drawWhole();
     body.classList.remove('loading');
     stats.loadMs = performance.now();
