@@ -2,29 +2,10 @@
 
 #include <karvel/version.h>
 
+#include "batch/name_text.h"
+
 namespace karvel::check {
 namespace {
-
-// The length of the UTF-8 sequence that starts `text` at `i`, or 0 when
-// none does.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  std::size_t n = 0;
-  std::uint32_t min = 0;
-  if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
-  else return 0;
-  if (i + n > text.size()) return 0;
-  std::uint32_t cp = b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(text[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void append_escape(std::string& out, unsigned value) {
   static const char digits[] = "0123456789abcdef";
@@ -78,7 +59,7 @@ void append_json_string(std::string& out, std::string_view text) {
       append_escape(out, b);
     } else if (b < 0x80) {
       out += static_cast<char>(b);
-    } else if (const std::size_t n = utf8_length(text, i); n > 0) {
+    } else if (const std::size_t n = batch::utf8_sequence_length(text, i); n > 0) {
       out.append(text.substr(i, n));
       i += n;
       continue;
@@ -91,8 +72,8 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 std::string json_object(const CheckResult& r) {
-  std::string out = "{\"name\":";
-  append_json_string(out, r.name);
+  std::string out = "{";
+  batch::append_json_file(out, r.name);
   out += ",\"status\":";
   append_json_string(out, status_name(r.status));
   const Identification& id = r.identification;
@@ -104,7 +85,7 @@ std::string json_object(const CheckResult& r) {
   append_optional(out, id.registry_id);
   out += ",\"mime_type\":";
   append_optional(out, id.mime_type);
-  out += "},\"size\":";
+  out += "},\"file_size\":";
   append_offset(out, r.file_size);
   out += ",\"findings\":[";
   bool first = true;
@@ -131,28 +112,16 @@ std::string json_object(const CheckResult& r) {
   return out;
 }
 
-JsonDocument::JsonDocument(std::FILE* out) : out_(out) {
-  std::fprintf(out_, "{\"program\":\"karvel-check\",\"version\":\"%s\",\"drawings\":[", KARVEL_VERSION_STRING);
+std::string json_document_start() {
+  return "{\"program\":\"karvel-check\",\"version\":\"" KARVEL_VERSION_STRING "\",\"drawings\":[";
 }
 
-void JsonDocument::count(const CheckResult& result) { ++counts_[static_cast<int>(result.status)]; }
-
-void JsonDocument::add(const CheckResult& result) {
-  count(result);
-  const std::string object = json_object(result);
-  std::fputs(first_ ? "\n" : ",\n", out_);
-  std::fwrite(object.data(), 1, object.size(), out_);
-  first_ = false;
+std::string json_document_entry(const CheckResult& result, bool first) {
+  return (first ? "\n" : ",\n") + json_object(result);
 }
 
-void JsonDocument::finish() {
-  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3];
-  std::fprintf(out_,
-               "\n],\"summary\":{\"drawings\":%llu,\"valid\":%llu,\"damaged\":%llu,\"unreadable\":%llu,"
-               "\"unsupported\":%llu}}\n",
-               static_cast<unsigned long long>(all), static_cast<unsigned long long>(counts_[0]),
-               static_cast<unsigned long long>(counts_[1]), static_cast<unsigned long long>(counts_[2]),
-               static_cast<unsigned long long>(counts_[3]));
+std::string json_document_end(const std::string& summary_members) {
+  return "\n],\"summary\":{" + summary_members + "}}\n";
 }
 
 }  // namespace karvel::check

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of karvel-export:
-//   karvel-export [-f json|jsonl|dxf] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...
+//   karvel-export [-f FORMAT] [-o FILE | -d DIR] [-j N] [--files-from LIST [-0]]
+//                 [--summary FILE] [--codepage CP] [-q] [DRAWING | FOLDER | -]...
 // parsed by hand, without global state, so that tests can run it as often
 // as they like.
 #include <string>
@@ -16,10 +17,14 @@ struct ExportOptions {
   std::string output;     // -o FILE; "-" is standard output
   std::string directory;  // -d DIR
   CodePage code_page = CodePage::cp437;
+  unsigned jobs = 0;      // -j N; 0: one per processor
+  std::string list;       // --files-from LIST; "-" is standard input
+  bool nul_separated = false;  // -0
+  std::string summary;    // --summary FILE
   bool quiet = false;
   bool help = false;
   bool version = false;
-  std::vector<std::string> drawings;
+  std::vector<std::string> drawings;  // drawings, folders, "-"
 };
 
 struct ParsedCommandLine {

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "batch/name_text.h"
 #include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
@@ -114,6 +115,13 @@ void write_document(const Drawing& drawing, std::ostream& out, WriteContext& con
   w.begin_object();
   w.key("file");
   w.utf8_text(drawing.path());
+  // A name that is not UTF-8 keeps its bytes, as karvel-check writes it.
+  if (!batch::is_utf8(drawing.path())) {
+    w.key("file_bytes");
+    w.begin_array(JsonWriter::Layout::compact);
+    for (const char b : drawing.path()) w.integer(static_cast<unsigned char>(b));
+    w.end_array();
+  }
   w.member_text("version", version_text(header.version));
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));

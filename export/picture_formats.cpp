@@ -24,14 +24,16 @@ void write_picture(const Drawing& drawing, WriteContext& context, Write write) {
     for (const char b : bytes) text.append(utf8, write_utf8(utf8, code_point(page, static_cast<unsigned char>(b))));
     return text;
   };
-  std::uint64_t records = 0;
+  std::uint64_t records = 0, drawn = 0;
   const std::int64_t size = drawing.file_size();
-  options.on_entity = [&context, &records, size](const EntityCommon& entity, int walk) {
+  options.on_entity = [&context, &records, &drawn, size](const EntityCommon& entity, int walk) {
+    drawn += walk == 1;
     if (context.progress && (++records & 0xFFF) == 0) context.progress->at((walk * size + entity.offset) / 2);
   };
   Error error;
   options.walk_error = &error;
   write(options);
+  context.add_records(drawn);
   context.walk_ended(error);
 }
 
