@@ -2,20 +2,10 @@
 
 #include <string>
 
+#include "batch/run_summary.h"
+
 namespace karvel::batch {
 namespace {
-
-// "850 KB", "12.3 MB", "1.20 GB".
-std::string size_text(double bytes) {
-  char text[32];
-  if (bytes < 1e6)
-    std::snprintf(text, sizeof text, "%.0f KB", bytes / 1e3);
-  else if (bytes < 1e9)
-    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
-  else
-    std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
-  return text;
-}
 
 // "42 s", "12:05", "3:02:10".
 std::string duration_text(double seconds) {

@@ -5,15 +5,16 @@
 #include <karvel/version.h>
 
 namespace karvel::batch {
-namespace {
-
-std::string megabytes(std::uint64_t bytes) {
+std::string size_text(double bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  if (bytes < 1e6)
+    std::snprintf(text, sizeof text, "%.0f KB", bytes / 1e3);
+  else if (bytes < 1e9)
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
   return text;
 }
-
-}  // namespace
 
 std::string summary_text(std::string_view program, const RunSummary& summary, double seconds) {
   std::string text = std::string(program) + ": " + std::to_string(summary.drawings) +
@@ -27,8 +28,8 @@ std::string summary_text(std::string_view program, const RunSummary& summary, do
   std::snprintf(time, sizeof time, "%.1f s", seconds);
   text += "; ";
   if (summary.has_entities) text += std::to_string(summary.entities) + " entities, ";
-  text += megabytes(summary.bytes_read) + " read";
-  if (summary.has_bytes_written) text += ", " + megabytes(summary.bytes_written) + " written";
+  text += size_text(static_cast<double>(summary.bytes_read)) + " read";
+  if (summary.has_bytes_written) text += ", " + size_text(static_cast<double>(summary.bytes_written)) + " written";
   text += " in " + std::string(time) + "\n";
   return text;
 }

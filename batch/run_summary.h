@@ -25,6 +25,10 @@ struct RunSummary {
   bool has_bytes_written = false;
 };
 
+// "850 KB", "12.3 MB", "1.20 GB": a size as the summary and the progress
+// line show it.
+std::string size_text(double bytes);
+
 // "karvel-check: 329 drawings: 320 valid, 5 damaged, 4 unreadable, 0
 // unsupported; 12.3 MB read in 1.2 s\n" (for karvel-export "...; 81234
 // entities, 12.3 MB read, 40.1 MB written in 1.2 s\n").

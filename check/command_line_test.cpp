@@ -70,7 +70,10 @@ TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
   const std::string missing = dir.path() + "/MISSING.DWG";
   const Outcome r = run({sample("R11.DWG"), bad, missing, newer, text, sample("R9.DWG")});
   EXPECT_EQ(r.status, kNotAllValid);
-  EXPECT_EQ(r.err, "");
+  // One summary for the run, on standard error.
+  EXPECT_EQ(r.err.rfind("karvel-check: 6 drawings: 2 valid, 1 damaged, 2 unreadable, 1 unsupported; ", 0), 0u)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.out, sample("R11.DWG") + ": valid (AC1009, fmt/32)\n" +
                        bad + ": damaged (AC1006, fmt/31)\n"
                        "  error: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
@@ -99,9 +102,9 @@ TEST(CommandLine, JsonLinesHoldOneObjectPerDrawing) {
   const Outcome r = run({"--jsonl", sample("R10.DWG"), sample("R11.DWG")});
   EXPECT_EQ(r.status, kAllValid);
   const std::string first = r.out.substr(0, r.out.find('\n'));
-  EXPECT_EQ(first.rfind("{\"name\":\"" + sample("R10.DWG") +
+  EXPECT_EQ(first.rfind("{\"file\":\"" + sample("R10.DWG") +
                             "\",\"status\":\"valid\",\"identification\":{\"version_text\":\"AC1006\",\"release\":\"10\","
-                            "\"registry_id\":\"fmt/31\",\"mime_type\":\"image/vnd.dwg\"},\"size\":" +
+                            "\"registry_id\":\"fmt/31\",\"mime_type\":\"image/vnd.dwg\"},\"file_size\":" +
                             std::to_string(std::filesystem::file_size(sample("R10.DWG"))) +
                             ",\"findings\":[],\"finding_count\":0,\"salvaged\":{\"entities\":",
                         0),
@@ -116,13 +119,16 @@ TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
   const Outcome r = run({"--json", "-q", sample("R11.DWG"), bad});
   EXPECT_EQ(r.status, kNotAllValid);
   EXPECT_EQ(r.out.rfind(std::string("{\"program\":\"karvel-check\",\"version\":\"") + KARVEL_VERSION_STRING +
-                            "\",\"drawings\":[\n{\"name\":\"" + bad,
+                            "\",\"drawings\":[\n{\"file\":\"" + bad,
                         0),
             0u)
       << r.out;
   EXPECT_NE(r.out.find("\"expected\":\"an index below 1\",\"found\":\"9\""), std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.find("\n],")),
-            "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0}}\n");
+            "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0,"
+            "\"bytes_read\":" +
+                std::to_string(std::filesystem::file_size(sample("R11.DWG")) + std::filesystem::file_size(bad)) +
+                "}}\n");
 }
 
 // An archive must not take a report it never got for one that says all
@@ -133,7 +139,7 @@ TEST(CommandLine, AReportThatCannotBeWrittenIsAFailure) {
   std::FILE* err = std::tmpfile();
   const std::string r11 = sample("R11.DWG");
   const char* argv[] = {"karvel-check", "--json", r11.c_str()};
-  EXPECT_EQ(run_check(3, argv, full, err), kNotAllValid);
+  EXPECT_EQ(run_check(3, argv, full, err), kRunFailed);
   std::fclose(full);
   EXPECT_EQ(slurp(err), "karvel-check: write error: No space left on device\n");
 }
@@ -157,7 +163,7 @@ TEST(CommandLine, UsageErrorsAreStatusTwo) {
 TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, kAllValid);
-  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl] [-q] DRAWING...\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl] [-q] [-j N] [--files-from LIST [-0]]\n", 0), 0u);
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, kAllValid);
   EXPECT_EQ(version.out, std::string("karvel-check ") + KARVEL_VERSION_STRING + "\n");
