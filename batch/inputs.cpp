@@ -178,6 +178,13 @@ bool InputWalk::from_folders(Input& input) {
       if (enter(path, relative, input)) return true;
       continue;
     }
+    if (entry.type == DT_REG && !options_.identify) {
+      if (options_.folder_files == FolderFiles::drawings && !has_drawing_extension(entry.name)) continue;
+      input = Input();
+      input.path = path;
+      input.relative = relative;
+      return true;
+    }
     // Links to folders are not followed; links to files are taken.
     if (::stat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {

@@ -26,13 +26,18 @@ struct InputOptions {
   std::string list;                // --files-from: a file of names, "-" standard input; empty for none
   bool nul_separated = false;      // the list's names end with NUL, not a line break
   FolderFiles folder_files = FolderFiles::every_file;
+  // Whether each file of a folder is stat()ed for its identity and size
+  // (what the progress line and the protection of inputs need); without,
+  // a folder's regular files cost no call each.
+  bool identify = true;
 };
 
 struct Input {
   std::string path;      // to open; "-" is standard input
   std::string relative;  // below the folder it was found in ("a/X.DWG"); a named file's own name
   bool standard_input = false;
-  // What stat() told of it; `found` false when it could not (a missing file).
+  // What stat() told of it; `found` false when it could not (a missing
+  // file) or was not asked (InputOptions::identify).
   bool found = false;
   dev_t device = 0;
   ino_t inode = 0;

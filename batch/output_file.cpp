@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <streambuf>
+#include <string_view>
 
 namespace karvel::batch {
 
@@ -38,6 +39,18 @@ class DescriptorBuffer : public std::streambuf {
   int error() const { return error_; }
   std::uint64_t written() const { return written_; }
   int fd() const { return fd_; }
+  // Puts a whole record in the buffer when it fits what is left, else
+  // hands the buffer on first; false when the record must leave alone.
+  bool gather(std::string_view record) {
+    if (record.size() > static_cast<std::size_t>(epptr() - pptr())) {
+      if (!drain()) return true;  // failed: nothing more is taken
+      if (record.size() > kSize) return false;
+    }
+    std::memcpy(pptr(), record.data(), record.size());
+    pbump(static_cast<int>(record.size()));
+    return true;
+  }
+  bool flush() { return drain(); }
   // A write made past the buffer, straight to the descriptor.
   void wrote(std::uint64_t size, int error) {
     if (error && !error_) error_ = error;
@@ -105,12 +118,18 @@ class DescriptorOutput : public Output {
     error = std::strerror(error_number());
     return false;
   }
-  bool write_record(RecordBuffer& record) override {
-    stream_.flush();
+  bool write_record(std::string_view record) override {
     if (failed()) return false;
+    if (!buffer_.gather(record)) buffer_.wrote(record.size(), write_whole(buffer_.fd(), record.data(), record.size()));
+    return !failed();
+  }
+  bool write_record(RecordBuffer& record) override {
+    if (record.in_memory()) return write_record(record.text());
+    if (failed() || !buffer_.flush()) return false;
     buffer_.wrote(record.size(), record.write_to(buffer_.fd()));
     return !failed();
   }
+  bool flush_records() override { return buffer_.flush() && !failed(); }
   const std::string& name() const override { return name_; }
   std::uint64_t bytes_written() const override { return buffer_.written(); }
   FileId written_file() const override { return written_file_; }

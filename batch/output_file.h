@@ -60,9 +60,14 @@ class Output {
   virtual bool finish(std::string& error) = 0;
   // What the output is called in messages: the path, or "standard output".
   virtual const std::string& name() const = 0;
-  // Writes a record whole, in one write() call (after what the stream
-  // holds); false when it failed.
+  // Writes a record whole, in one write() call: records are gathered in
+  // the stream's buffer and leave, several in a call, when it is full or
+  // at flush_records(); a record larger than the buffer leaves alone. A
+  // record is never split between two calls, so that runs appending to
+  // one file never interleave. False once a write failed.
+  virtual bool write_record(std::string_view record) = 0;
   virtual bool write_record(RecordBuffer& record) = 0;
+  virtual bool flush_records() = 0;
   // Whether the output is a new file that replaces its target when it is
   // finished (not a descriptor, a device or a pipe written straight).
   virtual bool replaces_file() const { return false; }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace karvel::batch {
 
@@ -23,6 +24,9 @@ class RecordBuffer : public std::streambuf {
   ~RecordBuffer() override;
 
   std::uint64_t size() const { return spilled_ + text_.size(); }
+  // The record, when it is all in memory (not spilled).
+  bool in_memory() const { return spill_fd_ < 0; }
+  std::string_view text() const { return text_; }
   // The errno of a failed spill (no room for the temporary), else 0.
   int error() const { return error_; }
   // Writes the record to `fd`: 0, or the errno of the failure.

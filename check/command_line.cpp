@@ -206,6 +206,8 @@ class Run {
     inputs_.list = options.list;
     inputs_.nul_separated = options.nul_separated;
     inputs_.folder_files = batch::FolderFiles::every_file;
+    // Sizes for the progress line, identities for the summary file.
+    inputs_.identify = progress_.enabled() || !options.summary.empty();
   }
 
   int go() {
@@ -216,6 +218,7 @@ class Run {
       return kRunFailed;
     }
     std::fflush(streams_.out);
+    output_ = batch::Output::descriptor(::fileno(streams_.out), "standard output");
     if (options_.format == Format::json && !emit(json_document_start())) return ended();
     {
       const batch::InputCount count(inputs_, progress_);
@@ -227,9 +230,10 @@ class Run {
             if (input.found) read_.add({input.device, input.inode});
             return true;
           },
-          [this](batch::Input& input) { return check(input); }, [this](Checked& checked) { return hand_on(checked); });
+          [this](batch::Input& input) { return check(input); }, [this](Checked& checked) { return hand_on(checked); },
+          [this] { output_->flush_records(); });
     }
-    if (write_error_ != 0) return ended();
+    if (output_->failed()) return ended();
     if (!walk.list_error().empty()) {
       progress_.print("karvel-check: " + batch::line_text(options_.list) + ": " + walk.list_error() + "\n");
       list_failed_ = true;
@@ -238,6 +242,7 @@ class Run {
                        {"unsupported", counts_[3]}};
     if (options_.format == Format::json && !emit(json_document_end(batch::summary_json_members(summary_))))
       return ended();
+    if (!output_->flush_records()) return ended();
     progress_.clear();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (summary_.drawings > 1) progress_.print(batch::summary_text("karvel-check", summary_, seconds));
@@ -291,23 +296,28 @@ class Run {
     return emit(checked.report);
   }
 
-  // Each drawing's part leaves in one write() call, so that runs appending
-  // to one file never interleave their lines.
+  // Each drawing's part leaves whole in one write() call (with others, up
+  // to the output's buffer), so that runs appending to one file never
+  // interleave their lines; what is gathered leaves at least every tenth
+  // of a second.
   bool emit(const std::string& text) {
-    if (write_error_ != 0) return false;
-    write_error_ = batch::write_whole(::fileno(streams_.out), text.data(), text.size());
-    return write_error_ == 0;
+    if (!output_->write_record(text)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - flushed_ < std::chrono::milliseconds(100)) return true;
+    flushed_ = now;
+    return output_->flush_records();
   }
 
   // The report could not be written: no report is no verdict. A closed pipe
   // ends the program by SIGPIPE.
   int ended() {
     progress_.clear();
-    if (write_error_ == EPIPE && streams_.pipe_closed) {
+    const int cause = output_->error_number();
+    if (cause == EPIPE && streams_.pipe_closed) {
       *streams_.pipe_closed = true;
       return kRunFailed;
     }
-    progress_.print(std::string("karvel-check: write error: ") + std::strerror(write_error_) + "\n");
+    progress_.print(std::string("karvel-check: write error: ") + std::strerror(cause) + "\n");
     return kRunFailed;
   }
 
@@ -334,8 +344,9 @@ class Run {
   batch::FileIdSet read_;
   batch::RunSummary summary_;
   std::uint64_t counts_[4] = {};  // by Status
+  std::unique_ptr<batch::Output> output_;  // standard output
+  std::chrono::steady_clock::time_point flushed_ = started_;
   bool first_entry_ = true;
-  int write_error_ = 0;
   bool list_failed_ = false;
 };
 

@@ -103,6 +103,13 @@ class Run {
     input_options_.list = options.list;
     input_options_.nul_separated = options.nul_separated;
     input_options_.folder_files = batch::FolderFiles::drawings;
+    // Sizes for the progress line, identities wherever a file is written
+    // (no output may replace an input) or standard output is a file (no
+    // input may be the run's own output).
+    struct stat out;
+    const bool out_is_file = ::fstat(streams.out_fd, &out) == 0 && S_ISREG(out.st_mode);
+    input_options_.identify = progress_.enabled() || !options.directory.empty() || !options.summary.empty() ||
+                              (!options.output.empty() && options.output != "-") || out_is_file;
     output_options_.standard_output = streams.out_fd;
     output_options_.temporaries = streams.temporaries;
     output_options_.inputs = &read_;
@@ -132,7 +139,8 @@ class Run {
       run_failed_ = true;
     }
     progress_.clear();
-    finish_summary();
+    // A closed pipe ends the program quietly, by the signal.
+    if (!pipe_closed_) finish_summary();
     if (run_failed_) return 2;
     return summary_.drawings == written_ ? 0 : 1;
   }
@@ -302,9 +310,18 @@ class Run {
             }
           }
           result.record.reset();
+          // Messages follow the lines before them, whatever -j is.
+          if (!result.messages.empty() && !output->flush_records()) output_failed = true;
           hand_on(result);
+          const auto now = std::chrono::steady_clock::now();
+          if (now - flushed_ >= std::chrono::milliseconds(100)) {
+            flushed_ = now;
+            if (!output->flush_records()) output_failed = true;
+          }
           return !output_failed;
-        });
+        },
+        [&] { output->flush_records(); });
+    if (!output_failed && !output->flush_records()) output_failed = true;
     if (output_failed) {
       output_ended(*output);
       return;
@@ -325,7 +342,7 @@ class Run {
   void output_ended(const batch::Output& output) {
     run_failed_ = true;
     if (output.error_number() == EPIPE && streams_.pipe_closed) {
-      *streams_.pipe_closed = true;
+      *streams_.pipe_closed = pipe_closed_ = true;
       return;
     }
     if (output.error_number() != 0) message(output.name(), std::strerror(output.error_number()));
@@ -448,9 +465,10 @@ class Run {
   batch::InputWalk* walk_ = nullptr;
   batch::FileIdSet read_;
   batch::FileId output_file_;  // the shared output, when it is a file written straight
+  std::chrono::steady_clock::time_point flushed_ = started_;  // when the shared output last left
   batch::RunSummary summary_;
   std::uint64_t written_ = 0, partial_ = 0, refused_ = 0, failed_ = 0, entities_ = 0;
-  bool run_failed_ = false;
+  bool run_failed_ = false, pipe_closed_ = false;
 };
 
 }  // namespace

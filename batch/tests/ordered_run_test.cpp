@@ -39,7 +39,7 @@ TEST(OrderedRun, AStopEndsTheRun) {
   std::atomic<int> worked{0};
   int next = 0, handed = 0;
   run_in_order<int, int>(
-      4, [&](int& item) { return next < 1000 ? (item = next++, true) : false; },
+      4, [&](int& item) { return next < 100000 ? (item = next++, true) : false; },
       [&](int& item) {
         ++worked;
         return item;
@@ -49,7 +49,7 @@ TEST(OrderedRun, AStopEndsTheRun) {
         return result < 9;
       });
   EXPECT_EQ(handed, 10);
-  EXPECT_LE(next, 10 + 16);
+  EXPECT_LE(static_cast<std::size_t>(next), 10 + 4 * kChunksPerJob * kMaxChunk);
   EXPECT_LE(worked.load(), next);
 }
 
