@@ -59,6 +59,20 @@ class MemorySource final : public ByteSource {
   std::vector<std::uint8_t> bytes_;
 };
 
+// Bytes the caller keeps, read where they lie.
+class BorrowedSource final : public ByteSource {
+ public:
+  explicit BorrowedSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const override {
+    return copy_at(bytes_.data(), size(), dst, n, offset);
+  }
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // What a pipe gave, in a buffer from malloc and realloc: libstdc++'s
 // operator new, the nothrow one too, fails by throwing, and where memory
 // runs out the exception itself may find none.
@@ -153,6 +167,10 @@ OpenedSource open_file_source(const char* path) {
 
 std::shared_ptr<const ByteSource> memory_source(std::span<const std::uint8_t> bytes) {
   return std::make_shared<MemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::shared_ptr<const ByteSource> borrowed_source(std::span<const std::uint8_t> bytes) {
+  return std::make_shared<BorrowedSource>(bytes);
 }
 
 std::shared_ptr<const ByteSource> memory_source(std::vector<std::uint8_t>&& bytes) {

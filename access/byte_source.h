@@ -37,6 +37,9 @@ OpenedSource open_file_source(const char* path);
 
 // The bytes themselves, copied (the copy is owned by the source).
 std::shared_ptr<const ByteSource> memory_source(std::span<const std::uint8_t> bytes);
+// Bytes read where they lie, without a copy: the caller keeps them alive
+// and unchanged as long as the source.
+std::shared_ptr<const ByteSource> borrowed_source(std::span<const std::uint8_t> bytes);
 // Bytes taken over without a copy.
 std::shared_ptr<const ByteSource> memory_source(std::vector<std::uint8_t>&& bytes);
 

@@ -7,6 +7,11 @@
 
 namespace karvel {
 
+const char* read_error_text(int read_error) {
+  if (read_error == kFileShrank) return "the file shrank while it was read";
+  return std::strerror(read_error);
+}
+
 bool Stream::open(const char* path, std::size_t buffer_size) {
   close();
   if (buffer_size == 0) {
@@ -36,6 +41,7 @@ bool Stream::open(std::shared_ptr<const ByteSource> source, std::size_t buffer_s
     return false;
   }
   file_size_ = source->size();
+  size_at_open_ = file_size_;
   source_ = std::move(source);
   capacity_ = buffer_size;
   return true;
@@ -48,6 +54,7 @@ void Stream::close() {
   window_start_ = 0;
   next_ = valid_ = 0;
   file_size_ = 0;
+  size_at_open_ = 0;
   open_error_ = 0;
   read_error_ = 0;
 }
@@ -78,7 +85,12 @@ bool Stream::refill() {
     got = read_source(start);
   }
   if (got < 0) return false;
-  if (got <= at - start) return false;  // nothing at the position: the end of the file
+  if (got <= at - start) {
+    // Nothing at the position: the end of the file, unless the file was
+    // longer when it was opened.
+    if (at < size_at_open_) read_error_ = kFileShrank;
+    return false;
+  }
   window_start_ = start;
   next_ = static_cast<std::size_t>(at - start);
   valid_ = static_cast<std::size_t>(got);

@@ -18,6 +18,16 @@ namespace karvel {
 // they are stored.
 static_assert(std::endian::native == std::endian::little);
 
+// The read error of a stream whose file ended before the size it had when
+// the stream was opened: a copy still arriving, or a writer truncating it.
+// What was read up to there is no sign of where the drawing ends. Not an
+// errno, so that no system error is taken for it.
+inline constexpr int kFileShrank = 0x10000;
+
+// The text of a stream's read error: the errno's, or "the file shrank while
+// it was read".
+const char* read_error_text(int read_error);
+
 class Stream {
  public:
   Stream() = default;
@@ -39,7 +49,8 @@ class Stream {
   // EIO and the like), 0 while none has. A failed read behaves as the end
   // of the file for the reads themselves, so that every bound still
   // holds, and every read after it, at any position, meets the end too;
-  // callers look here to tell the two apart.
+  // callers look here to tell the two apart. A file that ends before the
+  // size it had at open is such a failure (kFileShrank), not its end.
   int read_error() const { return read_error_; }
 
   // One byte 0..255, or -1 at the end of the file.
@@ -155,6 +166,7 @@ class Stream {
   std::size_t next_ = 0;           // index of the next byte to read
   std::size_t valid_ = 0;          // bytes of the buffer that hold file data
   std::int64_t file_size_ = 0;
+  std::int64_t size_at_open_ = 0;  // the source's size when the stream was opened
 };
 
 }  // namespace karvel

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "testing/failing_source.h"
 #include "testing/test_support.h"
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <karvel/text.h>
+
 namespace karvel::batch {
 namespace {
 
@@ -18,40 +20,16 @@ bool is_c1(std::string_view text, std::size_t i, std::size_t length) {
   return length == 2 && static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
 }
 
+// The length of the UTF-8 sequence that starts `text` at `i` (1 for an
+// ASCII byte), or 0 when none does, by the library's one codec.
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+  std::size_t end = i;
+  const char32_t point = next_utf8(text, end);
+  const bool invalid = point == 0xFFFD && end - i == 1;
+  return invalid ? 0 : end - i;
+}
+
 }  // namespace
-
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t smallest = 0;  // overlong forms are invalid
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2, smallest = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3, smallest = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4, smallest = 0x10000;
-  else
-    return 0;
-  if (text.size() - i < length) return 0;
-  std::uint32_t point = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (next & 0x3F);
-  }
-  if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  return length;
-}
-
-bool is_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = utf8_sequence_length(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
 
 std::string line_text(std::string_view text) {
   std::string out;
@@ -71,7 +49,7 @@ std::string line_text(std::string_view text) {
     } else if (b < 0x80) {
       out += static_cast<char>(b);
     } else {
-      const std::size_t length = utf8_sequence_length(text, i);
+      const std::size_t length = sequence_length(text, i);
       if (length == 0) {
         append_hex_byte(out, b);
       } else if (is_c1(text, i, length)) {
@@ -94,7 +72,7 @@ void append_json_utf8(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t length = utf8_sequence_length(text, i);
+    const std::size_t length = sequence_length(text, i);
     if (b == '"' || b == '\\') {
       out += '\\';
       out += static_cast<char>(b);

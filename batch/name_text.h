@@ -9,12 +9,6 @@
 
 namespace karvel::batch {
 
-// The length of the UTF-8 sequence that starts `text` at `i` (1 for an
-// ASCII byte), or 0 when none does: a stray continuation byte, an overlong
-// form, a surrogate, a code point beyond U+10FFFF, a sequence cut short.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
-bool is_utf8(std::string_view text);
-
 // `text` for a line of text: a backslash doubled, \n \r \t for those
 // characters, \xHH for every other control character (C0, DEL, C1) and for
 // every byte that is no part of a UTF-8 sequence; the rest as it is. The

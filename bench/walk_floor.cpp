@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 

@@ -5,17 +5,24 @@
 namespace karvel::check {
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+// A name of the drawing, as UTF-8 by its code page.
+std::string quoted(const Drawing& drawing, const std::string& name) {
+  std::string text = "\"";
+  text += drawing.utf8(name);
+  text += '"';
+  return text;
+}
 
 }  // namespace
 
-bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices, Findings& findings) {
+bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices,
+                            EntityRecordChecks& records, Findings& findings) {
   const Sections& s = drawing.header().sections;
   const std::int64_t section_end = s.block_start + s.block_size;
   const std::string section_text = "the block section " + hex(s.block_start) + "-" + hex(section_end);
   if (block.definition_offset < s.block_start || block.definition_offset >= section_end) {
-    findings.add(Severity::error, Section::block_table, block.offset,
-                 "block " + quoted(block.name) + ": its definition at " + hex(block.definition_offset) +
+    findings.add(Code::definition_outside_block_section, Severity::error, Section::block_table, block.offset,
+                 "block " + quoted(drawing, block.name) + ": its definition at " + hex(block.definition_offset) +
                      " lies outside " + section_text,
                  "a definition in " + section_text, hex(block.definition_offset));
     return false;
@@ -30,27 +37,28 @@ bool check_block_definition(const Drawing& drawing, const Block& block, IndexChe
     // What follows a definition's wrong start, or a record outside the
     // section, is no block's: the walk stops there.
     if (first && type != EntityType::block_begin) {
-      findings.add(Severity::error, Section::blocks, c.offset,
-                   "the block table names a definition of " + quoted(block.name) + " at " + hex(c.offset) +
+      findings.add(Code::definition_not_block_begin, Severity::error, Section::blocks, c.offset,
+                   "the block table names a definition of " + quoted(drawing, block.name) + " at " + hex(c.offset) +
                        " that is not a block begin",
                    "BLOCK", entity_type_name(c.type_code));
       return false;
     }
     if (!first && type == EntityType::block_begin) {
-      findings.add(Severity::error, Section::blocks, c.offset,
-                   "BLOCK at " + hex(c.offset) + " inside the definition of " + quoted(block.name) +
+      findings.add(Code::block_begin_inside_definition, Severity::error, Section::blocks, c.offset,
+                   "BLOCK at " + hex(c.offset) + " inside the definition of " + quoted(drawing, block.name) +
                        ", which has no ENDBLK before it",
                    "ENDBLK", "BLOCK");
     }
     if (c.place == EntityPlace::block && (c.offset < s.block_start || c.offset + c.size > section_end)) {
-      findings.add(Severity::error, Section::blocks, c.offset,
+      findings.add(Code::block_record_outside_section, Severity::error, Section::blocks, c.offset,
                    std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset) + " of block " +
-                       quoted(block.name) + " lies outside " + section_text,
+                       quoted(drawing, block.name) + " lies outside " + section_text,
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }
     indices.record(entity, c);
     sequences.record(entity, c);
+    records.record(c);
     if (type == EntityType::block_end) closed = true;
     first = false;
   }

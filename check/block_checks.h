@@ -4,12 +4,14 @@
 // checked as those of the entity section are.
 #include <karvel/drawing.h>
 
+#include "check/check_value_checks.h"
 #include "check/entity_checks.h"
 #include "check/finding.h"
 
 namespace karvel::check {
 
 // Walks the definition of `block`; true when it was walked to its block end.
-bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices, Findings& findings);
+bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices,
+                            EntityRecordChecks& records, Findings& findings);
 
 }  // namespace karvel::check

@@ -5,7 +5,9 @@
 #include <karvel/drawing.h>
 
 #include "check/block_checks.h"
+#include "check/check_value_checks.h"
 #include "check/directory_checks.h"
+#include "check/layout_checks.h"
 #include "check/entity_checks.h"
 
 namespace karvel::check {
@@ -16,6 +18,7 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
   IndexChecks indices(drawing, findings);
   SequenceChecks sequences(findings);
   SectionCoverage coverage(drawing.header().sections, findings);
+  EntityRecordChecks records(drawing, findings);
   Error error;
   for (const Entity& entity : drawing.entities(error)) {
     ++result.salvaged.entities;
@@ -23,6 +26,7 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
     indices.record(entity, c);
     sequences.record(entity, c);
     coverage.record(c);
+    records.record(c);
   }
   sequences.end(static_cast<bool>(error));
   coverage.end(static_cast<bool>(error));
@@ -31,10 +35,11 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
 
 void check_blocks(const Drawing& drawing, CheckResult& result) {
   IndexChecks indices(drawing, result.findings);
+  EntityRecordChecks records(drawing, result.findings);
   for (const Block& block : drawing.blocks()) {
     // A purged entry's definition is no longer part of the drawing.
     if (block.purged) continue;
-    if (check_block_definition(drawing, block, indices, result.findings)) ++result.salvaged.blocks;
+    if (check_block_definition(drawing, block, indices, records, result.findings)) ++result.salvaged.blocks;
   }
 }
 
@@ -47,7 +52,8 @@ void add_library_warnings(const Drawing& drawing, Findings& findings) {
     const bool reported = std::any_of(own.begin(), own.end(), [&](const Finding& f) {
       return f.section == w.section && f.offset == w.offset && (!f.expected.empty() || f.message == w.message);
     });
-    if (!reported) findings.add(w.severity, w.section, w.offset, w.message);
+    // The library's messages quote names as the drawing's bytes.
+    if (!reported) findings.add(Code::library_warning, w.severity, w.section, w.offset, drawing.utf8(w.message));
   }
   // Warnings beyond those the library keeps are only counted.
   findings.count_more(drawing.warning_count() - drawing.warnings().size());
@@ -59,8 +65,10 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
   if (!drawing) {
     const Error& e = drawing.error();
     result.identification = identify(e);
-    result.status = e.kind == ErrorKind::unknown_version ? Status::unsupported : Status::unreadable;
-    result.findings.add(Severity::error, e.section, e.offset,
+    result.status = e.kind == ErrorKind::unknown_version ? Status::unsupported
+                    : e.kind == ErrorKind::not_a_drawing ? Status::not_a_drawing
+                                                         : Status::unreadable;
+    result.findings.add(open_error_code(e.kind), Severity::error, e.section, e.offset,
                         std::string(error_kind_name(e.kind)) + (e.message.empty() ? "" : ": " + e.message));
     return result;
   }
@@ -70,6 +78,8 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
   result.salvaged.table_records = d.layers().size() + d.linetypes().size() + d.styles().size() + d.views().size() +
                                   d.ucs().size() + d.vports().size() + d.blocks().size();
   check_directory(d.header(), d.file_size(), result.findings);
+  const bool check_values = check_check_values(d, result.findings);
+  check_layout(d.header(), d.layout(), d.file_size(), check_values, result.findings);
   check_entities(d, result);
   check_blocks(d, result);
   add_library_warnings(d, result.findings);

@@ -46,7 +46,7 @@ const char kUsage[] =
     "                    [--summary FILE] DRAWING|FOLDER|-...\n"
     "Identifies each drawing from its bytes and tells whether it is sound:\n"
     "  NAME: STATUS (VERSION, fmt/NN), then one line per finding.\n"
-    "Statuses: valid, damaged, unreadable, unsupported.\n"
+    "Statuses: valid, damaged, unreadable, unsupported, not-a-drawing.\n"
     "\n"
     "  --json             one JSON document for the run\n"
     "  --jsonl            one JSON object per drawing, one per line\n"
@@ -62,7 +62,8 @@ const char kUsage[] =
     "A folder gives every regular file below it, in order of the names; - is\n"
     "standard input. A run over more than one drawing ends with a summary on\n"
     "standard error.\n"
-    "Exit status: 0 every drawing valid, 1 any damaged, unreadable or unsupported,\n"
+    "Exit status: 0 every drawing valid, 1 any damaged, unreadable, unsupported or\n"
+    "not a drawing,\n"
     "2 a usage error or a report that could not be written.\n"
     "See karvel-check(1) and karvel-export(1).\n";
 
@@ -238,8 +239,9 @@ class Run {
       progress_.print("karvel-check: " + batch::line_text(options_.list) + ": " + walk.list_error() + "\n");
       list_failed_ = true;
     }
-    summary_.counts = {{"valid", counts_[0]}, {"damaged", counts_[1]}, {"unreadable", counts_[2]},
-                       {"unsupported", counts_[3]}};
+    summary_.counts = {{"valid", counts_[0]},       {"damaged", counts_[1]},
+                       {"unreadable", counts_[2]},  {"unsupported", counts_[3]},
+                       {"not-a-drawing", counts_[4]}};
     if (options_.format == Format::json && !emit(json_document_end(batch::summary_json_members(summary_))))
       return ended();
     if (!output_->flush_records()) return ended();
@@ -256,12 +258,12 @@ class Run {
     CheckResult result;
     if (!input.error.empty()) {
       result.name = input.path;
-      result.findings.add(Severity::error, Section::file, -1, "folder cannot be read: " + input.error);
+      result.findings.add(Code::read_failed, Severity::error, Section::file, -1, "folder cannot be read: " + input.error);
     } else if (input.standard_input) {
       std::vector<std::uint8_t> bytes;
       if (const int cause = batch::read_whole(streams_.in_fd, bytes); cause != 0) {
         result.name = input.path;
-        result.findings.add(Severity::error, Section::file, -1, std::string("read failed: ") + std::strerror(cause));
+        result.findings.add(Code::read_failed, Severity::error, Section::file, -1, std::string("read failed: ") + std::strerror(cause));
       } else {
         result = check_drawing(bytes, input.path);
       }
@@ -343,7 +345,7 @@ class Run {
   std::chrono::steady_clock::time_point started_;
   batch::FileIdSet read_;
   batch::RunSummary summary_;
-  std::uint64_t counts_[4] = {};  // by Status
+  std::uint64_t counts_[static_cast<std::size_t>(Status::not_a_drawing) + 1] = {};  // by Status
   std::unique_ptr<batch::Output> output_;  // standard output
   std::chrono::steady_clock::time_point flushed_ = started_;
   bool first_entry_ = true;

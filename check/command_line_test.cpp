@@ -71,21 +71,23 @@ TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
   const Outcome r = run({sample("R11.DWG"), bad, missing, newer, text, sample("R9.DWG")});
   EXPECT_EQ(r.status, kNotAllValid);
   // One summary for the run, on standard error.
-  EXPECT_EQ(r.err.rfind("karvel-check: 6 drawings: 2 valid, 1 damaged, 2 unreadable, 1 unsupported; ", 0), 0u)
+  EXPECT_EQ(r.err.rfind("karvel-check: 6 drawings: 2 valid, 1 damaged, 1 unreadable, 1 unsupported, 1 not-a-drawing; ",
+                        0),
+            0u)
       << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.out, sample("R11.DWG") + ": valid (AC1009, fmt/32)\n" +
                        bad + ": damaged (AC1006, fmt/31)\n"
-                       "  error: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
+                       "  error KC401: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
                        "(expected an index below 1, found 9)\n"
                        "  salvaged: 2 entities, 1 table record, 0 blocks\n" +
                        missing + ": unreadable\n"
-                       "  error: file: not found: No such file or directory\n" +
-                       newer + ": unsupported (AC1012)\n"
-                       "  error: file at 0x0: unknown version: version AC1012 is not one of AC1002, AC1003, "
+                       "  error KC101: file: not found: No such file or directory\n" +
+                       newer + ": unsupported (AC1012, fmt/33)\n"
+                       "  error KC108: file at 0x0: unknown version: version AC1012 is not one of AC1002, AC1003, "
                        "AC1004, AC1006, AC1009\n" +
-                       text + ": unreadable\n"
-                       "  error: file at 0x0: not a drawing: the file does not begin with a version text\n" +
+                       text + ": not-a-drawing\n"
+                       "  error KC107: file at 0x0: not a drawing: the file does not begin with a version text\n" +
                        sample("R9.DWG") + ": valid (AC1004, fmt/30)\n");
 }
 
@@ -126,7 +128,7 @@ TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
   EXPECT_NE(r.out.find("\"expected\":\"an index below 1\",\"found\":\"9\""), std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.find("\n],")),
             "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0,"
-            "\"bytes_read\":" +
+            "\"not-a-drawing\":0,\"bytes_read\":" +
                 std::to_string(std::filesystem::file_size(sample("R11.DWG")) + std::filesystem::file_size(bad)) +
                 "}}\n");
 }
@@ -170,7 +172,7 @@ TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
   // After --, a name that begins with a dash is a drawing.
   const Outcome dashed = run({"--", "-q"});
   EXPECT_EQ(dashed.status, kNotAllValid);
-  EXPECT_EQ(dashed.out, "-q: unreadable\n  error: file: not found: No such file or directory\n");
+  EXPECT_EQ(dashed.out, "-q: unreadable\n  error KC101: file: not found: No such file or directory\n");
 }
 
 }  // namespace

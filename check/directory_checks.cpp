@@ -79,16 +79,16 @@ std::string size_text(std::int64_t file_size) { return " (size " + hex(file_size
 void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findings) {
   if (!e.is_table()) {
     if (e.end < e.start) {
-      findings.add(Severity::error, e.section, e.end_field,
+      findings.add(Code::section_ends_before_start, Severity::error, e.section, e.end_field,
                    std::string(e.name) + " end " + hex(e.end) + " before its start " + hex(e.start),
                    "an end at or after " + hex(e.start), hex(e.end));
     } else if (e.empty()) {
     } else if (e.start < kFixedBlockEnd || e.start >= file_size) {
-      findings.add(Severity::error, e.section, e.start_field,
+      findings.add(Code::section_outside_file, Severity::error, e.section, e.start_field,
                    std::string(e.name) + " starts at " + hex(e.start) + ", outside the file" + size_text(file_size),
                    "a start from " + hex(kFixedBlockEnd) + " to " + hex(file_size - 1), hex(e.start));
     } else if (e.end > file_size) {
-      findings.add(Severity::error, e.section, e.end_field,
+      findings.add(Code::section_past_file_end, Severity::error, e.section, e.end_field,
                    std::string(e.name) + " " + range(e.start, e.end) + " runs past the end of the file" +
                        size_text(file_size),
                    "an end at or before " + hex(file_size), hex(e.end));
@@ -97,17 +97,17 @@ void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findin
   }
   if (e.record_count == 0) return;
   if (e.record_size == 0) {
-    findings.add(Severity::error, e.section, e.start, records(e.record_count) + " of 0 bytes",
+    findings.add(Code::table_records_empty, Severity::error, e.section, e.start, records(e.record_count) + " of 0 bytes",
                  "records of at least 1 byte", "0 bytes");
     return;
   }
   if (e.start < kFixedBlockEnd || e.start >= file_size) {
-    findings.add(Severity::error, e.section, e.start,
+    findings.add(Code::table_outside_file, Severity::error, e.section, e.start,
                  records(e.record_count) + " from " + hex(e.start) + ", outside the file" + size_text(file_size),
                  "a start from " + hex(kFixedBlockEnd) + " to " + hex(file_size - 1), hex(e.start));
   } else if (e.end > file_size) {
     const std::int64_t fit = e.record_index_at(file_size);  // records wholly inside the file
-    findings.add(Severity::error, e.section, e.record_offset(fit),
+    findings.add(Code::table_past_file_end, Severity::error, e.section, e.record_offset(fit),
                  "record " + std::to_string(fit + 1) + " at " + hex(e.record_offset(fit)) +
                      " runs past the end of the file" + size_text(file_size),
                  "at most " + records(static_cast<std::uint32_t>(fit)), records(e.record_count));
@@ -119,11 +119,11 @@ void report_overlap(const Extent& a, const Extent& b, Findings& findings) {
   const std::string into = " runs into the " + std::string(b.name) + " at " + hex(b.start);
   if (a.is_table()) {
     const std::int64_t first = a.record_index_at(b.start);
-    findings.add(Severity::error, a.section, a.record_offset(first),
+    findings.add(Code::runs_overlap, Severity::error, a.section, a.record_offset(first),
                  "record " + std::to_string(first + 1) + " at " + hex(a.record_offset(first)) + into,
                  "at most " + records(static_cast<std::uint32_t>(first)), records(a.record_count));
   } else {
-    findings.add(Severity::error, a.section, a.end_field, std::string(a.name) + " " + range(a.start, a.end) + into,
+    findings.add(Code::runs_overlap, Severity::error, a.section, a.end_field, std::string(a.name) + " " + range(a.start, a.end) + into,
                  "an end at or before " + hex(b.start), hex(a.end));
   }
 }

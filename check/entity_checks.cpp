@@ -39,7 +39,7 @@ void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::si
                                const char* table) {
   // A one-byte record keeps no fields of its own.
   if (c.size <= 1) return;
-  findings_.add(Severity::error, section_of(c), c.offset,
+  findings_.add(Code::index_out_of_range, Severity::error, section_of(c), c.offset,
                 at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
                 "an index below " + std::to_string(count), std::to_string(index));
 }
@@ -48,7 +48,7 @@ void IndexChecks::record_kind(const Entity& entity, const EntityCommon& c) {
   if (const auto* insert = std::get_if<Insert>(&entity)) {
     check(c, insert->block_index, blocks_, "block", "blocks");
     if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
-      findings_.add(Severity::warning, section_of(c), c.offset,
+      findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
                     at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
   } else if (const auto* dimension = std::get_if<Dimension>(&entity)) {
     check(c, dimension->block_index, blocks_, "block", "blocks");
@@ -70,7 +70,7 @@ void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
   const char* members = open_ == Open::polyline ? "vertices" : "attributes";
   std::string found = followed_by;
   if (offset >= 0) found += " at " + hex(offset);
-  findings_.add(Severity::error, section_, opened_at_,
+  findings_.add(Code::sequence_not_closed, Severity::error, section_, opened_at_,
                 std::string(opener) + " at " + hex(opened_at_) + ": its " + members + " end without a SEQEND (" + found +
                     " follows)",
                 "SEQEND", found);
@@ -80,7 +80,7 @@ void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
 void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
   const std::string found =
       previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
-  findings_.add(Severity::error, section_of(c), c.offset,
+  findings_.add(Code::outside_sequence, Severity::error, section_of(c), c.offset,
                 at(c) + " outside " + belongs_in + " (it follows " + found + ")", belongs_in,
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
@@ -142,7 +142,7 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
   const char* what = type_code < 0 ? "jump" : entity_type_name(static_cast<std::uint8_t>(type_code));
   const std::string name = std::string(what) + " at " + hex(offset);
   if (offset > cursor.next) {
-    findings_.add(Severity::warning, cursor.section, cursor.next,
+    findings_.add(Code::bytes_not_walked, Severity::warning, cursor.section, cursor.next,
                   "bytes " + hex(cursor.next) + "-" + hex(offset) + " before the " + name + " are not walked",
                   "a record at " + hex(cursor.next), "the next at " + hex(offset));
   } else if (offset < cursor.next) {
@@ -150,11 +150,11 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
     // nothing more about this section.
     cursor.rewalked = true;
     if (jump >= 0)
-      findings_.add(Severity::error, section_of_jump_, jump,
+      findings_.add(Code::jump_leads_back, Severity::error, section_of_jump_, jump,
                     "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
                     "a target at " + hex(cursor.next) + " or beyond", hex(offset));
     else
-      findings_.add(Severity::error, cursor.section, offset,
+      findings_.add(Code::record_inside_walked_bytes, Severity::error, cursor.section, offset,
                     name + " starts inside the bytes walked before it, which end at " + hex(cursor.next),
                     "a record at " + hex(cursor.next), hex(offset));
   }
@@ -177,21 +177,21 @@ void SectionCoverage::end(bool stopped) {
   const std::int64_t end = sections_.entity_end;
   if (main_.rewalked) {
   } else if (main_.next < end)
-    findings_.add(Severity::warning, Section::entities, main_.next,
+    findings_.add(Code::walk_ends_before_section_end, Severity::warning, Section::entities, main_.next,
                   "the walk ends at " + hex(main_.next) + ", before the section's end " + hex(end),
                   "records up to " + hex(end), "records up to " + hex(main_.next));
   else if (main_.next > end)
-    findings_.add(Severity::error, Section::entities, main_.next,
+    findings_.add(Code::record_past_section_end, Severity::error, Section::entities, main_.next,
                   "the last record ends at " + hex(main_.next) + ", past the section's end " + hex(end),
                   "records up to " + hex(end), "records up to " + hex(main_.next));
   const std::int64_t extra_end = sections_.extra_start + sections_.extra_size;
   if (extra_.rewalked) {
   } else if (extra_.reached && extra_.next != extra_end)
-    findings_.add(Severity::warning, Section::extra_entities, extra_.next,
+    findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, extra_.next,
                   "the records reached end at " + hex(extra_.next) + ", the section ends at " + hex(extra_end),
                   "records up to " + hex(extra_end), "records up to " + hex(extra_.next));
   else if (!extra_.reached && sections_.extra_size > 0)
-    findings_.add(Severity::warning, Section::extra_entities, sections_.extra_start,
+    findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
                   "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
                   "records up to " + hex(extra_end), "no record");
 }

@@ -13,6 +13,7 @@ const char* status_name(Status status) {
     case Status::damaged: return "damaged";
     case Status::unreadable: return "unreadable";
     case Status::unsupported: return "unsupported";
+    case Status::not_a_drawing: return "not-a-drawing";
   }
   return "unreadable";
 }
@@ -25,9 +26,9 @@ void Findings::add(Finding finding) {
   if (kept_.size() < kMaxKept) kept_.push_back(std::move(finding));
 }
 
-void Findings::add(Severity severity, Section section, std::int64_t offset, std::string message,
+void Findings::add(Code code, Severity severity, Section section, std::int64_t offset, std::string message,
                    std::string expected, std::string found) {
-  add(Finding{severity, section, offset, std::move(message), std::move(expected), std::move(found)});
+  add(Finding{code, severity, section, offset, std::move(message), std::move(expected), std::move(found)});
 }
 
 void Findings::sort_by_offset() {
@@ -38,7 +39,7 @@ void Findings::add_stop(const Error& error) {
   ++total_;
   ++errors_;
   if (kept_.size() < kMaxKept + kMaxStops)
-    kept_.push_back(Finding{Severity::error, error.section, error.offset, error.message, {}, {}});
+    kept_.push_back(Finding{walk_error_code(error.kind), Severity::error, error.section, error.offset, error.message, {}, {}});
 }
 
 std::string hex(std::int64_t value) {

@@ -8,19 +8,23 @@
 
 #include <karvel/diagnostics.h>
 
+#include "check/finding_codes.h"
+
 namespace karvel::check {
 
 enum class Status : std::uint8_t {
   valid,        // everything the format defines was read and is consistent
   damaged,      // readable, with findings
-  unreadable,   // no drawing of these versions, or nothing past the identification can be read
+  unreadable,   // could not be read, or nothing past the identification can be read
   unsupported,  // a drawing of an older or newer version
+  not_a_drawing,  // a file that is no drawing of any version
 };
 
-// "valid", "damaged", "unreadable", "unsupported".
+// "valid", "damaged", "unreadable", "unsupported", "not-a-drawing".
 const char* status_name(Status status);
 
 struct Finding {
+  Code code = Code::library_warning;
   Severity severity = Severity::error;
   Section section = Section::file;
   std::int64_t offset = -1;  // in the file; -1 when no single place applies
@@ -41,7 +45,7 @@ class Findings {
   static constexpr std::size_t kMaxStops = 100;
 
   void add(Finding finding);
-  void add(Severity severity, Section section, std::int64_t offset, std::string message,
+  void add(Code code, Severity severity, Section section, std::int64_t offset, std::string message,
            std::string expected = {}, std::string found = {});
   // The error that stopped an open or a walk: kept beyond the limit (by
   // kMaxStops more), being what most needs saying.

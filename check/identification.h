@@ -24,6 +24,9 @@ Identification identify(Version version);
 // ends inside its header).
 Identification identify(const Error& error);
 
+// The registry identifier of a version karvel does not read, from its
+// version text ("AC1012" fmt/33); empty where PRONOM lists none.
+const char* other_registry_id(const std::string& version_text);
 // The registry identifier of each version: fmt/28 (2.5) ... fmt/32 (11 and 12).
 const char* registry_id(Version version);
 inline constexpr const char* kDrawingMimeType = "image/vnd.dwg";

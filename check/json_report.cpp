@@ -1,5 +1,6 @@
 #include "check/json_report.h"
 
+#include <karvel/text.h>
 #include <karvel/version.h>
 
 #include "batch/name_text.h"
@@ -27,7 +28,9 @@ void append_optional(std::string& out, const std::string& text) {
 }
 
 void append_finding(std::string& out, const Finding& f) {
-  out += "{\"severity\":";
+  out += "{\"code\":";
+  append_json_string(out, code_text(f.code));
+  out += ",\"severity\":";
   append_json_string(out, severity_name(f.severity));
   out += ",\"section\":";
   append_json_string(out, section_name(f.section));
@@ -59,12 +62,14 @@ void append_json_string(std::string& out, std::string_view text) {
       append_escape(out, b);
     } else if (b < 0x80) {
       out += static_cast<char>(b);
-    } else if (const std::size_t n = batch::utf8_sequence_length(text, i); n > 0) {
-      out.append(text.substr(i, n));
-      i += n;
-      continue;
     } else {
-      append_escape(out, b);
+      // Findings are UTF-8; a file name may not be, and its bytes that
+      // start no UTF-8 sequence are written as U+FFFD.
+      const std::size_t start = i;
+      const char32_t point = next_utf8(text, i);
+      if (point == 0xFFFD && i - start == 1) out += "\xEF\xBF\xBD";
+      else out.append(text.substr(start, i - start));
+      continue;
     }
     ++i;
   }

@@ -25,7 +25,7 @@ std::string text_report(const CheckResult& r) {
   text += '\n';
 
   for (const Finding& f : r.findings.kept()) {
-    text += std::string("  ") + severity_name(f.severity) + ": " + section_name(f.section);
+    text += std::string("  ") + severity_name(f.severity) + " " + code_text(f.code) + ": " + section_name(f.section);
     if (f.offset >= 0) text += " at " + hex(f.offset);
     text += ": " + line_text(f.message);
     if (!f.expected.empty()) text += " (expected " + line_text(f.expected) + ", found " + line_text(f.found) + ")";

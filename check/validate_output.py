@@ -87,7 +87,7 @@ def main():
         expected = len(files) + 1  # the folder gives two files
         if summary["drawings"] != expected or len(document["drawings"]) != expected:
             sys.exit("the summary counts %d drawings of %d" % (summary["drawings"], expected))
-        for s in ("valid", "damaged", "unreadable", "unsupported"):
+        for s in ("valid", "damaged", "unreadable", "unsupported", "not-a-drawing"):
             if summary[s] != sum(1 for d in document["drawings"] if d["status"] == s):
                 sys.exit("the summary miscounts %s drawings" % s)
         if status != (0 if summary["valid"] == expected else 1):

@@ -1,5 +1,5 @@
 // Date stamps as calendar values, by the header's own conversion.
-#include "header/calendar_date.h"
+#include "format/calendar_date.h"
 #include "karvel/header.h"
 
 namespace karvel {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 
 namespace karvel {
@@ -22,6 +22,7 @@ std::string format_text(const char* format, ...) {
 }
 
 void Drawing::Impl::warn(Section section, std::int64_t offset, std::string message, Severity severity) const {
+  const std::lock_guard<std::mutex> guard(lock);
   ++warning_count;
   if (warnings.size() < kMaxKeptWarnings) warnings.push_back(Warning{severity, section, offset, std::move(message)});
 }
@@ -57,11 +58,20 @@ Error open_failure(const std::string& path, int error_number) {
   return e;
 }
 
-bool looks_like_version_text(const std::uint8_t* b) {
-  if (b[0] != 'A' || b[1] != 'C') return false;
-  for (int i = 2; i < 6; ++i)
-    if (b[i] < '0' || b[i] > '9') return false;
-  return true;
+// The length of the version text that `b` begins with: "AC" and four
+// digits ("AC1012"), or the older texts of digits and a point ("MC0.0",
+// "AC1.2", "AC2.10"); 0 when it begins with none.
+std::size_t version_text_length(const std::uint8_t* b) {
+  const bool family = (b[0] == 'A' || b[0] == 'M') && b[1] == 'C';
+  if (!family || b[2] < '0' || b[2] > '9') return 0;
+  std::size_t n = 3;
+  bool point = false;
+  while (n < 6 && ((b[n] >= '0' && b[n] <= '9') || (b[n] == '.' && !point))) {
+    if (b[n] == '.') point = true;
+    ++n;
+  }
+  if (point) return b[n - 1] == '.' ? 0 : n;
+  return n == 6 && b[0] == 'A' ? 6 : 0;
 }
 
 // Tells a file of another version from one that is no drawing at all,
@@ -73,9 +83,9 @@ Error identification_failure(const Drawing::Impl& d) {
   if (got < 6)
     return d.error(ErrorKind::not_a_drawing, Section::file, 0,
                    format_text("the file holds %lld bytes, too few for a version text", static_cast<long long>(got)));
-  if (looks_like_version_text(first)) {
+  if (const std::size_t n = version_text_length(first); n > 0) {
     Error e = d.error(ErrorKind::unknown_version, Section::file, 0, "");
-    e.version_text.assign(reinterpret_cast<const char*>(first), 6);
+    e.version_text.assign(reinterpret_cast<const char*>(first), n);
     e.message = "version " + e.version_text + " is not one of AC1002, AC1003, AC1004, AC1006, AC1009";
     return e;
   }
@@ -96,7 +106,11 @@ std::int64_t header_end_of(std::int16_t version, std::uint16_t level) {
 }  // namespace
 
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
-  std::unique_ptr<Reader> reader = std::move(drawing.spare_reader);
+  std::unique_ptr<Reader> reader;
+  {
+    const std::lock_guard<std::mutex> guard(drawing.lock);
+    reader = std::move(drawing.spare_reader);
+  }
   if (!reader) {
     try {
       reader = std::make_unique<Reader>();
@@ -120,6 +134,7 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) 
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
   if (!reader) return;
   drawing_close(*reader);
+  const std::lock_guard<std::mutex> guard(drawing.lock);
   if (!drawing.spare_reader) drawing.spare_reader = std::move(reader);
 }
 
@@ -128,20 +143,22 @@ Drawing::Drawing(Drawing&&) noexcept = default;
 Drawing& Drawing::operator=(Drawing&&) noexcept = default;
 Drawing::~Drawing() = default;
 
-Expected<Drawing> Drawing::open(const std::string& path) {
+Expected<Drawing> Drawing::open(const std::string& path, const OpenOptions& options) {
   try {
     OpenedSource opened = open_file_source(path.c_str());
     if (!opened.source) return open_failure(path, opened.error);
-    return Impl::open(std::move(opened.source), path);
+    return Impl::open(std::move(opened.source), path, options);
   } catch (const std::bad_alloc&) {
     return open_failure(path, ENOMEM);
   }
 }
 
-Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name) {
+Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, std::string name,
+                                      const OpenOptions& options) {
   try {
     auto d = std::make_unique<Impl>();
     d->path = std::move(name);
+    d->code_page = options.code_page.value_or(CodePage::cp437);
     d->source = std::move(source);
     return Drawing::open_source(std::move(d));
   } catch (const std::bad_alloc&) {
@@ -149,14 +166,35 @@ Expected<Drawing> Drawing::Impl::open(std::shared_ptr<const ByteSource> source, 
   }
 }
 
-Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name) {
+Expected<Drawing> Drawing::open(std::span<const std::uint8_t> bytes, std::string name, const OpenOptions& options) {
   std::shared_ptr<const ByteSource> source;
   try {
     source = memory_source(bytes);
   } catch (const std::bad_alloc&) {
     return open_failure(name, ENOMEM);
   }
-  return Impl::open(std::move(source), std::move(name));
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
+Expected<Drawing> Drawing::open(std::vector<std::uint8_t>&& bytes, std::string name, const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = memory_source(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
+}
+
+Expected<Drawing> Drawing::open_borrowed(std::span<const std::uint8_t> bytes, std::string name,
+                                         const OpenOptions& options) {
+  std::shared_ptr<const ByteSource> source;
+  try {
+    source = borrowed_source(bytes);
+  } catch (const std::bad_alloc&) {
+    return open_failure(name, ENOMEM);
+  }
+  return Impl::open(std::move(source), std::move(name), options);
 }
 
 Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
@@ -168,7 +206,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   d->version_index = slot.version_index;
   d->header_end = header_end_of(slot.version_index, slot.header_level);
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::header, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::header, -1, read_error_text(read_error));
   // The header read runs to its last field whatever the file holds; a
   // file that ends before it has no header to speak of.
   if (d->header_end > d->file_size) {
@@ -179,14 +217,15 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
     e.version_text = reader->version_text;
     return e;
   }
-  convert_header(*reader, d->header);
+  convert_header(*reader, d->header, d->layout);
+  d->layout.header_end = d->header_end;
   try {
     load_tables(*reader, *d);
   } catch (const std::bad_alloc&) {
     return d->error(ErrorKind::out_of_memory, Section::file, -1, "no memory for the tables");
   }
   if (const int read_error = drawing_read_error(*reader))
-    return d->error(ErrorKind::read_failed, Section::file, -1, std::strerror(read_error));
+    return d->error(ErrorKind::read_failed, Section::file, -1, read_error_text(read_error));
   return_reader(*d, std::move(reader));
   return Drawing(std::move(d));
 }
@@ -194,6 +233,9 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
 const std::string& Drawing::path() const { return impl_->path; }
 std::int64_t Drawing::file_size() const { return impl_->file_size; }
 const Header& Drawing::header() const { return impl_->header; }
+const FileLayout& Drawing::layout() const { return impl_->layout; }
+CodePage Drawing::code_page() const { return impl_->code_page; }
+std::string Drawing::utf8(std::string_view bytes) const { return to_utf8(bytes, impl_->code_page); }
 const std::vector<Layer>& Drawing::layers() const { return impl_->layers; }
 const std::vector<Linetype>& Drawing::linetypes() const { return impl_->linetypes; }
 const std::vector<TextStyle>& Drawing::styles() const { return impl_->styles; }
@@ -202,8 +244,14 @@ const std::vector<Ucs>& Drawing::ucs() const { return impl_->ucs; }
 const std::vector<Vport>& Drawing::vports() const { return impl_->vports; }
 const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
 const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
-const std::vector<Warning>& Drawing::warnings() const { return impl_->warnings; }
-std::uint64_t Drawing::warning_count() const { return impl_->warning_count; }
+std::vector<Warning> Drawing::warnings() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warnings;
+}
+std::uint64_t Drawing::warning_count() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  return impl_->warning_count;
+}
 
 const Layer* Drawing::current_layer() const {
   const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(impl_->header.clayer_index));
@@ -219,11 +267,21 @@ const Block* Drawing::block(std::size_t index) const {
   return index < impl_->blocks.size() ? &impl_->blocks[index] : nullptr;
 }
 
-const Block* Drawing::find_block(std::string_view name) const {
-  for (const Block& b : impl_->blocks)
-    if (b.name == name) return &b;
+namespace {
+
+template <class Record>
+const Record* find_named(const std::vector<Record>& records, std::string_view name) {
+  for (const Record& r : records)
+    if (r.name == name) return &r;
   return nullptr;
 }
+
+}  // namespace
+
+const Block* Drawing::find_block(std::string_view name) const { return find_named(impl_->blocks, name); }
+const Layer* Drawing::find_layer(std::string_view name) const { return find_named(impl_->layers, name); }
+const Linetype* Drawing::find_linetype(std::string_view name) const { return find_named(impl_->linetypes, name); }
+const TextStyle* Drawing::find_style(std::string_view name) const { return find_named(impl_->styles, name); }
 
 std::uint64_t EntityCounts::records() const {
   std::uint64_t n = 0;

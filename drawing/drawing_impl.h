@@ -4,6 +4,7 @@
 // installed.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct Drawing::Impl {
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
   Header header;
+  FileLayout layout;
+  CodePage code_page = CodePage::cp437;
 
   std::vector<Layer> layers;
   std::vector<Linetype> linetypes;
@@ -48,25 +51,45 @@ struct Drawing::Impl {
   // decode set.
   mutable std::unique_ptr<Reader> spare_reader;
 
+  // What walks change in a const Drawing (the spare reader, the warnings
+  // and which walks recorded theirs) is changed under this lock, so that
+  // threads may walk one Drawing at once.
+  mutable std::mutex lock;
   mutable std::vector<Warning> warnings;
   mutable std::uint64_t warning_count = 0;
   // Walks whose warnings are recorded already: the entity walk, the
   // counting walk, and each block's.
   mutable bool entity_walk_warned = false;
   mutable bool counting_walk_warned = false;
-  mutable std::vector<bool> block_walk_warned;
+  mutable std::vector<std::uint8_t> block_walk_warned;  // by block index, 0 or 1
 
   // Opens the drawing whose bytes `source` gives: what both public opens
   // do, and the tests' way to give a source that fails.
-  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name);
+  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name,
+                                const OpenOptions& options = {});
 
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
   // Counts a warning and tells whether it is kept, so that a caller makes
   // its text only then (a drawing may hold a fault in every record).
   bool keeps_next_warning() const {
+    const std::lock_guard<std::mutex> guard(lock);
     if (warnings.size() < kMaxKeptWarnings) return true;
     ++warning_count;
     return false;
+  }
+  // Whether this walk records its warnings: only the first walk of the
+  // entity section (`block_index` npos) or of a block does.
+  static constexpr std::size_t kEntitySection = static_cast<std::size_t>(-1);
+  bool claim_walk_warnings(std::size_t block_index) const {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (block_index == kEntitySection) {
+      const bool first = !entity_walk_warned;
+      entity_walk_warned = true;
+      return first;
+    }
+    const bool first = block_walk_warned[block_index] == 0;
+    block_walk_warned[block_index] = 1;
+    return first;
   }
   Error error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const;
 };
@@ -77,8 +100,9 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
 // Closes the reader's streams and keeps it for the next walk.
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader);
 
-// Reads the header of the open reader into `header`.
-void convert_header(const Reader& reader, Header& header);
+// Reads the header of the open reader into `header` and `layout` (all but
+// its header_end).
+void convert_header(const Reader& reader, Header& header, FileLayout& layout);
 // Reads the seven tables and the block definitions' first records.
 void load_tables(Reader& reader, Drawing::Impl& drawing);
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <karvel/karvel.h>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "drawing/drawing_impl.h"
 #include "testing/entity_bytes.h"
@@ -226,6 +226,69 @@ TEST(Walk, AnInputErrorStopsTheWalkWithItsCauseAndPlace) {
   EXPECT_NE(error.message.find("Input/output error"), std::string::npos) << error.message;
 }
 
+TEST(Walk, AFileThatShrinksWhileItIsReadIsAFailedReadNotItsEnd) {
+  // A copy still arriving or a writer truncating the file: the walk must
+  // not take the new end for the drawing's.
+  DrawingBuilder b(VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+  for (int i = 0; i < 4000; ++i) b.add_entity(testing::line_record(VER_AC1009, Point3{1.0 * i, 0, 0}, Point3{1.0 * i, 1, 0}));
+  const testing::Bytes bytes = b.build();
+  const std::string path = ::testing::TempDir() + "shrinking.dwg";
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())); }
+  auto drawing = Drawing::open(path);
+  ASSERT_TRUE(drawing) << drawing.error().message;
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+  Error error;
+  std::size_t walked = 0;
+  for (const Entity& e : drawing->entities(error)) {
+    (void)e;
+    ++walked;
+  }
+  EXPECT_LT(walked, 4000u);
+  EXPECT_EQ(error.kind, ErrorKind::read_failed) << error.message;
+  EXPECT_EQ(error.message, "the file shrank while it was read");
+  std::remove(path.c_str());
+}
+
+TEST(Walk, AJumpBackToRecordsWalkedBeforeEndsTheWalkThere) {
+  // Each record is handed on once, however large the file: a cycle in a
+  // large sparse file would otherwise repeat its records until the walk
+  // had framed more bytes than the file holds.
+  struct Case {
+    const char* name;
+    int back_to;                // which of the lines the jump leads back to
+    std::int64_t padded_size;   // the file made this large behind the drawing (0: as built)
+  };
+  const Case cases[] = {
+      {"to the first record", 0, 0},
+      {"into the middle of the run", 2, 0},
+      {"in a file of 64 MB", 1, std::int64_t{64} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingBuilder b(VER_AC1009);
+    b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
+    std::vector<std::int32_t> starts;
+    for (int i = 0; i < 4; ++i) {
+      starts.push_back(b.main_position());
+      b.add_entity(testing::line_record(VER_AC1009, Point3{1.0 * i, 0, 0}, Point3{1.0 * i, 1, 0}));
+    }
+    const std::int32_t jump = b.main_position();
+    b.add_entity(testing::jump_to(starts[static_cast<std::size_t>(c.back_to)]));
+    testing::Bytes bytes = b.build();
+    if (c.padded_size > 0) bytes.resize(static_cast<std::size_t>(c.padded_size), 0);
+    auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()), c.name);
+    ASSERT_TRUE(drawing) << drawing.error().message;
+    Error error;
+    std::vector<std::int64_t> offsets;
+    for (const Entity& e : drawing->entities(error)) offsets.push_back(common(e).offset);
+    EXPECT_EQ(offsets, std::vector<std::int64_t>(starts.begin(), starts.end()));
+    EXPECT_EQ(error.kind, ErrorKind::damaged);
+    EXPECT_EQ(error.offset, jump);
+    EXPECT_NE(error.message.find("walked before"), std::string::npos) << error.message;
+  }
+}
+
 TEST(Open, BytesInMemoryReadAsTheFile) {
   DrawingBuilder b(VER_AC1009);
   b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "WALLS", 3, 0));
@@ -328,7 +391,7 @@ TEST(Damage, EachFaultIsNamedWithItsPlace) {
     }
     EXPECT_EQ(error.kind, c.error) << c.name << ": " << error.message;
     ASSERT_FALSE(drawing->warnings().empty()) << c.name;
-    const Warning& w = drawing->warnings().front();
+    const Warning w = drawing->warnings().front();
     EXPECT_EQ(w.section, c.section) << c.name << ": " << w.message;
     EXPECT_NE(w.message.find(c.message), std::string::npos) << c.name << ": " << w.message;
     if (at >= 0) {
@@ -439,8 +502,14 @@ TEST(Blocks, AreReachedFromTheTableAndFromAnInsert) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"BLOCK", "CIRCLE", "ENDBLK"}));
   EXPECT_FALSE(error) << error.message;
 
-  // A block of another drawing (here a copy) walks nothing, and says so.
-  const Block stranger = *block;
+  // A copy of the record walks the same; a block of no record of this
+  // drawing (here one moved elsewhere) walks nothing, and says so.
+  const Block copy = *block;
+  std::vector<std::string> copied;
+  for (const Entity& e : drawing->block_entities(copy, error)) copied.push_back(type_name(e));
+  EXPECT_EQ(copied, kinds);
+  Block stranger = *block;
+  stranger.offset += 1;
   std::size_t walked = 0;
   for (const Entity& e : drawing->block_entities(stranger, error)) {
     (void)e;

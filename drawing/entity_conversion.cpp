@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/field_values.h"
 
 namespace karvel {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/entity_conversion.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
@@ -43,6 +43,16 @@ EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* 
 
 EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
+std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
+  if (!ended_before_start_) return std::make_unique<EntityWalk>(drawing_, error_, block_, definition_, block_index_);
+  // A walk that yields nothing yields nothing again, and says so again.
+  const Error why = error_;
+  auto walk = std::make_unique<EntityWalk>(drawing_, error_, nullptr, 0, 0);
+  walk->end_now();
+  error_ = why;
+  return walk;
+}
+
 void EntityWalk::start() {
   started_ = true;
   reader_ = open_reader(drawing_, error_);
@@ -52,12 +62,10 @@ void EntityWalk::start() {
   }
   DrawingSlot& slot = reader_->slot();
   if (block_ == nullptr) {
-    record_warnings_ = !drawing_.entity_walk_warned;
-    drawing_.entity_walk_warned = true;
+    record_warnings_ = drawing_.claim_walk_warnings(Drawing::Impl::kEntitySection);
     start_entity_scan(*reader_);
   } else {
-    record_warnings_ = !drawing_.block_walk_warned[block_index_];
-    drawing_.block_walk_warned[block_index_] = true;
+    record_warnings_ = drawing_.claim_walk_warnings(block_index_);
     slot.block_definition = definition_;
     slot.current_stream = &slot.main_stream;
     start_block_walk(*reader_);
@@ -72,15 +80,21 @@ void EntityWalk::warn(std::int64_t offset, std::string message) const {
   if (record_warnings_) drawing_.warn(section_of_stream(), offset, std::move(message));
 }
 
-Section EntityWalk::section_of_stream() const {
+Section EntityWalk::section_of_stream() const { return section_of(reader_->slot().current_stream); }
+
+Section EntityWalk::section_of(const Stream* stream) const {
   const DrawingSlot& slot = reader_->slot();
-  if (slot.current_stream == &slot.extra_stream) return Section::extra_entities;
+  if (stream == &slot.extra_stream) return Section::extra_entities;
   if (slot.block_walk) return Section::blocks;
   return Section::entities;
 }
 
 void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
-  error_ = drawing_.error(kind, section_of_stream(), offset, std::move(message));
+  fail_in(section_of_stream(), kind, offset, std::move(message));
+}
+
+void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message) {
+  error_ = drawing_.error(kind, section, offset, std::move(message));
   if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
 }
 
@@ -106,7 +120,8 @@ bool EntityWalk::step() {
     return false;
   }
   slot.jump_target = kNoJump;
-  const std::int64_t from = slot.current_stream->position();
+  const Stream* const from_stream = slot.current_stream;
+  const std::int64_t from = from_stream->position();
   const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
     finish(from);
@@ -118,6 +133,7 @@ bool EntityWalk::step() {
                             : slot.block_walk                          ? EntityPlace::block
                                                                        : EntityPlace::entities;
   if (framing::is_one_byte_type(e.type)) {
+    if (came_back(stream.position() - 1, 1, jumped, from_stream, from)) return false;
     OtherRecord& r = current_.emplace<OtherRecord>();
     r.type_code = e.type;
     r.deleted = e.deleted;
@@ -132,6 +148,7 @@ bool EntityWalk::step() {
   const std::int64_t offset = stream.position() - header_length;
   const std::int64_t framed = header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
+  if (came_back(offset, framed, jumped, from_stream, from)) return false;
   if (block_ != nullptr && left_definition(e.type, offset, slot.current_stream == &slot.extra_stream)) return false;
   if (e.stored_length < header_length && noting())
     warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
@@ -175,7 +192,7 @@ bool EntityWalk::step() {
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
-    fail(ErrorKind::read_failed, offset, std::strerror(stream.read_error()));
+    fail(ErrorKind::read_failed, offset, read_error_text(stream.read_error()));
     done_ = true;
     return false;
   }
@@ -208,6 +225,28 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
   return false;
 }
 
+// A record that starts inside bytes the walk framed before ends it: from
+// there on it would meet the same records again, without end where the
+// jumps lead round in a cycle.
+bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream,
+                           std::int64_t from) {
+  if (walked_runs_.take(offset, offset + size)) [[likely]]
+    return false;
+  // The damage is the jump's target: the error lies at the jump.
+  if (jumped)
+    fail_in(section_of(from_stream), ErrorKind::damaged, from,
+         format_text("the jump at 0x%llX leads back to the record at 0x%llX, walked before: the records lead round "
+                     "in a cycle",
+                     hex(from), hex(offset)));
+  else
+    fail(ErrorKind::damaged, offset,
+         format_text("the record at 0x%llX starts inside the records walked before it: the records lead round in a "
+                     "cycle",
+                     hex(offset)));
+  done_ = true;
+  return true;
+}
+
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
 void EntityWalk::finish(std::int64_t from) {
@@ -219,7 +258,7 @@ void EntityWalk::finish(std::int64_t from) {
   const std::int64_t file_size = drawing_.file_size;
   const SectionDirectory& dir = slot.directory;
   if (const int read_error = drawing_read_error(reader)) {
-    fail(ErrorKind::read_failed, at, std::strerror(read_error));
+    fail(ErrorKind::read_failed, at, read_error_text(read_error));
     return;
   }
   const EntityRecord& e = reader.entity;
@@ -286,6 +325,8 @@ EntityRange& EntityRange::operator=(EntityRange&&) noexcept = default;
 EntityRange::~EntityRange() = default;
 
 EntityRange::iterator EntityRange::begin() {
+  // A second begin() is a new walk, not the rest of the old one.
+  if (walk_->started()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
   return iterator(walk_.get());
 }
@@ -301,21 +342,42 @@ EntityRange Drawing::entities(Error& error) const {
   return EntityRange(std::make_unique<EntityWalk>(*impl_, error, nullptr, 0, 0));
 }
 
+namespace {
+
+// The index of `block` in the drawing's table: a record of the table lies
+// inside its vector; a copy is found by where its record lies in the file,
+// which no two records share. npos for a block of no such record.
+std::size_t index_of(const std::vector<Block>& blocks, const Block& block) {
+  const std::less<const Block*> before;
+  if (!blocks.empty() && !before(&block, blocks.data()) && before(&block, blocks.data() + blocks.size()))
+    return static_cast<std::size_t>(&block - blocks.data());
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].offset == block.offset && blocks[i].name == block.name) return i;
+  return static_cast<std::size_t>(-1);
+}
+
+// A walk that yields nothing and says why.
+std::unique_ptr<EntityWalk> make_empty_walk(const Drawing::Impl& d, Error& error, const char* message) {
+  auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
+  walk->end_now();
+  error = d.error(ErrorKind::damaged, Section::blocks, -1, message);
+  return walk;
+}
+
+}  // namespace
+
 EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const Impl& d = *impl_;
-  // A record of this drawing's table lies inside its vector.
-  const std::less<const Block*> before;
-  const bool ours = !d.blocks.empty() && !before(&block, d.blocks.data()) &&
-                    before(&block, d.blocks.data() + d.blocks.size());
-  const std::size_t index = ours ? static_cast<std::size_t>(&block - d.blocks.data()) : 0;
-  if (!ours) {
-    // Not a block of this drawing: an empty walk that says so.
-    auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
-    walk->end_now();
-    error = d.error(ErrorKind::damaged, Section::blocks, -1, "the block is not one of this drawing's");
-    return EntityRange(std::move(walk));
-  }
-  return EntityRange(std::make_unique<EntityWalk>(d, error, &block, d.block_definitions[index], index));
+  const std::size_t index = index_of(d.blocks, block);
+  if (index >= d.blocks.size())
+    return EntityRange(make_empty_walk(d, error, "the block is not one of this drawing's"));
+  return EntityRange(std::make_unique<EntityWalk>(d, error, &d.blocks[index], d.block_definitions[index], index));
+}
+
+EntityRange Drawing::block_entities(std::string_view name, Error& error) const {
+  const Block* block = find_block(name);
+  if (block == nullptr) return EntityRange(make_empty_walk(*impl_, error, "the drawing has no block of that name"));
+  return block_entities(*block, error);
 }
 
 EntityCounts Drawing::count_entities(Error& error) const {
@@ -335,7 +397,7 @@ EntityCounts Drawing::count_entities(Error& error) const {
     counts.deleted[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b + 128]);
   }
   if (const int read_error = drawing_read_error(*reader))
-    error = d.error(ErrorKind::read_failed, Section::entities, -1, std::strerror(read_error));
+    error = d.error(ErrorKind::read_failed, Section::entities, -1, read_error_text(read_error));
   else if (reader->slot().walk_bytes > d.file_size)
     error = d.error(ErrorKind::damaged, Section::entities, reader->slot().current_stream->position(),
                     "the records lead round in a cycle");

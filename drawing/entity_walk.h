@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "drawing/drawing_impl.h"
+#include "drawing/walked_runs.h"
 
 namespace karvel {
 
 struct Reader;
+class Stream;
 
 class EntityWalk {
  public:
@@ -28,7 +30,9 @@ class EntityWalk {
   bool started() const { return started_; }
   void start();
   // Ends the walk before it begins: it yields nothing.
-  void end_now() { started_ = done_ = true; }
+  void end_now() { started_ = done_ = ended_before_start_ = true; }
+  // A new walk of the same records, from the first.
+  std::unique_ptr<EntityWalk> restarted() const;
 
  private:
   bool step();
@@ -36,6 +40,9 @@ class EntityWalk {
   // definition (a second block begin, or outside the block section); if
   // so the walk ends with an error.
   bool left_definition(std::uint8_t type, std::int64_t offset, bool in_extra);
+  bool came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream, std::int64_t from);
+  Section section_of(const Stream* stream) const;
+  void fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message);
   // `from`: where the step that found no record began (the first of the
   // jumps it followed, if any).
   void finish(std::int64_t from);
@@ -54,11 +61,13 @@ class EntityWalk {
   std::unique_ptr<Reader> reader_;
   Entity current_;
   std::vector<XDataItem> xdata_;
+  WalkedRuns walked_runs_;
   std::size_t body_bytes_ = 0;  // of the record buffer, written by the last body
   std::int64_t block_section_end_ = 0;
   bool started_definition_ = false;  // the block walk has met its block begin
   bool record_warnings_ = false;
   bool started_ = false;
+  bool ended_before_start_ = false;
   bool done_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "header/header_variables.h"
+#include "format/header_variables.h"
 #include "karvel/geometry.h"
 
 namespace karvel {

@@ -2,33 +2,44 @@
 #include <cstring>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 #include "drawing/field_values.h"
 
 namespace karvel {
 namespace {
 
-TableDirectoryEntry entry(const TableDescriptor& t) {
-  return {t.record_count, t.record_size, t.table_start};
+TableDirectoryEntry entry(const TableDescriptor& t, std::int64_t descriptor) {
+  return {t.record_count, t.record_size, t.table_start, descriptor};
 }
 
 }  // namespace
 
-void convert_header(const Reader& reader, Header& out) {
+void convert_header(const Reader& reader, Header& out, FileLayout& layout) {
   const DrawingSlot& slot = reader.slot();
   const HeaderVariables& h = reader.header;
   out.version = static_cast<Version>(slot.version_index);
   out.level = slot.header_level;
   const SectionDirectory& d = slot.directory;
   out.sections = {d.entity_start, d.entity_end, d.block_start, d.block_size, d.extra_start, d.extra_size};
-  out.block_table = entry(slot.block_table);
-  out.layer_table = entry(slot.layer_table);
-  out.style_table = entry(slot.style_table);
-  out.linetype_table = entry(slot.linetype_table);
-  out.view_table = entry(slot.view_table);
-  out.ucs_table = entry(slot.ucs_table);
-  out.vport_table = entry(slot.vport_table);
+  out.block_table = entry(slot.block_table, 0x2C);
+  out.layer_table = entry(slot.layer_table, 0x36);
+  out.style_table = entry(slot.style_table, 0x40);
+  out.linetype_table = entry(slot.linetype_table, 0x4A);
+  out.view_table = entry(slot.view_table, 0x54);
+  // The later descriptors lie among the variables, moved down by the
+  // groups the version and level leave out: 2 bytes from AC1004 on below
+  // level 81, and in AC1009 the 12 of the table 8 group up to level 159.
+  const int v = slot.version_index;
+  const std::int64_t short_d = v >= VER_AC1004 && slot.header_level < 81 ? 2 : 0;
+  const bool has_e = v >= VER_AC1006, has_f = v >= VER_AC1009;
+  const bool has_8 = has_e && (v == VER_AC1006 || slot.header_level > 159);
+  const std::int64_t short_e = has_8 ? 0 : 12;
+  out.ucs_table = entry(slot.ucs_table, has_e ? 0x3EF - short_d : -1);
+  out.vport_table = entry(slot.vport_table, has_e ? 0x500 - short_d : -1);
+  layout.appid_table = entry(slot.table_8, has_8 ? 0x512 - short_d : -1);
+  layout.table_9 = entry(slot.table_9, has_f ? 0x522 - short_d - short_e : -1);
+  layout.table_10 = entry(slot.table_10, has_f ? 0x69F - short_d - short_e : -1);
 
   out.insbase = v3(h.insbase);
   out.extmin = v3(h.extmin);

@@ -20,6 +20,7 @@ const char* section_name(Section section) {
     case Section::entities: return "entities";
     case Section::extra_entities: return "extra entities";
     case Section::blocks: return "blocks";
+    case Section::trailer: return "trailer";
   }
   return "file";
 }

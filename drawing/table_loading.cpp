@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 #include "drawing/field_values.h"
 #include "entities/entity_scan.h"

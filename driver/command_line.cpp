@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "access/reader.h"
-#include "driver/report.h"
-#include "driver/timer_report.h"
-#include "driver/version_report.h"
-#include "entities/entity_summary.h"
-#include "header/header_summary.h"
-#include "tables/block_list.h"
-#include "tables/table_listings.h"
+#include "reader/reader.h"
+#include "reports/report.h"
+#include "reports/timer_report.h"
+#include "reports/version_report.h"
+#include "reports/entity_summary.h"
+#include "reports/header_summary.h"
+#include "reports/block_list.h"
+#include "reports/table_listings.h"
 
 namespace karvel {
 namespace {
@@ -137,7 +137,7 @@ void print_write_error(std::FILE* err, int cause) {
 }
 
 void print_read_error(std::FILE* err, const char* name, int cause) {
-  std::fprintf(err, "\nkarvel: %s: read error: %s\n", name, std::strerror(cause));
+  std::fprintf(err, "\nkarvel: %s: read error: %s\n", name, read_error_text(cause));
 }
 
 void print_memory_failure(std::FILE* err, const char* name) {

@@ -216,6 +216,10 @@ TEST_F(DriverTest, AReadErrorEndsTheDrawingsReportsAndTheRunFails) {
       {"in the layer table, met by the second report", "-rlr", layers + 40, EIO, 1, kIO, 1},
       {"in the entity section", "-er", entities + 1000, EIO, 0, kIO, 1},
       {"past the end of the file", "-rlr", size, EIO, 2, "", 0},
+      {"a file that shrank in the entity section", "-er", entities + 1000, 0, 0,
+       "\nkarvel: bad.dwg: read error: the file shrank while it was read\n", 1},
+      {"a file that shrank in the layer table", "-rl", layers + 40, 0, 1,
+       "\nkarvel: bad.dwg: read error: the file shrank while it was read\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -1,6 +1,6 @@
 // Decoders of the records that frame or group other records: block begin,
 // block reference, types 15 and 16, polyline, vertex and sequence end.
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_decoders.h"
 #include "entities/entity_scan.h"
 

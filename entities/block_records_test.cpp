@@ -2,7 +2,7 @@
 // sequence ends, and the open-sequence state that links them.
 #include <gtest/gtest.h>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_decoders.h"
 #include "entities/entity_scan.h"
 #include "testing/entity_bytes.h"

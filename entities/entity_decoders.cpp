@@ -1,6 +1,6 @@
 #include "entities/entity_decoders.h"
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 
 namespace karvel {

@@ -6,7 +6,7 @@
 // a stream and make no checks: the record buffer bounds every read.
 #include <cstdint>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 
 namespace karvel {
 

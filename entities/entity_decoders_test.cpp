@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"

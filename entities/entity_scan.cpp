@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_decoders.h"
 #include "entities/record_framing.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 
 namespace karvel {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"
 

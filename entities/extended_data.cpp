@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/xdata_items.h"
 
 namespace karvel {

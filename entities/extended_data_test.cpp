@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 
 namespace karvel::framing {
 

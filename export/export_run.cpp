@@ -201,7 +201,9 @@ class Run {
         return nullptr;
       }
     }
-    Expected<Drawing> drawing = input.standard_input ? Drawing::open(bytes, input.path) : Drawing::open(input.path);
+    const OpenOptions open_options{options_.code_page};
+    Expected<Drawing> drawing = input.standard_input ? Drawing::open(bytes, input.path, open_options)
+                                                     : Drawing::open(input.path, open_options);
     if (!drawing) {
       fail(result, input.path, open_failure_text(drawing.error()));
       return nullptr;

@@ -2,7 +2,8 @@
 
 #include <variant>
 
-#include "batch/name_text.h"
+#include <karvel/text.h>
+
 #include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
@@ -106,17 +107,14 @@ void diagnostic(JsonWriter& w, const Warning& warning) {
   w.end_object();
 }
 
-void write_document(const Drawing& drawing, std::ostream& out, WriteContext& context, bool line_breaks) {
-  TextSink sink(out);
-  ExportNotes notes;
-  JsonWriter w(sink, context.code_page, notes, line_breaks);
+// The members before the walks: the file, its version, the header and
+// the tables.
+void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContext& context) {
   const Header& header = drawing.header();
-
-  w.begin_object();
   w.key("file");
   w.utf8_text(drawing.path());
   // A name that is not UTF-8 keeps its bytes, as karvel-check writes it.
-  if (!batch::is_utf8(drawing.path())) {
+  if (!is_utf8(drawing.path())) {
     w.key("file_bytes");
     w.begin_array(JsonWriter::Layout::compact);
     for (const char b : drawing.path()) w.integer(static_cast<unsigned char>(b));
@@ -126,9 +124,18 @@ void write_document(const Drawing& drawing, std::ostream& out, WriteContext& con
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));
   w.member_integer("file_size", drawing.file_size());
-  note_section_extents(drawing, notes);
   write_json_header(w, drawing);
   write_json_tables(w, drawing);
+}
+
+void write_document(const Drawing& drawing, std::ostream& out, WriteContext& context, bool line_breaks) {
+  TextSink sink(out);
+  ExportNotes notes;
+  JsonWriter w(sink, context.code_page, notes, line_breaks);
+
+  w.begin_object();
+  note_section_extents(drawing, notes);
+  write_head_members(w, drawing, context);
 
   Skipped skipped;
   w.key("blocks");
@@ -180,6 +187,17 @@ void write_json(const Drawing& drawing, std::ostream& out, WriteContext& context
 
 void write_json_line(const Drawing& drawing, std::ostream& out, WriteContext& context) {
   write_document(drawing, out, context, false);
+}
+
+void write_json_head(const Drawing& drawing, std::ostream& out, const WriteContext& context) {
+  TextSink sink(out);
+  ExportNotes notes;
+  JsonWriter w(sink, context.code_page, notes, false);
+  w.begin_object();
+  write_head_members(w, drawing, context);
+  w.end_object();
+  w.end_document();
+  sink.flush();
 }
 
 }  // namespace karvel::exporter

@@ -15,5 +15,9 @@ namespace karvel::exporter {
 void write_json(const Drawing& drawing, std::ostream& out, WriteContext& context);
 // The same object on one line, for JSON Lines.
 void write_json_line(const Drawing& drawing, std::ostream& out, WriteContext& context);
+// The same object's members up to its tables (file, version, header,
+// tables), without walking: what the Python module reads its header and
+// tables from.
+void write_json_head(const Drawing& drawing, std::ostream& out, const WriteContext& context);
 
 }  // namespace karvel::exporter

@@ -1,6 +1,9 @@
 #pragma once
-// Numbers as text: the shortest digits that read back to the same double
-// (std::to_chars), which both JSON and DXF readers parse exactly.
+// Numbers as text: the shortest digits that read back to the same double,
+// in the notation std::to_chars takes (fixed where it is no longer than
+// the scientific, so 100000 is "1e+05"), the sign of -0 kept. The one
+// number writer of the JSON, the DXF and the pictures' data attributes,
+// whose readers all parse it exactly.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -10,7 +13,8 @@ namespace karvel::exporter {
 // Room for any number these functions write.
 inline constexpr int kNumberTextSize = 32;
 
-// Writes `value` at `out` and returns the end. `value` must be finite.
+// Writes `value` at `out` and returns the end; "nan", "inf" and "-inf"
+// for values that are not finite (JSON writes those as null).
 char* write_double(char* out, double value);
 char* write_integer(char* out, std::int64_t value);
 char* write_unsigned(char* out, std::uint64_t value);

@@ -9,21 +9,13 @@
 namespace karvel::exporter {
 namespace {
 
-// Runs `write` with the context's code page for the texts, its progress
+// Runs `write` (the drawing decodes its texts by its code page) with its progress
 // line followed through both walks (the first, which measures the
 // extents, shown as the first half of the file), and the walk's error
 // handed back.
 template <class Write>
 void write_picture(const Drawing& drawing, WriteContext& context, Write write) {
   picture::PictureOptions options;
-  const CodePage page = context.code_page;
-  options.decode = [page](std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    char utf8[4];
-    for (const char b : bytes) text.append(utf8, write_utf8(utf8, code_point(page, static_cast<unsigned char>(b))));
-    return text;
-  };
   std::uint64_t records = 0, drawn = 0;
   const std::int64_t size = drawing.file_size();
   options.on_entity = [&context, &records, &drawn, size](const EntityCommon& entity, int walk) {

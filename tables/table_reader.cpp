@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 
 namespace karvel {
 namespace {

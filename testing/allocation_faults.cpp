@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "driver/command_line.h"
 #include "testing/test_support.h"
 

@@ -27,6 +27,15 @@ class DrawingBuilder {
   std::int16_t version_index() const { return version_; }
   std::uint16_t header_level() const { return level_; }
 
+  // AC1009: writes the check values that the drafting program writes
+  // (format/check_values.h): a sentinel before and behind the entity
+  // section, each of the ten tables and the block and extra sections, a
+  // CRC ending every table record and every entity record (its stored
+  // length counting it), and the trailer. Set it before adding records.
+  // The header's own CRC is written either way, as it always was.
+  void write_check_values(bool on = true) { check_values_ = on && version_ == 4; }
+  bool writes_check_values() const { return check_values_; }
+
   // The drawing variables written into the header.
   HeaderVariables vars;
 
@@ -56,6 +65,9 @@ class DrawingBuilder {
   // reshape it here (extra_start 0, masked size bits, offsets past the end).
   std::function<void(SectionDirectory&)> adjust_directory;
 
+  // Where a table's first record lies in the built file.
+  std::int32_t table_position(TableId table) const;
+
   Bytes build() const;
   // Writes the drawing to `path`; returns false on failure.
   bool write_to(const std::string& path) const;
@@ -70,9 +82,15 @@ class DrawingBuilder {
 
   std::int16_t version_;
   std::uint16_t level_;
+  bool check_values_ = false;
   std::array<Table, kTableIdCount> tables_;
   Bytes entities_, blocks_, extra_;
 };
+
+// An entity record with the CRC that ends it in a drawing with check
+// values: its stored length grown by 2 and the CRC of the record behind
+// it. One-byte records, jumps and the end marker are left as they are.
+Bytes with_record_check_value(const Bytes& record);
 
 // The record size that the drafting program uses for each table.
 std::uint16_t default_record_size(std::int16_t version_index, TableId table);

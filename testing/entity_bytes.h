@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "header/header_variables.h"
+#include "format/header_variables.h"
 #include "testing/bytes.h"
 
 namespace karvel::testing {

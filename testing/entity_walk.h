@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "testing/drawing_builder.h"
 #include "testing/test_support.h"
 #include "testing/walk_comparison.h"  // next_decoded

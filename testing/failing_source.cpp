@@ -12,6 +12,7 @@ std::int64_t FailingSource::read_at(void* dst, std::size_t n, std::int64_t offse
   }
   if (offset >= size()) return 0;  // the end of the file comes first
   if (offset >= fail_from_) {
+    if (error_ == 0) return 0;
     errno = error_;
     return -1;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // A drawing's bytes that cannot be read from an offset on, as a disk with a
 // bad block gives them: a read that reaches the offset stops short of it,
-// and a read from the offset on fails with the chosen errno.
+// and a read from the offset on fails with the chosen errno. With errno 0
+// the bytes end at the offset although the size is still that of all of
+// them: a file that shrank after it was opened.
 #include <cerrno>
 #include <cstdint>
 #include <memory>

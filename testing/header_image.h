@@ -5,8 +5,8 @@
 // out, so it checks the reader's field-by-field pass from the other side.
 #include <cstdint>
 
-#include "header/header_variables.h"
-#include "header/section_directory.h"
+#include "format/header_variables.h"
+#include "format/section_directory.h"
 #include "testing/bytes.h"
 
 namespace karvel::testing {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "tables/table_reader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 #include "driver/command_line.h"
 #include "testing/bytes.h"
 #include "testing/drawing_builder.h"

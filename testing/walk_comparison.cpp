@@ -9,17 +9,17 @@
 #include <sstream>
 #include <vector>
 
-#include "access/reader.h"
-#include "driver/report.h"
-#include "driver/timer_report.h"
-#include "driver/version_report.h"
+#include "reader/reader.h"
+#include "reports/report.h"
+#include "reports/timer_report.h"
+#include "reports/version_report.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
-#include "entities/entity_summary.h"
+#include "reports/entity_summary.h"
 #include "entities/extended_data.h"
-#include "header/header_summary.h"
-#include "tables/block_list.h"
-#include "tables/table_listings.h"
+#include "reports/header_summary.h"
+#include "reports/block_list.h"
+#include "reports/table_listings.h"
 
 namespace karvel::testing {
 namespace {

@@ -31,7 +31,7 @@
 #include <cstddef>
 #include <string>
 
-#include "access/reader.h"
+#include "reader/reader.h"
 
 namespace karvel::testing {
 

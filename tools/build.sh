@@ -2,6 +2,7 @@
 # Builds karvel (Release) into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+# Python's headers and pybind11 for the Python module.
+tools/install-deps.sh python3-dev pybind11-dev
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"

@@ -17,6 +17,7 @@ expected=$(cat <<'LIST'
 bin/karvel
 bin/karvel-check
 bin/karvel-export
+include/karvel/check_values.h
 include/karvel/diagnostics.h
 include/karvel/drawing.h
 include/karvel/entities.h
@@ -24,6 +25,7 @@ include/karvel/geometry.h
 include/karvel/header.h
 include/karvel/karvel.h
 include/karvel/tables.h
+include/karvel/text.h
 include/karvel/version.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake
@@ -38,7 +40,14 @@ share/man/man1/karvel.1
 share/man/man3/karvel.3
 LIST
 )
-actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+# The Python package, where Debian's python3 looks below the prefix.
+python_dir=lib/python3.$(/usr/bin/python3 -c 'import sys; print(sys.version_info.minor)')/dist-packages/karvel
+python_files=$(for f in __init__.py __init__.pyi _errors.py _karvel.cpython-3*.so _karvel.pyi _records.py dask.py py.typed; do
+  echo "$python_dir/$f"; done)
+expected=$(printf '%s\n%s\n' "$expected" "$python_files" | LC_ALL=C sort)
+# (The module's file name carries the interpreter's tag.)
+actual=$(cd "$prefix" && find . -type f | sed -e 's|^\./||' -e 's|/_karvel\.cpython-3[^/]*\.so$|/_karvel.cpython-3*.so|' |
+  LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   echo "installed tree differs:"; diff <(echo "$expected") <(echo "$actual"); exit 1
 fi
@@ -47,6 +56,12 @@ for page in man1/karvel.1 man1/karvel-check.1 man1/karvel-export.1 man3/karvel.3
   warnings=$(groff -man -ww -z "$prefix/share/man/$page" 2>&1)
   [ -z "$warnings" ] || { echo "man page $page: $warnings"; exit 1; }
 done
+
+# The installed Python package, found by Debian's python3 below the prefix.
+sample=$PWD/samples/R11.DWG
+version=$(cd / && PYTHONPATH="$prefix/${python_dir%/karvel}" /usr/bin/python3 -c \
+  "import karvel, sys; print(karvel.open(sys.argv[1]).version)" "$sample")
+[ "$version" = AC1009 ] || { echo "the installed Python module read R11.DWG as '$version'"; exit 1; }
 
 # The examples, at each compiler's default language standard, against
 # the installed package; their output held against the text reports.

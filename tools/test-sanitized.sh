@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole test suite built with clang's AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fault cases and the real drawings
+# UndefinedBehaviorSanitizer, the library's threads under ThreadSanitizer,
+# then the fault cases and the real drawings
 # under valgrind's memcheck (no invalid or uninitialised read may pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,12 @@ CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKARVEL_
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+# Threads on one Drawing under ThreadSanitizer: any data race fails.
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_SANITIZE_THREAD=ON >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target karvel_drawing_tests
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 build-tsan/drawing/karvel_drawing_tests --gtest_filter='LibraryUse*' >/dev/null
+echo "tsan: no race among threads sharing a Drawing"
 
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-memcheck -j"$(nproc)"

@@ -33,20 +33,5 @@ TEST(NameText, EveryNameIsOneLineAndExactInJson) {
   }
 }
 
-TEST(NameText, Utf8IsTheStrictForm) {
-  const struct {
-    const char* text;
-    bool valid;
-  } cases[] = {
-      {"", true},
-      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
-      {"\xC0\x80", false},          // overlong
-      {"\xED\xA0\x80", false},      // a surrogate
-      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
-      {"\x80", false},              // a stray continuation byte
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_utf8(c.text), c.valid) << c.text;
-}
-
 }  // namespace
 }  // namespace karvel::batch

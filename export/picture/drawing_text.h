@@ -1,6 +1,6 @@
 #pragma once
-// The texts and names of a drawing, as valid UTF-8: their bytes are in the
-// DOS code page of the machine that wrote them.
+// The texts and names of a drawing made safe for XML. The drawing decodes
+// its bytes to UTF-8 by its code page (Drawing::utf8).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,15 +10,11 @@ namespace karvel::picture {
 // Bytes of a drawing to UTF-8.
 using TextDecoder = std::function<std::string(std::string_view bytes)>;
 
-// Code page 437, the DOS code page of the drawings' era. Control
-// characters other than tab, which XML cannot carry, become U+FFFD.
-std::string decode_cp437(std::string_view bytes);
-
 // `text` with every byte sequence that is not UTF-8, and every control
 // character that XML cannot carry (all below U+0020 but tab, line feed
 // and carriage return), replaced by U+FFFD: what any decoder gives is
 // made safe for the picture.
-std::string xml_safe(std::string text);
+std::string xml_safe(std::string_view text);
 
 // The drafting program's special characters in a text: %%d degree, %%p
 // plus-minus, %%c diameter, %%% a percent sign, %%nnn the character of

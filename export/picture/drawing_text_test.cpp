@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <karvel/text.h>
+
 namespace karvel::picture {
 namespace {
 
+// What the painter shows of a drawing's bytes: code page 437, made safe for XML.
 TEST(DrawingText, CodePage437) {
   struct Case {
     std::string bytes, utf8;
@@ -19,7 +22,7 @@ TEST(DrawingText, CodePage437) {
       {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b", "a NUL"},
       {"a\tb", "a\tb", "a tab stays"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode_cp437(c.bytes), c.utf8) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(xml_safe(to_utf8(c.bytes, CodePage::cp437)), c.utf8) << c.what;
 }
 
 TEST(DrawingText, XmlSafe) {
@@ -38,7 +41,7 @@ TEST(DrawingText, XmlSafe) {
 }
 
 TEST(DrawingText, SpecialCharacters) {
-  const TextDecoder decode = decode_cp437;
+  const TextDecoder decode = [](std::string_view b) { return xml_safe(to_utf8(b, CodePage::cp437)); };
   struct Case {
     std::string text, shown;
     const char* what;

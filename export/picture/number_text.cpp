@@ -56,22 +56,4 @@ char* write_short(char* out, double value) {
   return write_scaled(out, value, static_cast<std::uint64_t>(std::llround(a * kPowers[decimals])), decimals);
 }
 
-char* write_exact(char* out, double value) {
-  const double a = std::fabs(value);
-  if (a == 0.0) {
-    *out = '0';
-    return out + 1;
-  }
-  if (a < 1e11) {
-    // Up to four decimals: n / 10^k is the double itself only when the
-    // decimal text is exact, since both are exact and division rounds
-    // correctly.
-    for (int k = 0; k <= 4; ++k) {
-      const double n = std::round(a * kPowers[k]);
-      if (n / kPowers[k] == a) return write_scaled(out, value, static_cast<std::uint64_t>(n), k);
-    }
-  }
-  return std::to_chars(out, out + kNumberSize, value).ptr;
-}
-
 }  // namespace karvel::picture

@@ -15,11 +15,6 @@ std::string short_text(double v) {
   char text[kNumberSize];
   return std::string(text, write_short(text, v));
 }
-std::string exact_text(double v) {
-  char text[kNumberSize];
-  return std::string(text, write_exact(text, v));
-}
-
 TEST(NumberText, ShortForms) {
   struct Case {
     double value;
@@ -41,24 +36,6 @@ TEST(NumberText, ShortForms) {
       {0.99999999999, "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(short_text(c.value), c.text) << c.value;
-}
-
-TEST(NumberText, ExactFormsReadBack) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {{0.0, "0"}, {-0.0, "0"}, {1.5, "1.5"}, {-0.25, "-0.25"}, {0.1, "0.1"}, {1e20, "1e+20"},
-               {89.95437383553926, "89.95437383553926"}, {8.044194000000001, "8.044194000000001"}};
-  for (const Case& c : cases) EXPECT_EQ(exact_text(c.value), c.text) << c.value;
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> any(-1e6, 1e6);
-  for (int i = 0; i < 10000; ++i) {
-    const double v = i % 2 ? any(random) : std::round(any(random) * 1000) / 1000;
-    const std::string text = exact_text(v);
-    double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_EQ(back, v) << text;
-  }
 }
 
 }  // namespace

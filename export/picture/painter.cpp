@@ -78,7 +78,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
 }
 
 std::string Painter::decode(std::string_view bytes) const {
-  return options_.decode ? xml_safe(options_.decode(bytes)) : decode_cp437(bytes);
+  return xml_safe(drawing_.utf8(bytes));
 }
 
 void Painter::set_picture_size(double size) {

@@ -12,8 +12,6 @@
 namespace karvel::picture {
 
 struct PictureOptions {
-  // Turns the drawing's bytes into UTF-8; empty: code page 437.
-  TextDecoder decode;
   // The title; empty: the drawing's file name.
   std::string name;
   // Entities drawn from block definitions in one picture, and cells of

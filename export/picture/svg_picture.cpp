@@ -45,7 +45,8 @@ SvgPicture::SvgPicture(const Drawing& drawing, const PictureOptions& options)
 
 std::string SvgPicture::title() const {
   if (!options_.name.empty()) return options_.name;
-  return painter_.decode(base_name(drawing_.path()));
+  // A file name is no text of the drawing: its bytes are UTF-8 where valid.
+  return xml_safe(valid_utf8(base_name(drawing_.path())));
 }
 
 void SvgPicture::measure() {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "export/number_text.h"
 #include "export/picture/number_text.h"
 
 namespace karvel::picture {
@@ -20,8 +21,8 @@ void append_escaped(std::string& out, std::string_view text) {
 }
 
 void append_exact(std::string& out, double value) {
-  char text[kNumberSize];
-  out.append(text, write_exact(text, value));
+  char text[exporter::kNumberTextSize];
+  out.append(text, exporter::write_double(text, value));
 }
 
 XmlOut& XmlOut::number(double value) {

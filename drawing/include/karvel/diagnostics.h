@@ -2,6 +2,7 @@
 // What went wrong, and where: the error that stops an open or a walk, and
 // the warnings about damage that was met and worked around.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,6 +24,7 @@ enum class Section : std::uint8_t {
   entities,        // the entity section
   extra_entities,  // the extra entity section, reached through jumps
   blocks,          // the block definition section
+  trailer,         // AC1009: what follows the last section (check_values.h)
 };
 
 // "header", "layer table", "entities", "extra entities"...
@@ -72,27 +74,57 @@ struct Warning {
   std::string message;  // "entity at 0x1A2F0 claims 65535 bytes, 312 remain"
 };
 
+// What Expected::value() throws when there is no value: the Error that
+// stands in its place, with its message as what().
+class BadExpectedAccess : public std::runtime_error {
+ public:
+  explicit BadExpectedAccess(Error error)
+      : std::runtime_error(error.message.empty() ? "karvel: no value" : error.message), error_(std::move(error)) {}
+  const Error& error() const noexcept { return error_; }
+
+ private:
+  Error error_;
+};
+
 // A value or the error that stands in its place (as std::expected, which
 // C++20 lacks).
 template <class T>
-class Expected {
+class [[nodiscard]] Expected {
  public:
   Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   Expected(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   explicit operator bool() const { return state_.index() == 0; }
   bool has_value() const { return state_.index() == 0; }
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  // The value; throws BadExpectedAccess with the error when there is none.
+  T& value() & {
+    check();
+    return std::get<0>(state_);
+  }
+  const T& value() const& {
+    check();
+    return std::get<0>(state_);
+  }
+  T&& value() && {
+    check();
+    return std::get<0>(std::move(state_));
+  }
+  // The same: an Expected without a value throws rather than being read.
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
-  T* operator->() { return &std::get<0>(state_); }
-  const T* operator->() const { return &std::get<0>(state_); }
-  // Only when there is no value.
-  const Error& error() const { return std::get<1>(state_); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  // The error; an Error of kind none when there is a value.
+  const Error& error() const {
+    static const Error kNone;
+    const Error* e = std::get_if<1>(&state_);
+    return e != nullptr ? *e : kNone;
+  }
 
  private:
+  void check() const {
+    if (state_.index() != 0) throw BadExpectedAccess(std::get<1>(state_));
+  }
   std::variant<T, Error> state_;
 };
 

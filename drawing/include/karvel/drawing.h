@@ -4,6 +4,11 @@
 // writes and never prints; every fault of the file is an Error or a
 // Warning with the offset where it was met.
 //
+// A const Drawing may be shared between threads: each walk reads with a
+// reader of its own, and what walks record in the drawing (warnings) is
+// recorded under a lock. An EntityRange and its iterators belong to one
+// thread at a time.
+//
 //   auto drawing = karvel::Drawing::open("PLAN.DWG");
 //   if (!drawing) { report(drawing.error()); return; }
 //   karvel::Error error;
@@ -14,15 +19,18 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "karvel/check_values.h"
 #include "karvel/diagnostics.h"
 #include "karvel/entities.h"
 #include "karvel/header.h"
 #include "karvel/tables.h"
+#include "karvel/text.h"
 
 namespace karvel {
 
@@ -61,7 +69,8 @@ class EntityRange {
   EntityRange& operator=(EntityRange&&) noexcept;
   ~EntityRange();
 
-  // Starts the walk; a range is walked once.
+  // Starts the walk. Calling begin() again starts a new walk from the
+  // first record (the iterators of the old one are then invalid).
   iterator begin();
   iterator end() { return iterator(); }
 
@@ -78,15 +87,32 @@ struct EntityCounts {
   std::uint64_t records() const;
 };
 
+// How a drawing is opened.
+struct OpenOptions {
+  // The code page of the drawing's texts and names. None: the one the
+  // header names; no header of these versions names one, so code page 437,
+  // the DOS code page the drawings were made under.
+  std::optional<CodePage> code_page;
+};
+
 class Drawing {
  public:
   // Opens the drawing at `path` and reads its header and tables. Fails
   // when the file cannot be read, is no drawing of these versions, or
   // ends inside its header.
-  static Expected<Drawing> open(const std::string& path);
+  [[nodiscard]] static Expected<Drawing> open(const std::string& path, const OpenOptions& options = {});
   // The same for a drawing's bytes in memory (they are copied); `name`
   // stands in for the path in errors.
-  static Expected<Drawing> open(std::span<const std::uint8_t> bytes, std::string name = {});
+  [[nodiscard]] static Expected<Drawing> open(std::span<const std::uint8_t> bytes, std::string name = {},
+                                              const OpenOptions& options = {});
+  // The same for bytes that the Drawing takes over, without a copy.
+  [[nodiscard]] static Expected<Drawing> open(std::vector<std::uint8_t>&& bytes, std::string name = {},
+                                              const OpenOptions& options = {});
+  // The same for bytes read where they lie, without a copy: the caller
+  // keeps them alive and unchanged as long as the Drawing and every walk
+  // of it (a file mapped into memory, a buffer of a binding).
+  [[nodiscard]] static Expected<Drawing> open_borrowed(std::span<const std::uint8_t> bytes, std::string name = {},
+                                                       const OpenOptions& options = {});
 
   Drawing(Drawing&&) noexcept;
   Drawing& operator=(Drawing&&) noexcept;
@@ -95,6 +121,13 @@ class Drawing {
   const std::string& path() const;
   std::int64_t file_size() const;
   const Header& header() const;
+  const FileLayout& layout() const;
+
+  // The code page of the drawing's texts: the one given to open, else 437.
+  CodePage code_page() const;
+  // A text or name of the drawing (its bytes, as every field holds them)
+  // as UTF-8, by the drawing's code page.
+  [[nodiscard]] std::string utf8(std::string_view bytes) const;
 
   const std::vector<Layer>& layers() const;
   const std::vector<Linetype>& linetypes() const;
@@ -112,24 +145,44 @@ class Drawing {
   const Layer* current_layer() const;
   const TextStyle* current_text_style() const;
 
-  // The block an insert or a dimension names, or nullptr.
+  // The block an insert or a dimension names (by its block_index), or
+  // nullptr.
   const Block* block(std::size_t index) const;
-  const Block* find_block(std::string_view name) const;
+  // The first record of that name (the bytes as stored; names compare
+  // exactly, case included), or nullptr.
+  [[nodiscard]] const Block* find_block(std::string_view name) const;
+  [[nodiscard]] const Layer* find_layer(std::string_view name) const;
+  [[nodiscard]] const Linetype* find_linetype(std::string_view name) const;
+  [[nodiscard]] const TextStyle* find_style(std::string_view name) const;
 
   // Walks the entity section in walk order: the main section and the
   // extra section, jumps followed. When the walk stops before the
   // section's end, `error` says why and where; otherwise it is cleared.
-  EntityRange entities(Error& error) const;
+  // Every record is yielded, erased ones (`deleted`) included.
+  [[nodiscard]] EntityRange entities(Error& error) const;
   // Walks one block definition: its block begin, its entities, its block
-  // end.
-  EntityRange block_entities(const Block& block, Error& error) const;
+  // end. `block` is a record of blocks(), or a copy of one (found again
+  // by its table offset); a block of another drawing walks nothing and
+  // sets `error`.
+  [[nodiscard]] EntityRange block_entities(const Block& block, Error& error) const;
+  // The same for the block of that name (find_block); none walks nothing
+  // and sets `error`.
+  [[nodiscard]] EntityRange block_entities(std::string_view name, Error& error) const;
   // A walk that frames every record but decodes none, for counting.
-  EntityCounts count_entities(Error& error) const;
+  [[nodiscard]] EntityCounts count_entities(Error& error) const;
+
+  // The check values the drawing carries (karvel/check_values.h): the
+  // header's CRC, the sentinels, the trailer and the CRC of every table
+  // record, each compared with what it checks.
+  CheckValueReport check_values() const;
+  // The CRCs of entity records, for a caller's walk.
+  RecordCheckValues record_check_values() const;
 
   // Damage met and worked around so far: while opening, and in each walk
   // (recorded once per walk of the same section). At most 1000 are kept;
-  // warning_count() counts them all.
-  const std::vector<Warning>& warnings() const;
+  // warning_count() counts them all. A copy, since walks in other threads
+  // may add to them.
+  std::vector<Warning> warnings() const;
   std::uint64_t warning_count() const;
 
   struct Impl;

@@ -126,6 +126,11 @@ struct Shape : EntityCommon {
   std::optional<double> xscale, oblique;  // AC1006 and later, where stored (oblique in radians)
 };
 
+// Where a text lies against its insertion and alignment points (DXF 72).
+enum class HorizontalAlignment : std::uint8_t { left = 0, center = 1, right = 2, aligned = 3, middle = 4, fit = 5 };
+// AC1009 (DXF 73; 74 for attributes).
+enum class VerticalAlignment : std::uint8_t { baseline = 0, bottom = 1, middle = 2, top = 3 };
+
 // What texts, attribute definitions and attributes share.
 struct TextProperties {
   Vec3 insert;
@@ -139,6 +144,26 @@ struct TextProperties {
   std::uint8_t halign = 0;         // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
   std::uint8_t valign = 0;         // AC1009: 0 baseline, 1 bottom, 2 middle, 3 top
   std::optional<Vec2> align_point;  // where the record stores one
+
+  // halign and valign as enumerations: a stored value past the last one
+  // gives left and baseline.
+  HorizontalAlignment horizontal_alignment() const {
+    return halign <= 5 ? static_cast<HorizontalAlignment>(halign) : HorizontalAlignment::left;
+  }
+  VerticalAlignment vertical_alignment() const {
+    return valign <= 3 ? static_cast<VerticalAlignment>(valign) : VerticalAlignment::baseline;
+  }
+  bool backwards() const { return (generation & 2) != 0; }    // mirrored in x
+  bool upside_down() const { return (generation & 4) != 0; }  // mirrored in y
+};
+
+// The attribute flags of attribute definitions and attributes (DXF 70).
+struct AttributeFlags {
+  std::uint8_t bits = 0;
+  bool invisible() const { return (bits & 1) != 0; }
+  bool constant() const { return (bits & 2) != 0; }
+  bool verify() const { return (bits & 4) != 0; }
+  bool preset() const { return (bits & 8) != 0; }
 };
 
 struct Text : EntityCommon, TextProperties {
@@ -149,12 +174,14 @@ struct AttributeDefinition : EntityCommon, TextProperties {
   std::string prompt;
   std::string tag;
   std::uint8_t attribute_flags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+  AttributeFlags attribute_flag_set() const { return {attribute_flags}; }
 };
 struct Attribute : EntityCommon, TextProperties {
   std::string value;
   std::string tag;
   std::uint8_t attribute_flags = 0;
   std::uint8_t field_length = 0;  // where stored
+  AttributeFlags attribute_flag_set() const { return {attribute_flags}; }
 };
 
 struct Trace : EntityCommon {
@@ -166,6 +193,7 @@ struct Solid : EntityCommon {
 struct Face3D : EntityCommon {
   Vec3 vtx0, vtx1, vtx2, vtx3;
   std::uint16_t invisible_edges = 0;  // bit k: edge k is not drawn
+  bool edge_visible(int k) const { return (invisible_edges & (1u << k)) == 0; }  // edge k from vtx k to vtx k+1
 };
 
 struct BlockBegin : EntityCommon {
@@ -186,11 +214,37 @@ struct Insert : EntityCommon {
   bool attributes_follow = false;  // attributes and a sequence end follow the insert
 };
 
+// What a polyline is, from its flags.
+enum class PolylineKind : std::uint8_t {
+  polyline2d,     // in its object coordinate system, at the elevation; may have widths and bulges
+  polyline3d,     // flag 8: vertices in world coordinates
+  mesh,           // flag 16: an m by n mesh of vertices in world coordinates
+  polyface_mesh,  // flag 64: vertices in world coordinates, then face records
+};
+
 struct Polyline : EntityCommon {
-  std::uint8_t polyline_flags = 0;  // 1 closed, 8 3D polyline, 16 mesh, 32 closed in n, 64 face mesh
+  std::uint8_t polyline_flags = 0;  // 1 closed, 2 curve fit, 4 spline fit, 8 3D polyline, 16 mesh, 32 closed in n, 64 face mesh
   double start_width = 0.0, end_width = 0.0;
   std::uint16_t m_count = 0, n_count = 0, m_density = 0, n_density = 0, smooth_type = 0;
-  bool closed() const { return (polyline_flags & 1) != 0; }
+  bool closed() const { return (polyline_flags & 1) != 0; }  // in m, for a mesh
+  bool closed_in_n() const { return (polyline_flags & 32) != 0; }
+  bool curve_fit() const { return (polyline_flags & 2) != 0; }
+  bool spline_fit() const { return (polyline_flags & 4) != 0; }
+  PolylineKind kind() const {
+    if (polyline_flags & 64) return PolylineKind::polyface_mesh;
+    if (polyline_flags & 16) return PolylineKind::mesh;
+    if (polyline_flags & 8) return PolylineKind::polyline3d;
+    return PolylineKind::polyline2d;
+  }
+};
+
+// What a vertex is, from its flags.
+enum class VertexKind : std::uint8_t {
+  polyline2d,      // of a 2D polyline, in its object coordinate system
+  polyline3d,      // flag 32
+  mesh,            // flag 64
+  polyface_point,  // flags 128 and 64: a position of a polyface mesh
+  polyface_face,   // flag 128 alone: a face record, whose `face` names positions
 };
 struct Vertex : EntityCommon {
   Vec3 location;
@@ -202,6 +256,16 @@ struct Vertex : EntityCommon {
   // edge) of a polyface mesh face; `face_count` of them are stored.
   std::int16_t face[4] = {};
   std::uint8_t face_count = 0;
+  bool curve_fit_extra() const { return (vertex_flags & 1) != 0; }  // made by curve fitting
+  bool has_tangent() const { return (vertex_flags & 2) != 0; }
+  bool spline_vertex() const { return (vertex_flags & 8) != 0; }    // made by spline fitting
+  bool spline_frame() const { return (vertex_flags & 16) != 0; }    // a control point of the spline
+  VertexKind kind() const {
+    if (vertex_flags & 128) return (vertex_flags & 64) ? VertexKind::polyface_point : VertexKind::polyface_face;
+    if (vertex_flags & 64) return VertexKind::mesh;
+    if (vertex_flags & 32) return VertexKind::polyline3d;
+    return VertexKind::polyline2d;
+  }
 };
 struct SequenceEnd : EntityCommon {};
 

@@ -51,6 +51,19 @@ struct TableDirectoryEntry {
   std::uint32_t record_count = 0;
   std::uint16_t record_size = 0;
   std::int64_t start = 0;
+  // Where the descriptor itself lies in the header (its record size; the
+  // count follows at +2, the start at +6); -1 when the header holds none.
+  std::int64_t descriptor = -1;
+};
+
+// What the header says of the file beyond the sections and the seven
+// tables (Drawing::layout()).
+struct FileLayout {
+  // The first byte behind the header, by version and level.
+  std::int64_t header_end = 0;
+  // AC1009: the table of application names, and two tables more that no
+  // record type of the library stands for; empty in other versions.
+  TableDirectoryEntry appid_table, table_9, table_10;
 };
 
 struct Header {

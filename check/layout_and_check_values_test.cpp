@@ -1,0 +1,201 @@
+// Damaged drawings made with the builder, with and without check values:
+// the status, code, section and offset of the finding each change makes,
+// and the changes that only check values can see.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "check/check_drawing.h"
+#include "format/check_values.h"
+#include "testing/drawing_builder.h"
+#include "testing/entity_bytes.h"
+#include "testing/table_bytes.h"
+
+namespace karvel::check {
+namespace {
+
+using testing::Bytes;
+using testing::DrawingBuilder;
+
+constexpr std::int16_t kAC1009 = 4;
+
+struct Built {
+  DrawingBuilder builder{kAC1009};
+  std::int32_t second_line = 0;  // where the second line of the entity section starts
+};
+
+Built drawing(bool check_values) {
+  Built b;
+  DrawingBuilder& d = b.builder;
+  d.write_check_values(check_values);
+  d.add_record(testing::kLayerTable, testing::layer_record(kAC1009, "0", 7, 0));
+  d.add_record(testing::kLayerTable, testing::layer_record(kAC1009, "WALLS", 3, 0));
+  d.add_record(testing::kLinetypeTable, testing::linetype_record(kAC1009, "CONTINUOUS", "Solid line"));
+  d.add_entity(testing::line_record(kAC1009, {0, 0, 0}, {1, 1, 0}));
+  b.second_line = d.main_position();
+  d.add_entity(testing::line_record(kAC1009, {2, 2, 0}, {3, 3, 0}));
+  return b;
+}
+
+struct Change {
+  Bytes bytes;
+  std::int64_t offset;  // of the finding that names the change
+};
+
+struct Case {
+  const char* change;
+  bool check_values;
+  std::function<Change(Built&)> make;
+  Status status;
+  Code code;
+  Section section;
+};
+
+void put_long(Bytes& b, std::size_t at, std::int32_t v) { testing::poke(b, at, testing::u32_bytes(static_cast<std::uint32_t>(v))); }
+
+const Case kCases[] = {
+    {"a coordinate changed", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       f[static_cast<std::size_t>(b.second_line) + 12] ^= 0x01;
+       return Change{f, b.second_line};
+     },
+     Status::damaged, Code::entity_record_crc, Section::entities},
+    {"a header variable set to NaN", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       testing::poke(f, 0x5E, Bytes{0, 0, 0, 0, 0, 0, 0xF8, 0x7F});
+       return Change{f, 0x6BD};
+     },
+     Status::damaged, Code::header_crc, Section::header},
+    {"a layer's colour changed", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       const std::int32_t layers = b.builder.table_position(testing::kLayerTable);
+       f[static_cast<std::size_t>(layers + 41 + 35)] = 5;
+       return Change{f, layers + 41};
+     },
+     Status::damaged, Code::table_record_crc, Section::layer_table},
+    {"a sentinel changed", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       const std::int32_t layers = b.builder.table_position(testing::kLayerTable);
+       f[static_cast<std::size_t>(layers - 3)] ^= 0xFF;
+       return Change{f, layers - 16};
+     },
+     Status::damaged, Code::sentinel, Section::layer_table},
+    {"the entity section's end in the directory changed", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       put_long(f, 0x18, b.second_line);
+       return Change{f, 0x18};
+     },
+     Status::damaged, Code::trailer, Section::header},
+    {"the file cut inside the trailer", true,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       f.resize(f.size() - 20);
+       return Change{f, static_cast<std::int64_t>(f.size())};
+     },
+     Status::damaged, Code::file_ends_early, Section::file},
+    {"a layer count set to 1", false,
+     [](Built& b) {
+       b.builder.set_record_count(testing::kLayerTable, 1);
+       const Bytes f = b.builder.build();
+       return Change{f, 0x36 + 2};
+     },
+     Status::damaged, Code::bytes_between_runs, Section::header},
+    {"a table count set from 0 to 1", false,
+     [](Built& b) {
+       b.builder.set_record_count(testing::kViewTable, 1);
+       const Bytes f = b.builder.build();
+       return Change{f, 0x54 + 2};
+     },
+     Status::damaged, Code::start_inside_run, Section::header},
+    {"an empty table's start moved into the header", false,
+     [](Built& b) {
+       b.builder.set_table_start(testing::kViewTable, 0x200);
+       return Change{b.builder.build(), 0x54 + 6};
+     },
+     Status::damaged, Code::start_inside_header, Section::header},
+    {"the entity section moved behind the header", false,
+     [](Built& b) {
+       b.builder.adjust_directory = [](SectionDirectory& s) { s.entity_start += 8; };
+       return Change{b.builder.build(), 0x14};
+     },
+     Status::damaged, Code::entity_section_start, Section::header},
+    {"bytes added behind the last section", false,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       const auto end = static_cast<std::int64_t>(f.size());
+       f.resize(f.size() + 40, 0);
+       return Change{f, end};
+     },
+     Status::damaged, Code::bytes_past_last_run, Section::file},
+    {"an empty extra section cut off", false,
+     [](Built& b) {
+       b.builder.adjust_directory = [](SectionDirectory& s) { s.extra_start += 30; };
+       Bytes f = b.builder.build();
+       return Change{f, static_cast<std::int64_t>(f.size())};
+     },
+     Status::damaged, Code::file_ends_early, Section::file},
+};
+
+std::string listing(const CheckResult& r) {
+  std::string s = std::string(status_name(r.status)) + "\n";
+  for (const Finding& f : r.findings.kept())
+    s += "  " + code_text(f.code) + " " + section_name(f.section) + " at " + hex(f.offset) + ": " + f.message + "\n";
+  return s;
+}
+
+CheckResult check(const Bytes& bytes) {
+  return check_drawing(std::span<const std::uint8_t>(bytes.data(), bytes.size()), "D.DWG");
+}
+
+TEST(LayoutAndCheckValues, EachChangeIsFoundWhereItLies) {
+  for (const Case& c : kCases) {
+    Built b = drawing(c.check_values);
+    const Change change = c.make(b);
+    const CheckResult r = check(change.bytes);
+    EXPECT_EQ(r.status, c.status) << c.change << "\n" << listing(r);
+    bool found = false;
+    for (const Finding& f : r.findings.kept())
+      found = found || (f.code == c.code && f.section == c.section && f.offset == change.offset);
+    EXPECT_TRUE(found) << c.change << ": no " << code_text(c.code) << " in the " << section_name(c.section) << " at "
+                       << hex(change.offset) << "\n" << listing(r);
+  }
+}
+
+TEST(LayoutAndCheckValues, BothKindsOfDrawingAreValidAsBuilt) {
+  for (bool with : {false, true}) {
+    const CheckResult r = check(drawing(with).builder.build());
+    EXPECT_EQ(r.status, Status::valid) << with << "\n" << listing(r);
+  }
+}
+
+// What no structural rule can see: without check values a changed
+// coordinate is a sound drawing still; with them it is damaged.
+TEST(LayoutAndCheckValues, OnlyCheckValuesSeeAChangedCoordinate) {
+  for (bool with : {false, true}) {
+    Built b = drawing(with);
+    Bytes f = b.builder.build();
+    f[static_cast<std::size_t>(b.second_line) + 12] ^= 0x01;
+    EXPECT_EQ(check(f).status, with ? Status::damaged : Status::valid) << with;
+  }
+}
+
+TEST(LayoutAndCheckValues, EveryByteChangedOrCutInADrawingWithCheckValuesIsFound) {
+  const Bytes sound = drawing(true).builder.build();
+  for (std::size_t at = 0; at < sound.size(); ++at) {
+    Bytes f = sound;
+    f[at] ^= 0x04;
+    ASSERT_NE(check(f).status, Status::valid) << "byte " << at << " changed";
+    const Bytes cut(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(at));
+    ASSERT_NE(check(cut).status, Status::valid) << "cut at " << at;
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check

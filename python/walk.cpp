@@ -1,0 +1,104 @@
+#include "python/walk.h"
+
+#include <utility>
+#include <variant>
+
+#include "python/python_errors.h"
+
+namespace karvel::python {
+
+namespace {
+
+// Records per batch: enough that taking the lock and the GIL costs little
+// per record, few enough that the first objects come at once.
+constexpr std::size_t kBatch = 512;
+
+}  // namespace
+
+Walk::Walk(SharedDrawing drawing, std::optional<std::size_t> block, bool flat)
+    : drawing_(std::move(drawing)), block_(block), flat_(flat), sequence_(notes_, block.has_value()) {}
+
+Walk::~Walk() {
+  // The library's walk is closed under the lock: the drawing may be
+  // walked by another thread meanwhile.
+  py::gil_scoped_release release;
+  std::lock_guard guard(drawing_->lock);
+  range_.reset();
+}
+
+void Walk::take(const Entity& record) {
+  if (flat_) {
+    ready_.push_back({record, {}, false});
+    return;
+  }
+  const exporter::Placement placement = sequence_.place(record);
+  if (placement.close_first && open_) {
+    ready_.push_back(std::move(*open_));
+    open_.reset();
+  }
+  switch (placement.step) {
+    case exporter::Step::write:
+    case exporter::Step::drop:  // out of place, but given alone rather than left out
+      ready_.push_back({record, {}, false});
+      break;
+    case exporter::Step::open:
+      open_ = WalkItem{record, {}, true};
+      break;
+    case exporter::Step::child:
+      if (open_) open_->children.push_back(record);
+      break;
+    case exporter::Step::close:
+      if (open_) ready_.push_back(std::move(*open_));
+      open_.reset();
+      break;
+    case exporter::Step::frame:
+    case exporter::Step::skip:
+      break;
+  }
+}
+
+void Walk::fill() {
+  ready_.clear();
+  given_ = 0;
+  std::lock_guard guard(drawing_->lock);
+  const Drawing& drawing = drawing_->drawing;
+  if (!started_) {
+    started_ = true;
+    range_.emplace(block_ ? drawing.block_entities(drawing.blocks()[*block_], error_) : drawing.entities(error_));
+    it_ = range_->begin();
+  }
+  const EntityRange::iterator end = range_->end();
+  while (it_ != end && ready_.size() < kBatch) {
+    take(*it_);
+    ++it_;
+  }
+  if (it_ == end) {
+    if (!flat_ && sequence_.finish() && open_) ready_.push_back(std::move(*open_));
+    open_.reset();
+    ended_ = true;
+    range_.reset();
+  }
+}
+
+py::object Walk::next() {
+  while (given_ == ready_.size()) {
+    if (ended_) {
+      if (error_ && !raised_) {
+        raised_ = true;
+        raise_drawing_error(error_, drawing_->code_page);
+      }
+      throw py::stop_iteration();
+    }
+    py::gil_scoped_release release;
+    fill();
+  }
+  return entity_object(std::move(ready_[given_++]), drawing_);
+}
+
+void register_walk(py::module_& module) {
+  py::class_<Walk>(module, "Walk", "An iterator over the entities of a walk.")
+      .def("__iter__", [](Walk& walk) -> Walk& { return walk; })
+      .def("__next__", &Walk::next);
+}
+
+}  // namespace karvel::python

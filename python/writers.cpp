@@ -1,0 +1,88 @@
+#include "python/writers.h"
+
+#include <cstdint>
+#include <span>
+#include <sstream>
+
+#include "batch/output_file.h"
+#include "check/check_drawing.h"
+#include "check/json_report.h"
+#include "export/formats.h"
+#include "python/python_errors.h"
+
+namespace karvel::python {
+
+namespace {
+
+const exporter::Format& format_named(std::string_view name) {
+  const exporter::Format* format = exporter::find_format(name);
+  if (!format) throw py::value_error("no format " + std::string(name) + " (json, jsonl, dxf, svg, html)");
+  return *format;
+}
+
+// Writes under the drawing's lock with the GIL released; the walk's error.
+Error write(DrawingState& drawing, const exporter::Format& format, std::ostream& out) {
+  py::gil_scoped_release release;
+  std::lock_guard guard(drawing.lock);
+  exporter::WriteContext context;
+  context.code_page = drawing.code_page;
+  format.write(drawing.drawing, out, context);
+  return context.walk_error;
+}
+
+[[noreturn]] void raise_os_error(const std::string& text) {
+  PyErr_SetString(PyExc_OSError, text.c_str());
+  throw py::error_already_set();
+}
+
+}  // namespace
+
+py::str export_text(DrawingState& drawing, std::string_view format) {
+  const exporter::Format& f = format_named(format);
+  std::ostringstream out;
+  const Error error = write(drawing, f, out);
+  // The writers' text is UTF-8 always.
+  py::str text(out.view().data(), out.view().size());
+  if (error) raise_drawing_error(error, drawing.code_page, text);
+  return text;
+}
+
+void export_file(DrawingState& drawing, std::string_view format, const std::string& path) {
+  const exporter::Format& f = format_named(format);
+  std::string problem;
+  std::unique_ptr<batch::Output> output = batch::Output::open(path, batch::OutputOptions{}, problem);
+  if (!output) raise_os_error(path + ": " + problem);
+  const Error error = write(drawing, f, output->stream());
+  // Left unfinished, the output leaves nothing behind.
+  if (error) raise_drawing_error(error, drawing.code_page);
+  bool finished;
+  {
+    py::gil_scoped_release release;
+    finished = output->finish(problem);
+  }
+  if (!finished) raise_os_error(path + ": " + problem);
+}
+
+py::str check_record(const std::string& path) {
+  std::string line;
+  {
+    py::gil_scoped_release release;
+    line = check::json_object(check::check_drawing(path));
+  }
+  return py::str(line);
+}
+
+py::str check_record(const py::bytes& bytes, const std::string& name) {
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  std::string line;
+  {
+    py::gil_scoped_release release;
+    line = check::json_object(
+        check::check_drawing(std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)), name));
+  }
+  return py::str(line);
+}
+
+}  // namespace karvel::python

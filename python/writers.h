@@ -1,0 +1,27 @@
+#pragma once
+// The programs' writers into memory or a file: karvel-export's formats
+// (its format table) and karvel-check's record.
+#include <string>
+#include <string_view>
+
+#include <pybind11/pybind11.h>
+
+#include "python/drawing_state.h"
+
+namespace karvel::python {
+
+// The drawing in karvel-export's format `format` ("json", "jsonl", "dxf",
+// "svg", "html"). A walk that stops early raises, the text written before
+// attached to the exception.
+py::str export_text(DrawingState& drawing, std::string_view format);
+// The same into the file at `path`, which is replaced only by a whole
+// output: when the walk stops early nothing is written and the error is
+// raised.
+void export_file(DrawingState& drawing, std::string_view format, const std::string& path);
+
+// The JSON object of karvel-check for the drawing at `path`, or for
+// bytes in memory named `name`: one line, as --jsonl writes it.
+py::str check_record(const std::string& path);
+py::str check_record(const py::bytes& bytes, const std::string& name);
+
+}  // namespace karvel::python

@@ -1,8 +1,0 @@
-#pragma once
-#include "driver/report.h"
-
-namespace karvel {
-// Letter b: the sorted block names, with the external references found in
-// the block definitions.
-void print_block_list(Reader& reader, const char* report_name, const ReportOutput& output);
-}  // namespace karvel
