@@ -2,6 +2,8 @@
 //   make_bench_drawings plain FILE ENTITIES   one AC1009 drawing of the plain mix
 //   make_bench_drawings heavy FILE ENTITIES   one AC1009 drawing of the heavy mix
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
+//   make_bench_drawings blocks FILE COUNT     COUNT distinct blocks, each inserted once
+//   make_bench_drawings array FILE CELLS      an insert of CELLS x CELLS cells of one block
 // Beside a plain or heavy FILE goes FILE.counts: the records written, by
 // type byte, and the jumps, which the benchmark checks a walk against
 // before it times anything.
@@ -302,16 +304,50 @@ bool write_big(const char* mix, const std::string& path, long entities) {
   return c.d.write_to(path) && c.write_counts(path + ".counts");
 }
 
+// The pictures' bounds: many distinct blocks (what the block cache holds)
+// or one insert of many cells (what the output bound stops).
+bool write_inserts(const char* kind, const std::string& path, long count) {
+  constexpr std::int16_t v = 4;
+  DrawingBuilder d(v);
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  d.add_record(kLinetypeTable, linetype_record(v, "CONTINUOUS", "Solid line"));
+  const bool array = std::strcmp(kind, "array") == 0;
+  const long blocks = array ? 1 : count;
+  for (long i = 0; i < blocks; ++i) {
+    const std::uint32_t at = d.block_position();
+    d.add_block_entity(block_begin_record(v, {0, 0}));
+    d.add_block_entity(line_record(v, {0, 0, 0}, {1, 1, 0}));
+    d.add_block_entity(EntityBytes(v, 3).xy(0.5, 0.5).f64(0.5));
+    d.add_block_entity(block_end_record(v));
+    std::string name = "B";
+    name += std::to_string(i);
+    d.add_record(kBlockTable, block_record(v, name, at));
+  }
+  if (array) {
+    const auto cells = static_cast<std::uint16_t>(count);
+    d.add_entity(EntityBytes(v, 14).options(0x10 | 0x20 | 0x40 | 0x80).u16(0).xy(0, 0).u16(cells).u16(cells).f64(2).f64(2));
+  } else {
+    for (long i = 0; i < blocks; ++i)
+      d.add_entity(EntityBytes(v, 14).u16(static_cast<std::uint16_t>(i)).xy((i % 256) * 2.0, (i / 256) * 2.0));
+  }
+  return d.write_to(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
-                                   std::strcmp(argv[1], "small") == 0);
+                                   std::strcmp(argv[1], "small") == 0 || std::strcmp(argv[1], "blocks") == 0 ||
+                                   std::strcmp(argv[1], "array") == 0);
   if (!known) {
-    std::fprintf(stderr, "usage: make_bench_drawings plain|heavy FILE ENTITIES | small FOLDER COUNT\n");
+    std::fprintf(stderr,
+                 "usage: make_bench_drawings plain|heavy FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
+                 " array FILE CELLS\n");
     return 2;
   }
   const long count = std::atol(argv[3]);
+  if (std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0)
+    return write_inserts(argv[1], argv[2], count) ? 0 : 1;
   if (std::strcmp(argv[1], "small") != 0) return write_big(argv[1], argv[2], count) ? 0 : 1;
   for (long i = 0; i < count; ++i) {
     const auto version = static_cast<std::int16_t>(i % 5);

@@ -15,8 +15,9 @@ std::string quoted(const Drawing& drawing, const std::string& name) {
 
 }  // namespace
 
-bool check_block_definition(const Drawing& drawing, const Block& block, IndexChecks& indices,
-                            EntityRecordChecks& records, Findings& findings) {
+bool check_block_definition(const Drawing& drawing, const Block& block, BlockWalkChecks& checks, Findings& findings) {
+  const auto index = static_cast<std::size_t>(&block - drawing.blocks().data());
+  if (checks.inserts.size() < drawing.blocks().size()) checks.inserts.resize(drawing.blocks().size());
   const Sections& s = drawing.header().sections;
   const std::int64_t section_end = s.block_start + s.block_size;
   const std::string section_text = "the block section " + hex(s.block_start) + "-" + hex(section_end);
@@ -56,15 +57,55 @@ bool check_block_definition(const Drawing& drawing, const Block& block, IndexChe
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }
-    indices.record(entity, c);
+    checks.indices.record(entity, c);
     sequences.record(entity, c);
-    records.record(c);
+    checks.records.record(c);
+    checks.rules.record(entity, c);
+    if (const auto* insert = std::get_if<Insert>(&entity); insert != nullptr && !c.deleted)
+      checks.inserts[index].emplace_back(insert->block_index, c.offset);
     if (type == EntityType::block_end) closed = true;
     first = false;
   }
   sequences.end(static_cast<bool>(error));
   if (error) findings.add_stop(error);
   return closed && !error;
+}
+
+void check_block_cycles(const Drawing& drawing, const BlockWalkChecks& checks, Findings& findings) {
+  // A depth-first walk of the graph of inserts, without recursion: a
+  // block met again while it is on the path closes a cycle.
+  enum class Mark : std::uint8_t { unseen, on_path, done };
+  const auto& inserts = checks.inserts;
+  std::vector<Mark> mark(inserts.size(), Mark::unseen);
+  struct Step {
+    std::size_t block, next;
+  };
+  for (std::size_t root = 0; root < inserts.size(); ++root) {
+    if (mark[root] != Mark::unseen) continue;
+    std::vector<Step> path{{root, 0}};
+    mark[root] = Mark::on_path;
+    while (!path.empty()) {
+      Step& top = path.back();
+      if (top.next == inserts[top.block].size()) {
+        mark[top.block] = Mark::done;
+        path.pop_back();
+        continue;
+      }
+      const auto [target, offset] = inserts[top.block][top.next++];
+      if (target >= inserts.size()) continue;  // an index out of range is the index check's
+      if (mark[target] == Mark::on_path) {
+        const auto& blocks = drawing.blocks();
+        findings.add(Code::blocks_insert_in_cycle, Severity::error, Section::blocks, offset,
+                     "INSERT at " + hex(offset) + " in block " + quoted(drawing, blocks[top.block].name) +
+                         " inserts " + quoted(drawing, blocks[target].name) +
+                         (target == top.block ? ", itself" : ", which inserts it in turn"),
+                     "blocks that do not insert one another", "a cycle");
+      } else if (mark[target] == Mark::unseen) {
+        mark[target] = Mark::on_path;
+        path.push_back({target, 0});
+      }
+    }
+  }
 }
 
 }  // namespace karvel::check

@@ -8,17 +8,20 @@
 #include "check/check_value_checks.h"
 #include "check/directory_checks.h"
 #include "check/layout_checks.h"
+#include "check/record_rules.h"
+#include "check/table_checks.h"
 #include "check/entity_checks.h"
 
 namespace karvel::check {
 namespace {
 
-void check_entities(const Drawing& drawing, CheckResult& result) {
+void check_entities(const Drawing& drawing, bool check_values, CheckResult& result) {
   Findings& findings = result.findings;
   IndexChecks indices(drawing, findings);
   SequenceChecks sequences(findings);
   SectionCoverage coverage(drawing.header().sections, findings);
   EntityRecordChecks records(drawing, findings);
+  RecordRules rules(check_values, findings);
   Error error;
   for (const Entity& entity : drawing.entities(error)) {
     ++result.salvaged.entities;
@@ -27,20 +30,24 @@ void check_entities(const Drawing& drawing, CheckResult& result) {
     sequences.record(entity, c);
     coverage.record(c);
     records.record(c);
+    rules.record(entity, c);
   }
   sequences.end(static_cast<bool>(error));
   coverage.end(static_cast<bool>(error));
   if (error) findings.add_stop(error);
 }
 
-void check_blocks(const Drawing& drawing, CheckResult& result) {
+void check_blocks(const Drawing& drawing, bool check_values, CheckResult& result) {
   IndexChecks indices(drawing, result.findings);
   EntityRecordChecks records(drawing, result.findings);
+  RecordRules rules(check_values, result.findings);
+  BlockWalkChecks checks{indices, records, rules, {}};
   for (const Block& block : drawing.blocks()) {
     // A purged entry's definition is no longer part of the drawing.
     if (block.purged) continue;
-    if (check_block_definition(drawing, block, indices, records, result.findings)) ++result.salvaged.blocks;
+    if (check_block_definition(drawing, block, checks, result.findings)) ++result.salvaged.blocks;
   }
+  check_block_cycles(drawing, checks, result.findings);
 }
 
 // What the library met while opening and walking, unless a check of this
@@ -80,8 +87,10 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
   check_directory(d.header(), d.file_size(), result.findings);
   const bool check_values = check_check_values(d, result.findings);
   check_layout(d.header(), d.layout(), d.file_size(), check_values, result.findings);
-  check_entities(d, result);
-  check_blocks(d, result);
+  check_finite_values(d, result.findings);
+  check_tables(d, result.findings);
+  check_entities(d, check_values, result);
+  check_blocks(d, check_values, result);
   add_library_warnings(d, result.findings);
   result.findings.sort_by_offset();
   result.status = result.findings.empty() ? Status::valid : Status::damaged;

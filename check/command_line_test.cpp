@@ -52,6 +52,7 @@ std::string sample(const char* name) { return std::string(KARVEL_SOURCE_DIR) + "
 testing::DrawingBuilder bad_layer_drawing(std::int32_t* line = nullptr) {
   testing::DrawingBuilder d(3);
   d.add_record(testing::kLayerTable, testing::layer_record(3, "0", 7, 0));
+  d.add_record(testing::kLinetypeTable, testing::linetype_record(3, "CONTINUOUS", "Solid line"));
   d.add_entity(testing::line_record(3, {0, 0, 0}, {1, 0, 0}));
   if (line != nullptr) *line = d.main_position();
   d.add_entity(testing::EntityBytes(3, 1).layer(9).xyz(0, 0, 0).xyz(1, 1, 1));
@@ -80,7 +81,7 @@ TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
                        bad + ": damaged (AC1006, fmt/31)\n"
                        "  error KC401: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
                        "(expected an index below 1, found 9)\n"
-                       "  salvaged: 2 entities, 1 table record, 0 blocks\n" +
+                       "  salvaged: 2 entities, 2 table records, 0 blocks\n" +
                        missing + ": unreadable\n"
                        "  error KC101: file: not found: No such file or directory\n" +
                        newer + ": unsupported (AC1012, fmt/33)\n"

@@ -53,11 +53,18 @@ enum class Code : std::uint16_t {
   record_past_section_end = 409,
   extra_section_end_differs = 410,
   extra_section_not_reached = 411,
+  record_type_not_written = 412,
+  fields_do_not_fill_record = 413,
+  number_not_finite = 414,
   // Block definitions.
   definition_outside_block_section = 501,
   definition_not_block_begin = 502,
   block_begin_inside_definition = 503,
   block_record_outside_section = 504,
+  blocks_insert_in_cycle = 505,
+  // Table records.
+  empty_name = 701,
+  layer_linetype_out_of_range = 702,
   // Check values.
   header_crc = 601,
   table_record_crc = 602,

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include <karvel/drawing.h>
+
 #include "check/check_drawing.h"
 #include "format/check_values.h"
 #include "testing/drawing_builder.h"
@@ -18,6 +20,7 @@ namespace {
 
 using testing::Bytes;
 using testing::DrawingBuilder;
+using testing::EntityBytes;
 
 constexpr std::int16_t kAC1009 = 4;
 
@@ -141,6 +144,87 @@ const Case kCases[] = {
        return Change{f, static_cast<std::int64_t>(f.size())};
      },
      Status::damaged, Code::file_ends_early, Section::file},
+    {"a one-byte record", false,
+     [](Built& b) {
+       const std::int32_t at = b.builder.main_position();
+       b.builder.add_entity(testing::one_byte_record(5));
+       return Change{b.builder.build(), at};
+     },
+     Status::damaged, Code::record_type_not_written, Section::entities},
+    {"a record of a type the version does not define", false,
+     [](Built&) {
+       // The viewport entity exists from AC1009 on.
+       DrawingBuilder older(3);
+       older.add_record(testing::kLayerTable, testing::layer_record(3, "0", 7, 0));
+       older.add_record(testing::kLinetypeTable, testing::linetype_record(3, "CONTINUOUS", "Solid line"));
+       const std::int32_t viewport = older.main_position();
+       older.add_entity(EntityBytes(3, 24).xyz(0, 0, 0).f64(1).f64(1).u16(1));
+       return Change{older.build(), viewport};
+     },
+     Status::damaged, Code::record_type_not_written, Section::entities},
+    {"a record longer than its fields", false,
+     [](Built& b) {
+       const std::int32_t at = b.builder.main_position();
+       b.builder.add_entity(EntityBytes(kAC1009, 1).xyz(0, 0, 0).xyz(1, 1, 1).u32(0));
+       return Change{b.builder.build(), at};
+     },
+     Status::damaged, Code::fields_do_not_fill_record, Section::entities},
+    {"an entity's coordinate set to an infinity", false,
+     [](Built& b) {
+       const std::int32_t at = b.builder.main_position();
+       b.builder.add_entity(testing::line_record(kAC1009, {0, 0, 0}, {1e308 * 10, 1, 0}));
+       return Change{b.builder.build(), at};
+     },
+     Status::damaged, Code::number_not_finite, Section::entities},
+    {"a header variable set to NaN without check values", false,
+     [](Built& b) {
+       Bytes f = b.builder.build();
+       testing::poke(f, 0x5E, Bytes{0, 0, 0, 0, 0, 0, 0xF8, 0x7F});
+       return Change{f, -1};
+     },
+     Status::damaged, Code::number_not_finite, Section::header},
+    {"a layer without a name", false,
+     [](Built& b) {
+       b.builder.add_record(testing::kLayerTable, testing::layer_record(kAC1009, "", 1, 0));
+       return Change{b.builder.build(), b.builder.table_position(testing::kLayerTable) + 2 * 41};
+     },
+     Status::damaged, Code::empty_name, Section::layer_table},
+    {"a layer's linetype out of range", false,
+     [](Built& b) {
+       b.builder.add_record(testing::kLayerTable, testing::layer_record(kAC1009, "DOORS", 1, 4));
+       return Change{b.builder.build(), b.builder.table_position(testing::kLayerTable) + 2 * 41};
+     },
+     Status::damaged, Code::layer_linetype_out_of_range, Section::layer_table},
+    {"a block that inserts itself", true,
+     [](Built& b) {
+       DrawingBuilder& d = b.builder;
+       d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "SELF", d.block_position()));
+       d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+       const std::uint32_t insert = d.block_position();
+       d.add_block_entity(testing::block_reference_record(kAC1009, 0, {1, 1}));
+       d.add_block_entity(testing::block_end_record(kAC1009));
+       const Bytes f = d.build();
+       auto opened = Drawing::open(std::span<const std::uint8_t>(f.data(), f.size()));
+       return Change{f, opened->header().sections.block_start + insert};
+     },
+     Status::damaged, Code::blocks_insert_in_cycle, Section::blocks},
+    {"two blocks that insert each other", false,
+     [](Built& b) {
+       DrawingBuilder& d = b.builder;
+       d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "A", d.block_position()));
+       d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+       d.add_block_entity(testing::block_reference_record(kAC1009, 1, {1, 1}));
+       d.add_block_entity(testing::block_end_record(kAC1009));
+       d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "B", d.block_position()));
+       d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+       const std::uint32_t insert = d.block_position();
+       d.add_block_entity(testing::block_reference_record(kAC1009, 0, {1, 1}));
+       d.add_block_entity(testing::block_end_record(kAC1009));
+       const Bytes f = d.build();
+       auto opened = Drawing::open(std::span<const std::uint8_t>(f.data(), f.size()));
+       return Change{f, opened->header().sections.block_start + insert};
+     },
+     Status::damaged, Code::blocks_insert_in_cycle, Section::blocks},
 };
 
 std::string listing(const CheckResult& r) {

@@ -92,17 +92,6 @@ Error identification_failure(const Drawing::Impl& d) {
   return d.error(ErrorKind::not_a_drawing, Section::file, 0, "the file does not begin with a version text");
 }
 
-// The first byte behind the header, by version and level.
-std::int64_t header_end_of(std::int16_t version, std::uint16_t level) {
-  switch (version) {
-    case VER_AC1002: return level <= 104 ? 0x36F : 0x3A1;
-    case VER_AC1003: return 0x3D5;
-    case VER_AC1004: return level < 81 ? 0x3ED : 0x3EF;
-    case VER_AC1006: return 0x51E;
-    default: return level < 81 ? 0x6AF : level < 160 ? 0x6B1 : level <= 204 ? 0x6BD : 0x6BF;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
@@ -204,7 +193,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   if (!reader) return error;
   const DrawingSlot& slot = reader->slot();
   d->version_index = slot.version_index;
-  d->header_end = header_end_of(slot.version_index, slot.header_level);
+  d->header_end = slot.header_read_end;
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::header, -1, read_error_text(read_error));
   // The header read runs to its last field whatever the file holds; a

@@ -178,6 +178,7 @@ bool EntityWalk::step() {
   decode_entity(reader);
   convert_entity(reader, drawing_, place, xdata_, current_);
   EntityCommon& c = common(current_);
+  c.bytes_over = static_cast<std::int32_t>(e.remaining) - static_cast<std::int32_t>(reader.record_buffer.cursor);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
   // The walk counts a record by its stored length, at least 8: what it

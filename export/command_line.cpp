@@ -1,6 +1,7 @@
 #include "export/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -21,10 +22,13 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptions[] = {
-    {'f', "format", true},           {'o', "output", true},         {'d', "directory", true},
+    {'f', "format", true},           {'o', "output", true},            {'d', "directory", true},
     {'j', "jobs", true},             {'F', "files-from", true, false}, {'0', "null", false},
-    {'S', "summary", true, false},   {'c', "codepage", true, false}, {'q', "quiet", false},
+    {'S', "summary", true, false},   {'c', "codepage", true, false},   {'q', "quiet", false},
     {'h', "help", false},            {'V', "version", false, false},
+    // The pictures' settings, long names only.
+    {'W', "width", true, false},     {'H', "height", true, false},     {'B', "background", true, false},
+    {'P', "page", true, false},      {'M', "max-output", true, false},
 };
 
 const OptionEntry* find_short(char name) {
@@ -37,6 +41,38 @@ const OptionEntry* find_long(std::string_view name) {
   for (const OptionEntry& option : kOptions)
     if (option.long_name == name) return &option;
   return nullptr;
+}
+
+// A whole number of pixels for --width or --height.
+std::string parse_pixels(std::string_view name, std::string_view value, int& out) {
+  int pixels = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+  if (error != std::errc() || end != value.data() + value.size() || pixels < 1 || pixels > picture::kLargestPixelSide)
+  {
+    std::string error = "--";
+    error.append(name).append(" takes a number of pixels from 1 to ");
+    error.append(std::to_string(picture::kLargestPixelSide)).append(", not '").append(value).append("'");
+    return error;
+  }
+  out = pixels;
+  return {};
+}
+
+// Bytes for --max-output: a whole number, with K, M or G for units of
+// 1024, 1024^2, 1024^3.
+std::string parse_bytes(std::string_view value, std::int64_t& out) {
+  std::int64_t bytes = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+  const std::string_view unit(end, static_cast<std::size_t>(value.data() + value.size() - end));
+  int shift = -1;
+  if (unit.empty()) shift = 0;
+  else if (unit == "K" || unit == "k") shift = 10;
+  else if (unit == "M" || unit == "m") shift = 20;
+  else if (unit == "G" || unit == "g") shift = 30;
+  if (error != std::errc() || end == value.data() || shift < 0 || bytes < 0 || bytes > (std::int64_t{1} << (62 - shift)))
+    return "--max-output takes a number of bytes (K, M and G for units of 1024), not '" + std::string(value) + "'";
+  out = bytes << shift;
+  return {};
 }
 
 std::string format_names(const char* separator = ", ") {
@@ -90,6 +126,21 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
       if (value.empty()) return "--summary needs a file name";
       options.summary = value;
       return {};
+    case 'W': return parse_pixels("width", value, options.picture.width);
+    case 'H': return parse_pixels("height", value, options.picture.height);
+    case 'B': {
+      const std::optional<picture::Background> background = picture::parse_background(value);
+      if (!background) return "unknown background '" + std::string(value) + "' (white, transparent, black, #rrggbb)";
+      options.picture.background = *background;
+      return {};
+    }
+    case 'P': {
+      const std::optional<picture::PageSize> page = picture::parse_page_size(value);
+      if (!page) return "unknown page '" + std::string(value) + "' (A4, A3, letter, WxHmm as 420x297mm)";
+      options.picture.page = *page;
+      return {};
+    }
+    case 'M': return parse_bytes(value, options.picture.max_output);
     case 'q': options.quiet = true; return {};
     case 'h': options.help = true; return {};
     case 'V': options.version = true; return {};
@@ -196,7 +247,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       }
       std::string_view value;
       const bool attached = k + 1 < arg.size();
-      if (!take_value(arg.substr(k + 1), std::string{'-', arg[k]}, attached, value)) break;
+      const char flag[2] = {'-', arg[k]};
+      if (!take_value(arg.substr(k + 1), std::string_view(flag, 2), attached, value)) break;
       format_given = format_given || option->key == 'f';
       parsed.error = apply(options, *option, value);
       break;
@@ -209,7 +261,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 std::string usage_text() {
   return "usage: karvel-export [-f " + format_names("|") +
          "] [-o FILE | -d DIR] [-j N] [--files-from LIST [-0]]\n"
-         "                     [--summary FILE] [--codepage CP] [-q] DRAWING|FOLDER|-...\n"
+         "                     [--summary FILE] [--codepage CP] [picture options] [-q] DRAWING|FOLDER|-...\n"
          "       karvel-export --help | --version\n";
 }
 
@@ -231,6 +283,14 @@ std::string help_text() {
       "      --summary FILE     write the run's summary to FILE as JSON\n"
       "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
       "  -q, --quiet            no progress line and no summary on standard error\n"
+      "Pictures (svg, html, png, pdf):\n"
+      "      --max-output BYTES the most a picture may write (K, M, G: units of 1024); past it the\n"
+      "                         picture is not written. Default: 64M and 32 times the drawing's size\n"
+      "      --width PIXELS     the PNG's width (default 1024; the height follows the drawing's aspect)\n"
+      "      --height PIXELS    the PNG's height; with --width too, the picture fits inside both\n"
+      "      --background B     the PNG's background: white (the default), transparent, black, #rrggbb\n"
+      "      --page SIZE        the PDF's sheet: A4 (the default), A3, letter or WxHmm, turned to the\n"
+      "                         drawing's aspect, with a margin of 10 mm\n"
       "  -h, --help             this text\n"
       "      --version          the program's version\n"
       "\n"

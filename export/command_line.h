@@ -9,6 +9,7 @@
 
 #include "export/formats.h"
 #include "export/text_encoding.h"
+#include "export/write_context.h"
 
 namespace karvel::exporter {
 
@@ -17,6 +18,7 @@ struct ExportOptions {
   std::string output;     // -o FILE; "-" is standard output
   std::string directory;  // -d DIR
   CodePage code_page = CodePage::cp437;
+  PictureRequest picture;  // --width, --height, --background, --page, --max-output
   unsigned jobs = 0;      // -j N; 0: one per processor
   std::string list;       // --files-from LIST; "-" is standard input
   bool nul_separated = false;  // -0

@@ -227,6 +227,7 @@ class Run {
     WriteContext context;
     context.code_page = options_.code_page;
     context.progress = progress_.enabled() ? &walk_progress : nullptr;
+    context.picture = options_.picture;
     options_.format->write(drawing, out, context);
     result.entities = context.records();
     if (context.walk_error) {
@@ -239,11 +240,17 @@ class Run {
       result.messages += line(input.path, std::string(section_name(e.section)) + where + ": " + e.message +
                                               " (the walk stopped there; the output holds what came before)");
     }
+    // A picture past its bound: refused, its output not kept.
+    if (!context.refused.empty()) {
+      result.outcome = Outcome::refused;
+      result.messages += line(input.path, context.refused);
+    }
   }
 
   // Completes a drawing's own output. A partial one does not replace a
   // file that is there: an earlier, whole export may be.
   void complete(batch::Output& output, JobResult& result) const {
+    if (result.outcome == Outcome::refused) return;
     std::string error;
     if (result.outcome == Outcome::partial && output.replaces_file()) {
       struct stat info;
@@ -373,7 +380,7 @@ class Run {
         return;
       }
       write(input, *drawing, output->stream(), result);
-      if (output->failed() && !output->replaces_file()) {
+      if (output->failed() && !output->replaces_file() && result.outcome != Outcome::refused) {
         // Standard output, a pipe or a device: the run's output failed.
         result.outcome = Outcome::failed;
         hand_on(result);

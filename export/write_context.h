@@ -3,10 +3,12 @@
 // what it hands back: the code page of the texts, a hook that follows the
 // walk for the progress line, and the first walk that stopped early.
 #include <cstdint>
+#include <string>
 
 #include <karvel/diagnostics.h>
 #include <karvel/entities.h>
 
+#include "export/picture/picture_settings.h"
 #include "export/text_encoding.h"
 
 namespace karvel::exporter {
@@ -20,9 +22,23 @@ class WalkProgress {
   ~WalkProgress() = default;
 };
 
+// What the picture formats take from the command line.
+struct PictureRequest {
+  int width = 0, height = 0;  // --width, --height of a PNG; 0 unset
+  picture::Background background;
+  picture::PageSize page;
+  // --max-output: the bytes a picture may write; -1 for the bound of
+  // the drawing's size (default_output_bound).
+  std::int64_t max_output = -1;
+};
+
 struct WriteContext {
   CodePage code_page = CodePage::cp437;
   WalkProgress* progress = nullptr;  // none: no progress line
+  PictureRequest picture;
+  // Set by a writer that gave its output up (a picture that passed its
+  // bound): why. Such an output is not kept.
+  std::string refused;
   // Set by the writer when a walk stopped before its end (the output
   // holds what came before); the first such stop.
   Error walk_error;

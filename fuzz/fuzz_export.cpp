@@ -1,8 +1,10 @@
 // Drives karvel-export's writers on the input as a drawing's bytes: JSON,
-// JSON Lines, DXF, SVG and HTML, each into memory. No input may crash,
-// hang or leak, and every output must be well formed: JSON that parses and
-// is all UTF-8, one line for JSON Lines, DXF whose groups, sections and
-// sequences hold together, and SVG whose elements nest and close.
+// JSON Lines, DXF, SVG and HTML, and PNG and PDF where they are built,
+// each into memory. No input may crash, hang or leak, and every output
+// must be well formed: JSON that parses and is all UTF-8, one line for
+// JSON Lines, DXF whose groups, sections and sequences hold together, SVG
+// whose elements nest and close, a PNG and a PDF that end as files of
+// theirs end.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -12,6 +14,10 @@
 #include "export/formats.h"
 #include "export/picture/html_writer.h"
 #include "export/picture/svg_writer.h"
+#ifdef KARVEL_CAIRO
+#include "export/picture/pdf_writer.h"
+#include "export/picture/png_writer.h"
+#endif
 #include "fuzz/export_checks.h"
 
 namespace {
@@ -40,6 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require_none(karvel::fuzzing::picture_fault(out.str(), page), page ? "html" : "svg");
       continue;
     }
+#ifdef KARVEL_CAIRO
+    if (format.name == "png" || format.name == "pdf") {
+      karvel::picture::PictureOptions options;
+      options.max_block_entities = 20000;
+      options.png_width = 64;
+      std::ostringstream out;
+      const bool png = format.name == "png";
+      png ? karvel::picture::write_png(*drawing, out, options) : karvel::picture::write_pdf(*drawing, out, options);
+      const std::string file = out.str();
+      const std::string_view start = png ? "\x89PNG\r\n" : "%PDF-", end = png ? "IEND\xAE\x42\x60\x82" : "%%EOF\n";
+      if (!file.starts_with(start) || !file.ends_with(end)) require_none("not a whole file", png ? "png" : "pdf");
+      continue;
+    }
+#endif
     std::ostringstream out;
     karvel::exporter::WriteContext context;
     // The code page follows the input, so that every table is used.

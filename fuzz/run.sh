@@ -26,4 +26,7 @@ args=(-max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -detect_leaks=1
 if [ "$workers" -gt 1 ]; then
   args+=(-fork="$workers" -ignore_crashes=0)
 fi
+# fontconfig's configuration, loaded on the first text of a PNG or PDF,
+# stays until the process ends.
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
 exec build-fuzz/fuzz/"$target" "${args[@]}" "${dirs[@]}"

@@ -8,6 +8,9 @@
 
 namespace karvel {
 
+// The version text that begins every drawing: "AC1002" and the like.
+inline constexpr std::int64_t kVersionTextSize = 6;
+
 enum VersionIndex : std::int16_t {
   VER_UNKNOWN = -1,
   VER_AC1002 = 0,
@@ -26,6 +29,11 @@ struct DrawingSlot {
   std::int16_t version_index = VER_UNKNOWN;
   std::uint8_t header_prefix[14] = {};
   std::uint16_t header_level = 0;
+  // The first byte behind the header as it is read (the version, level
+  // and layout decide it, not the file): 0x3D5 in AC1003 drawings, 0x51E in
+  // AC1006 ones, whose read takes the table 8 group even where a level
+  // below 160 leaves it out.
+  std::int64_t header_read_end = 0;
   SectionDirectory directory;
 
   TableDescriptor block_table, layer_table, style_table, linetype_table, view_table;

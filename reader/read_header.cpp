@@ -12,10 +12,22 @@ class HeaderPass {
  public:
   explicit HeaderPass(Reader& reader) : s_(reader.stream()) {}
 
-  double real() { return s_.read_double(); }
-  std::int16_t int16() { return static_cast<std::int16_t>(s_.read_word()); }
-  std::int32_t int32() { return s_.read_long(); }
-  std::int8_t int8() { return static_cast<std::int8_t>(s_.read_byte()); }
+  double real() {
+    taken_ += 8;
+    return s_.read_double();
+  }
+  std::int16_t int16() {
+    taken_ += 2;
+    return static_cast<std::int16_t>(s_.read_word());
+  }
+  std::int32_t int32() {
+    taken_ += 4;
+    return s_.read_long();
+  }
+  std::int8_t int8() {
+    taken_ += 1;
+    return static_cast<std::int8_t>(s_.read_byte());
+  }
   void point(Point2& p) {
     p.x = real();
     p.y = real();
@@ -28,26 +40,36 @@ class HeaderPass {
   // A fixed text field of `width` bytes; dst holds width + 1 characters so
   // a field without a NUL is kept whole and still terminated.
   void text(char* dst, std::size_t width) {
-    s_.read_bytes(dst, width);
+    bytes(reinterpret_cast<std::uint8_t*>(dst), width);
     dst[width] = '\0';
   }
   void matrix(Matrix3& m) {
     for (Point3& row : m.rows) point(row);
   }
-  void bytes(std::uint8_t* dst, std::size_t n) { s_.read_bytes(dst, n); }
+  void bytes(std::uint8_t* dst, std::size_t n) {
+    taken_ += static_cast<std::int64_t>(n);
+    s_.read_bytes(dst, n);
+  }
   void day_time(DayTime& t) {
     t.days = int32();
     t.msecs = int32();
   }
   void descriptor(TableDescriptor& d) {
-    d.record_size = s_.read_word();
-    d.record_count = static_cast<std::uint32_t>(s_.read_long());
-    d.table_start = s_.read_long();
+    d.record_size = static_cast<std::uint16_t>(int16());
+    d.record_count = static_cast<std::uint32_t>(int32());
+    d.table_start = int32();
   }
-  void skip(std::size_t n) { s_.skip(n); }
+  void skip(std::size_t n) {
+    taken_ += static_cast<std::int64_t>(n);
+    s_.skip(n);
+  }
+  // The bytes the fields take, whatever the file holds of them: where the
+  // header read ends is the layout's, not the file's.
+  std::int64_t taken() const { return taken_; }
 
  private:
   Stream& s_;
+  std::int64_t taken_ = 0;
 };
 
 void read_group_a(HeaderPass& in, HeaderVariables& h) {
@@ -245,7 +267,7 @@ void read_header(Reader& reader) {
 
   HeaderPass in(reader);
   std::memset(slot.header_prefix, 0, sizeof slot.header_prefix);
-  reader.stream().read_bytes(slot.header_prefix, sizeof slot.header_prefix);
+  in.bytes(slot.header_prefix, sizeof slot.header_prefix);
   slot.header_level = static_cast<std::uint16_t>(slot.header_prefix[11] | (slot.header_prefix[12] << 8));
   const std::uint16_t stored_level = slot.header_level;
   // AC1006 headers always have the layout of level 160 or above.
@@ -282,21 +304,22 @@ void read_header(Reader& reader) {
     if (level >= 81) h.mirrtext = in.int16();
     if (h.mirrtext != 0 && h.mirrtext != 1) h.mirrtext = 0;
   }
-  if (version < VER_AC1006) return;
-
-  read_group_e(in, h, slot);
-  if (level > 159) {
-    in.descriptor(slot.table_8);
-    const std::int16_t worldview = in.int16();
-    // Real AC1006 drawings store level 158 and start their entities where
-    // this group would be: what is read here for them is entity bytes.
-    if (stored_level > 159) h.worldview = worldview;
+  if (version >= VER_AC1006) {
+    read_group_e(in, h, slot);
+    if (level > 159) {
+      in.descriptor(slot.table_8);
+      const std::int16_t worldview = in.int16();
+      // Real AC1006 drawings store level 158 and start their entities where
+      // this group would be: what is read here for them is entity bytes.
+      if (stored_level > 159) h.worldview = worldview;
+    }
   }
   if (version == VER_AC1009) {
     read_group_f(in, h, slot);
     if (level > 204) in.skip(2);
     h.header_crc = static_cast<std::uint16_t>(in.int16());
   }
+  slot.header_read_end = kVersionTextSize + in.taken();
 }
 
 }  // namespace karvel

@@ -80,6 +80,7 @@ TEST(ReadHeader, VersionAndLevelDecideWhichGroupsAreReadAndWhereTheHeaderEnds) {
     EXPECT_EQ(slot.header_level, c.level);
     EXPECT_EQ(slot.current_stream, &slot.main_stream);
     EXPECT_EQ(slot.main_stream.position(), c.end);
+    EXPECT_EQ(slot.header_read_end, c.end);
 
     EXPECT_EQ(h.insbase.z, 3.5);
     EXPECT_EQ(h.dragmode, 2);
@@ -333,6 +334,9 @@ TEST(ReadHeader, ATruncatedHeaderReadsToItsLastFieldWithoutFault) {
   for (std::size_t length : {std::size_t{6}, std::size_t{20}, std::size_t{0x5E}, std::size_t{0x300}, std::size_t{0x6BE}}) {
     OpenDrawing o = open_drawing(dir.write("C.DWG", Bytes(full.begin(), full.begin() + length)));
     EXPECT_EQ(o.identified, 1) << length;
+    // Where the header ends is the layout's, whatever the file holds: the
+    // level's, once the file holds the level (at 0x11).
+    EXPECT_EQ(o.reader->slot().header_read_end, length > 0x12 ? 0x6BF : 0x6AF) << length;
   }
 }
 

@@ -10,6 +10,7 @@ tools/install-deps.sh clang libclang-rt-14-dev valgrind
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKARVEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 # Threads on one Drawing under ThreadSanitizer: any data race fails.

@@ -49,6 +49,7 @@ void add_arc_bounds(Box& box, const PathStep& s) {
 
 Box& BoundsCanvas::box_for(const ElementInfo& info) {
   const bool hidden = info.style.hidden || (!hidden_groups_.empty() && hidden_groups_.back());
+  if (!hidden) ++shown_elements_;
   return hidden ? all_ : shown_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The canvas of the first walk: measures the extents of what is drawn,
 // because the extents a header stores are often stale or unset.
+#include <cstdint>
 #include <vector>
 
 #include "export/picture/canvas.h"
@@ -17,6 +18,7 @@ struct Box {
 class BoundsCanvas : public Canvas {
  public:
   bool wants_details() const override { return false; }
+  bool wants_texts() const override { return false; }
   void path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) override;
   void ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) override;
   void text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8) override;
@@ -26,10 +28,13 @@ class BoundsCanvas : public Canvas {
 
   // The extents of what is shown; of everything when nothing is shown.
   Box extents() const;
+  // Paths, ellipses and texts drawn that are shown.
+  std::uint64_t shown_elements() const { return shown_elements_; }
 
  private:
   Box& box_for(const ElementInfo& info);
   Box shown_, all_;
+  std::uint64_t shown_elements_ = 0;
   std::vector<bool> hidden_groups_;
 };
 

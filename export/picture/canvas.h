@@ -1,7 +1,8 @@
 #pragma once
 // What the painter draws, in world coordinates of the plan view, and the
-// two canvases it draws on: one that measures the extents (bounds_canvas.h)
-// and one that writes SVG (svg_canvas.h).
+// canvases it draws on: one that measures the extents (bounds_canvas.h),
+// one that writes SVG (svg_canvas.h) and one that draws with cairo for
+// PNG and PDF (cairo_canvas.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,9 +84,10 @@ struct TextPlacement {
 class Canvas {
  public:
   virtual ~Canvas() = default;
-  // Whether the painter should make data attributes and texts (the
-  // measuring canvas needs neither).
+  // Whether the painter should make data attributes (only the SVG keeps
+  // them) and the texts' characters (the measuring canvas needs neither).
   virtual bool wants_details() const = 0;
+  virtual bool wants_texts() const = 0;
   // `stroke_width` 0 draws the picture's hairline.
   virtual void path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) = 0;
   virtual void ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) = 0;
@@ -94,6 +96,10 @@ class Canvas {
   // insert's block); groups nest.
   virtual void open_group(const ElementInfo& info) = 0;
   virtual void close_group() = 0;
+  // Whether the output has failed (a write error, or the bytes a picture
+  // may write used up): the painter then stops, as nothing more can come
+  // of the walk.
+  virtual bool stopped() const { return false; }
   // An entity with nothing to draw (values that are not finite or lie
   // impossibly far out): it still appears, so that every entity does.
   virtual void placeholder(const ElementInfo& info) = 0;

@@ -1,6 +1,7 @@
 #include "export/picture/painter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <variant>
@@ -15,9 +16,6 @@ constexpr double kTurn = 2 * kPi;
 // Coordinates beyond this are damage, not geometry: drawn, they would
 // make the picture's extents useless.
 constexpr double kFarthest = 1e15;
-// Block definitions kept in memory after their first insert, in entities
-// over all blocks; larger ones are walked again for each insert.
-constexpr std::uint64_t kCacheEntities = 1'000'000;
 // A polyline's path is written in parts of this many steps at most, so
 // that a polyline of any length takes bounded memory.
 constexpr std::size_t kChunkSteps = 4096;
@@ -42,6 +40,40 @@ Vec3 with_elevation(Vec3 p, double elevation) {
 Affine in_plane(const Affine& m, const Vec3& extrusion) {
   if (extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z > 0.0) return m;
   return m * Affine::object_to_world(extrusion);
+}
+
+// What a copy of `entity` holds in memory: the variant, and the texts
+// that live outside it (the copy keeps no extended data).
+std::size_t held_bytes(const Entity& entity) {
+  return sizeof(Entity) + std::visit(
+                              [](const auto& e) {
+                                std::size_t n = 0;
+                                const auto add = [&n](const std::string& s) { n += s.capacity() > 15 ? s.capacity() + 1 : 0; };
+                                if constexpr (requires { e.text.capacity(); }) add(e.text);
+                                if constexpr (requires { e.default_value.capacity(); }) add(e.default_value);
+                                if constexpr (requires { e.prompt.capacity(); }) add(e.prompt);
+                                if constexpr (requires { e.tag.capacity(); }) add(e.tag);
+                                if constexpr (requires { e.value.capacity(); }) add(e.value);
+                                if constexpr (requires { e.name.capacity(); }) add(e.name);
+                                if constexpr (requires { e.xref_path.capacity(); }) add(e.xref_path);
+                                return n;
+                              },
+                              entity);
+}
+
+// The copy of a block's entity that the cache keeps: without its
+// extended data, which no picture draws.
+Entity kept_copy(const Entity& entity) {
+  Entity copy = entity;
+  std::visit(
+      [](auto& e) {
+        if constexpr (requires { e.xdata.clear(); }) {
+          e.xdata.clear();
+          e.xdata.shrink_to_fit();
+        }
+      },
+      copy);
+  return copy;
 }
 
 bool is_by(std::string_view linetype, std::string_view what) {
@@ -73,6 +105,8 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
       break;
     }
   model_.color = index_color(7);
+  // The cache's index, for the whole block table at once (see block()).
+  cached_.resize(drawing.blocks().size());
   block_entities_left_ = options.max_block_entities;
   set_picture_size(1.0);
 }
@@ -201,11 +235,15 @@ void Painter::data_text(const char* attribute, std::string_view raw) {
 
 Error Painter::paint(Canvas& canvas) {
   details_ = canvas.wants_details();
+  texts_ = canvas.wants_texts();
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
+  const int walk = walks_ == 0 ? 0 : 1;
+  ++walks_;
   Error error;
   for (const Entity& entity : drawing_.entities(error)) {
-    if (options_.on_entity) options_.on_entity(common(entity), details_ ? 1 : 0);
+    if (options_.on_entity) options_.on_entity(common(entity), walk);
+    if (canvas.stopped()) break;
     feed(entity, model_, model_sequence_, canvas);
   }
   finish(model_sequence_, canvas);
@@ -214,6 +252,7 @@ Error Painter::paint(Canvas& canvas) {
 
 void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
   details_ = canvas.wants_details();
+  texts_ = canvas.wants_texts();
   feed(entity, model_, model_sequence_, canvas);
 }
 
@@ -522,7 +561,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
   if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
 
-  if (!details_) return canvas.text(element, place, {});
+  if (!texts_) return canvas.text(element, place, {});
   std::string font;
   const auto& styles = drawing_.styles();
   if (t.style_index < styles.size()) font = decode(styles[t.style_index].font);
@@ -568,20 +607,10 @@ void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& c
 
 // Inserts and dimensions ------------------------------------------------------
 
-const std::vector<Entity>* Painter::cached(const Block& b) {
-  if (auto found = cache_.find(&b); found != cache_.end()) return &found->second;
-  if (uncached_.count(&b) || cached_entities_ >= kCacheEntities) return nullptr;
-  std::vector<Entity> entities;
-  Error error;
-  for (const Entity& entity : drawing_.block_entities(b, error)) {
-    if (cached_entities_ + entities.size() >= kCacheEntities) {
-      uncached_.emplace(&b, true);
-      return nullptr;
-    }
-    entities.push_back(entity);
-  }
-  cached_entities_ += entities.size();
-  return &cache_.emplace(&b, std::move(entities)).first->second;
+std::size_t Painter::cache_slot(const Block* b) const {
+  const std::vector<Block>& blocks = drawing_.blocks();
+  if (blocks.empty() || b < blocks.data() || b >= blocks.data() + blocks.size()) return SIZE_MAX;
+  return static_cast<std::size_t>(b - blocks.data());
 }
 
 void Painter::block(const Block* b, const Affine& m, const Context& inner, Canvas& canvas) {
@@ -596,19 +625,49 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   Sequence seq;
   auto draw = [&](const Entity& entity) {
     if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) return true;
-    if (block_entities_left_ == 0) return false;
+    if (block_entities_left_ == 0 || canvas.stopped()) return false;
     --block_entities_left_;
     feed(entity, ctx, seq, canvas);
     return true;
   };
   bool whole = true;
-  if (const std::vector<Entity>* entities = cached(*b)) {
-    for (const Entity& entity : *entities)
-      if (!(whole = draw(entity))) break;
+  const std::size_t slot = cache_slot(b);
+  if (slot < cached_.size() && cached_[slot].end > 0) {
+    const CachedBlock kept = cached_[slot];
+    for (std::size_t i = kept.begin; i < kept.end; ++i)
+      if (!(whole = draw(kept_entities_[i]))) break;
   } else {
+    // Drawn as it is walked, and kept for the next insert while the cache
+    // has room; once it has none, each insert walks its block again, so
+    // that memory does not grow with the number of blocks. The copies go
+    // into one store reserved at the start, never grown, and the index is
+    // made once for the whole block table: an allocation made between two
+    // walks would sit where the walk's own buffers were freed, and the
+    // next walk's would go above it, adding some 16 KB a block to the heap.
+    // One block is gathered at a time, so that its copies lie together:
+    // an insert inside it is drawn but not kept this time.
+    const std::size_t begin = kept_entities_.size();
+    bool keep = !gathering_ && slot < cached_.size() && cache_bytes_ < options_.block_cache_bytes;
+    if (keep && kept_entities_.capacity() == 0) kept_entities_.reserve(options_.block_cache_bytes / sizeof(Entity) + 1);
+    const bool gatherer = keep;
+    if (gatherer) gathering_ = true;
+    std::size_t bytes = 0;
     Error error;
-    for (const Entity& entity : drawing_.block_entities(*b, error))
+    for (const Entity& entity : drawing_.block_entities(*b, error)) {
+      if (keep) {
+        bytes += held_bytes(entity);
+        keep = cache_bytes_ + bytes <= options_.block_cache_bytes && kept_entities_.size() < kept_entities_.capacity();
+        if (keep) kept_entities_.push_back(kept_copy(entity));
+      }
       if (!(whole = draw(entity))) break;
+    }
+    if (keep && whole && kept_entities_.size() > begin) {
+      cache_bytes_ += bytes;
+      cached_[slot] = {begin, kept_entities_.size()};
+    } else if (kept_entities_.size() > begin) {
+      kept_entities_.erase(kept_entities_.begin() + static_cast<std::ptrdiff_t>(begin), kept_entities_.end());
+    }
+    if (gatherer) gathering_ = false;
   }
   finish(seq, canvas);
   if (!whole) ++inserts_cut_;
@@ -649,7 +708,7 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   // 65535 cells of an empty block ends as soon.
   for (int row = 0; b && row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
-      if (block_entities_left_ == 0) {
+      if (block_entities_left_ == 0 || canvas.stopped()) {
         ++inserts_cut_;
         row = rows;
         break;

@@ -39,6 +39,9 @@ class Painter {
   // Inserts not drawn whole: a block that inserts itself, nesting too
   // deep, or the limit of block entities reached.
   std::uint64_t inserts_cut() const { return inserts_cut_; }
+  // What the copies of block definitions kept for their next insert hold,
+  // in bytes as they are counted against the options' bound.
+  std::size_t block_cache_bytes() const { return cache_bytes_; }
   std::string decode(std::string_view bytes) const;
 
  private:
@@ -99,7 +102,8 @@ class Painter {
   void text(const EntityCommon& c, const char* type, const TextProperties& t, std::string_view raw,
             bool invisible, const Context& ctx, Canvas& canvas);
   void block(const Block* block, const Affine& m, const Context& inner, Canvas& canvas);
-  const std::vector<Entity>* cached(const Block& block);
+  // The block's entry in the block table; SIZE_MAX for one outside it.
+  std::size_t cache_slot(const Block* block) const;
 
   void add_vertex(const Vertex& v, const Context& ctx, PolylineState& p, Canvas& canvas);
   void segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0, double w1, Canvas& canvas);
@@ -136,12 +140,21 @@ class Painter {
   Context model_;
   Sequence model_sequence_;
   std::vector<const Block*> open_blocks_;
-  std::map<const Block*, std::vector<Entity>> cache_;
-  std::map<const Block*, bool> uncached_;
-  std::uint64_t cached_entities_ = 0;
+  // Block definitions kept after their first insert: the entities of
+  // block table entry i at kept_entities_[cached_[i].begin, .end), all
+  // within options_.block_cache_bytes.
+  struct CachedBlock {
+    std::size_t begin = 0, end = 0;  // end 0: not kept
+  };
+  std::vector<CachedBlock> cached_;
+  std::vector<Entity> kept_entities_;
+  std::size_t cache_bytes_ = 0;
+  bool gathering_ = false;  // a block is being walked into the cache
   std::uint64_t block_entities_left_ = 0;
   std::uint64_t inserts_cut_ = 0;
   bool details_ = false;
+  bool texts_ = false;
+  int walks_ = 0;  // paint() calls so far: the first measures
   std::string data_;
   Path path_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // How a drawing is made into a picture.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <karvel/entities.h>
 
 #include "export/picture/drawing_text.h"
+#include "export/picture/picture_settings.h"
 
 namespace karvel::picture {
 
@@ -20,11 +22,25 @@ struct PictureOptions {
   // the inserts are left empty, and a comment at the file's end counts
   // them.
   std::uint64_t max_block_entities = 5'000'000;
+  // Copies of block definitions kept in memory after their first insert,
+  // in bytes over all blocks; past it, each insert walks its block again.
+  std::size_t block_cache_bytes = 32u << 20;
   // Inserts within inserts, deepest level drawn.
   int max_nesting = 32;
   // The larger side of the picture in pixels, as its width and height
   // attributes say.
   int pixels = 1000;
+  // The PNG's size in pixels: one side given, the other follows the
+  // drawing's aspect; both, the picture fits inside them; neither, 1024
+  // wide.
+  int png_width = 0, png_height = 0;
+  // The PNG's background; the PDF's too, where it is not white.
+  Background background;
+  // The sheet the PDF's page is (turned to the drawing's aspect).
+  PageSize page;
+  // When the drawing was made and last saved, "1993-04-15T13:45:12", for
+  // the PDF's metadata; empty where unknown.
+  std::string created, updated;
   // Called for every record each of the two walks of the entity section
   // takes (for a progress line): `walk` 0 while the extents are measured,
   // 1 while the picture is written.

@@ -17,12 +17,14 @@ class SvgCanvas : public Canvas {
   SvgCanvas(XmlOut& out, const std::vector<DashArray>& dashes, Rgb root);
 
   bool wants_details() const override { return true; }
+  bool wants_texts() const override { return true; }
   void path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) override;
   void ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) override;
   void text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8) override;
   void open_group(const ElementInfo& info) override;
   void close_group() override;
   void placeholder(const ElementInfo& info) override;
+  bool stopped() const override { return out_.failed(); }
 
   // Closes every group still open.
   void finish();

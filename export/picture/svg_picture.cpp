@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/picture/picture_title.h"
 #include "export/picture/svg_canvas.h"
+#include "export/picture/view_box.h"
 
 namespace karvel::picture {
 namespace {
-
-// What the picture shows: the extents with a margin, never of zero size.
-struct ViewBox {
-  double x = 0, y = 0, width = 1, height = 1;
-};
-
-ViewBox view_box(const Box& extents) {
-  if (extents.empty) return {};
-  const double w = extents.x1 - extents.x0, h = extents.y1 - extents.y0;
-  double size = std::max(w, h);
-  if (!(size > 0.0)) size = std::max({1.0, std::fabs(extents.x0), std::fabs(extents.y0)}) * 1e-3;
-  const double margin = size * 0.02;
-  // The root group turns y up, so the box's top is the extents' -y1.
-  return {extents.x0 - margin, -(extents.y1 + margin), w + 2 * margin, h + 2 * margin};
-}
 
 // "--" may not stand inside an XML comment.
 std::string comment_text(std::string_view text) {
@@ -33,21 +20,12 @@ std::string comment_text(std::string_view text) {
   return out;
 }
 
-std::string base_name(const std::string& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 SvgPicture::SvgPicture(const Drawing& drawing, const PictureOptions& options)
     : drawing_(drawing), options_(options), painter_(drawing, options) {}
 
-std::string SvgPicture::title() const {
-  if (!options_.name.empty()) return options_.name;
-  // A file name is no text of the drawing: its bytes are UTF-8 where valid.
-  return xml_safe(valid_utf8(base_name(drawing_.path())));
-}
+std::string SvgPicture::title() const { return picture_title(drawing_, options_); }
 
 void SvgPicture::measure() {
   BoundsCanvas bounds;
@@ -59,16 +37,17 @@ void SvgPicture::measure() {
 void SvgPicture::write(XmlOut& out, bool xml_declaration) {
   if (!measured_) measure();
   const ViewBox box = view_box(extents_);
-  const double larger = std::max(box.width, box.height);
+  const double larger = box.larger();
   painter_.set_picture_size(larger);
   const int pixels = std::max(1, options_.pixels);
-  const double w_px = std::max(1.0, std::round(pixels * box.width / larger));
-  const double h_px = std::max(1.0, std::round(pixels * box.height / larger));
+  const PixelSize size = pixel_size(box, pixels);
   const Header& header = drawing_.header();
 
   if (xml_declaration) out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"").number(w_px);
-  out.put("\" height=\"").number(h_px).put("\" viewBox=\"").number(box.x).put(' ').number(box.y).put(' ');
+  out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"").number(size.width);
+  // The root group turns y up, so the box's top is -top.
+  out.put("\" height=\"").number(size.height).put("\" viewBox=\"").number(box.x0).put(' ');
+  out.number(-box.top).put(' ');
   out.number(box.width).put(' ').number(box.height).put("\" font-family=\"sans-serif\" xml:space=\"preserve\"");
   out.put(" data-version=\"").put(version_text(header.version)).put("\" data-release=\"");
   out.put(release_name(header.version)).put('"');

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "export/picture/bounds_canvas.h"
 #include "export/picture/html_writer.h"
+#include "export/picture/painter.h"
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
 #include "testing/samples.h"
@@ -223,6 +225,43 @@ TEST(SvgWriter, AHugeArrayOfAnEmptyBlockEndsAtTheLimit) {
   const std::string svg = svg_of(d);  // 4.3e9 cells: ends only by the limit
   EXPECT_EQ(elements(svg, "INSERT").size(), 1u);
   EXPECT_NE(svg.find("<!-- 1 inserts not drawn whole"), std::string::npos);
+}
+
+TEST(SvgWriter, TheBlockCacheStaysWithinItsBoundAndDrawsTheSame) {
+  // 40 blocks of a line and a circle, each inserted three times, and one
+  // block that inserts two of them, itself inserted twice.
+  DrawingBuilder d = drawing_with();
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "B";
+    name += std::to_string(i);
+    add_block(d, name, {line_record(v, {0, 0, 0}, {1, 0, 0}), EntityBytes(v, 3).xy(0, 0).f64(0.5)});
+  }
+  add_block(d, "OUTER", {EntityBytes(v, 14).u16(3).xy(0, 0), EntityBytes(v, 14).u16(4).xy(2, 0)});
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 40; ++i) d.add_entity(EntityBytes(v, 14).u16(static_cast<std::uint16_t>(i)).xy(i * 2.0, round * 2.0));
+  for (int k = 0; k < 2; ++k) d.add_entity(EntityBytes(v, 14).u16(40).xy(0, 10.0 + k));
+  const Bytes bytes = d.build();
+  auto drawing = Drawing::open(bytes, "TEST.DWG");
+  ASSERT_TRUE(drawing);
+  std::string pictures[3];
+  const std::size_t bounds[3] = {0, 10'000, PictureOptions{}.block_cache_bytes};
+  for (int i = 0; i < 3; ++i) {
+    PictureOptions options;
+    options.block_cache_bytes = bounds[i];
+    Painter painter(*drawing, options);
+    BoundsCanvas canvas;
+    painter.paint(canvas);
+    EXPECT_LE(painter.block_cache_bytes(), bounds[i]);
+    if (i > 0) {
+      EXPECT_GT(painter.block_cache_bytes(), 0u) << "some blocks kept";
+    }
+    std::ostringstream out;
+    write_svg(*drawing, out, options);
+    pictures[i] = out.str();
+  }
+  EXPECT_EQ(elements(pictures[0], "CIRCLE").size(), 40u * 3 + 2 * 2);
+  EXPECT_EQ(pictures[1], pictures[0]) << "a cache that fills up draws as walking again does";
+  EXPECT_EQ(pictures[2], pictures[0]) << "a cache that holds every block draws the same";
 }
 
 TEST(SvgWriter, HiddenLayerInsideAnInsert) {

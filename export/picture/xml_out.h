@@ -40,6 +40,8 @@ class XmlOut {
   XmlOut& integer(long long value);
   XmlOut& escaped(std::string_view text);
   void flush();
+  // Whether a write to the stream has failed.
+  bool failed() const { return !out_; }
 
  private:
   void spill(std::string_view markup);

@@ -2,14 +2,14 @@
 # karvel-export uses the public drawing library (<karvel/...>) and nothing
 # of the reader: every #include in export/ names a <karvel/...> header, one
 # of export's own ("export/..."), one of the batch kit both programs share
-# ("batch/..."), or a system header. The picture writers'
-# tests and checks build their drawings with the drawing builder
+# ("batch/..."), or a system header. The tests and the picture checks build
+# their drawings with the drawing builder
 # ("testing/...").
 set -euo pipefail
 folder=${1:?the export folder}
 bad=$(grep -rn --include='*.cpp' --include='*.h' '^#include' "$folder" |
-  grep -v -E '#include (<karvel/[a-z_]+\.h>|"(export|batch)/[a-z_/]+\.h"|<[a-z_/]+(\.h)?>|<gtest/gtest\.h>)' |
-  grep -v -E '^[^:]*/picture/([a-z_]+_test\.cpp|checks/[a-z_]+\.(cpp|h)):[0-9]+:#include "testing/[a-z_]+\.h"' || true)
+  grep -v -E '#include (<karvel/[a-z_]+\.h>|"(export|batch)/[a-z_/]+\.h"|<[a-z_/-]+(\.h)?>|<gtest/gtest\.h>)' |
+  grep -v -E '^[^:]*/(picture/|tests/)([a-z_]+_test\.cpp|checks/[a-z_]+\.(cpp|h)):[0-9]+:#include "testing/[a-z_]+\.h"' || true)
 if [ -n "$bad" ]; then
   echo "includes outside the public library:"
   echo "$bad"

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <vector>
 
+#include "testing/drawing_builder.h"
+#include "testing/entity_bytes.h"
+#include "testing/table_bytes.h"
+
 namespace karvel::exporter {
 namespace {
 
@@ -143,6 +147,108 @@ TEST_F(ExportRunTest, AWalkThatStopsEarlyIsReportedAndTheOutputKeepsWhatCameBefo
   EXPECT_NE(json.find("{\"severity\":\"error\",\"section\":\"entities\",\"offset\":2200"), std::string::npos);
 }
 
+#ifdef KARVEL_CAIRO
+// The width and height of a PNG, from its header.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
+  if (png.size() < 24 || png.substr(1, 3) != "PNG") return {0, 0};
+  const auto word = [&](std::size_t at) {
+    std::uint32_t w = 0;
+    for (std::size_t i = 0; i < 4; ++i) w = w << 8 | static_cast<unsigned char>(png[at + i]);
+    return w;
+  };
+  return {word(16), word(20)};
+}
+
+TEST_F(ExportRunTest, PngSizes) {
+  struct Case {
+    std::vector<std::string> options;
+    std::uint32_t width, height;
+  } cases[] = {
+      {{}, 1024, 0}, {{"--width", "256"}, 256, 0}, {{"--height=100"}, 0, 100}, {{"--width", "300", "--height", "10"}, 0, 10},
+  };
+  std::uint32_t aspect_width = 0, aspect_height = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-f", "png", "-o", path("R11.png")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(kSamples + "/R11.DWG");
+    ASSERT_EQ(run(args), 0) << err_;
+    const auto [w, h] = png_size(read(path("R11.png")));
+    if (c.width) {
+      EXPECT_EQ(w, c.width);
+    }
+    if (c.height) {
+      EXPECT_EQ(h, c.height);
+    }
+    if (!aspect_width) aspect_width = w, aspect_height = h;
+    // The drawing's aspect, kept to a pixel.
+    EXPECT_NEAR(static_cast<double>(h) / w, static_cast<double>(aspect_height) / aspect_width, 1.0 / std::min(w, h));
+  }
+}
+
+TEST_F(ExportRunTest, ADamagedDrawingGivesAPictureOfWhatWasReadAndStatusOne) {
+  std::ifstream in(kSamples + "/R11.DWG", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes.resize(2200);  // inside the entity section
+  std::ofstream(path("CUT.DWG"), std::ios::binary) << bytes;
+  for (const char* format : {"png", "pdf"}) {
+    const std::string target = path(std::string("cut.") + format);
+    EXPECT_EQ(run({"-f", format, "-o", target, path("CUT.DWG")}), 1) << format;
+    EXPECT_NE(err_.find("(the walk stopped there; the output holds what came before)"), std::string::npos) << err_;
+    const std::string picture = read(target);
+    if (std::string(format) == "png") {
+      EXPECT_EQ(png_size(picture).first, 1024u);
+      EXPECT_NE(picture.find("IEND"), std::string::npos);
+    } else {
+      EXPECT_EQ(picture.substr(0, 5), "%PDF-");
+      EXPECT_EQ(picture.substr(picture.size() - 6), "%%EOF\n");
+    }
+  }
+}
+#endif
+
+TEST_F(ExportRunTest, APictureThatPassesItsBoundIsNotWritten) {
+  std::vector<std::string> formats = {"svg", "html"};
+#ifdef KARVEL_CAIRO
+  formats.insert(formats.end(), {"png", "pdf"});
+#endif
+  for (const std::string& format : formats) {
+    const std::string target = path("R11." + format);
+    std::ofstream(target) << "kept";
+    EXPECT_EQ(run({"-f", format, "--max-output", "200", "-o", target, kSamples + "/R11.DWG"}), 1) << format;
+    EXPECT_EQ(err_, "karvel-export: " + kSamples +
+                        "/R11.DWG: the picture would pass its bound of 200 bytes (--max-output sets it); not written\n")
+        << format;
+    EXPECT_EQ(read(target), "kept") << format;
+    // Into a folder: no file at all.
+    EXPECT_EQ(run({"-f", format, "--max-output=200", "-d", path("out"), kSamples + "/R11.DWG"}), 1) << format;
+    EXPECT_FALSE(fs::exists(path("out/R11." + format))) << format;
+    EXPECT_TRUE(fs::is_empty(path("out"))) << format;
+    // Within the bound it is written.
+    EXPECT_EQ(run({"-f", format, "--max-output", "1M", "-o", target, kSamples + "/R11.DWG"}), 0) << err_;
+    EXPECT_NE(read(target), "kept") << format;
+  }
+}
+
+TEST_F(ExportRunTest, AnArrayOfBillionsOfCellsStopsAtTheDefaultBound) {
+  // 5 KB that ask for 65535 x 65535 circles.
+  constexpr std::int16_t v = 4;
+  testing::DrawingBuilder d(v);
+  d.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
+  const std::uint32_t at = d.block_position();
+  d.add_block_entity(testing::block_begin_record(v, {0, 0}));
+  d.add_block_entity(testing::EntityBytes(v, 3).xy(0, 0).f64(0.5));
+  d.add_block_entity(testing::block_end_record(v));
+  d.add_record(testing::kBlockTable, testing::block_record(v, "DOT", at));
+  d.add_entity(
+      testing::EntityBytes(v, 14).options(0x10 | 0x20 | 0x40 | 0x80).u16(0).xy(0, 0).u16(65535).u16(65535).f64(2).f64(2));
+  ASSERT_TRUE(d.write_to(path("ARRAY.DWG")));
+  EXPECT_EQ(run({"-f", "svg", "-o", path("array.svg"), path("ARRAY.DWG")}), 1);
+  const std::uint64_t bound = (64u << 20) + 32 * fs::file_size(path("ARRAY.DWG"));
+  EXPECT_NE(err_.find("the picture would pass its bound of " + std::to_string(bound) + " bytes"), std::string::npos)
+      << err_;
+  EXPECT_FALSE(fs::exists(path("array.svg")));
+}
+
 TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full here";
@@ -154,7 +260,12 @@ TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
 
 TEST_F(ExportRunTest, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(run({}), 2);
+#ifdef KARVEL_CAIRO
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html|png|pdf]", 0), 0u)
+      << err_;
+#else
   EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html]", 0), 0u) << err_;
+#endif
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.find("--codepage CP"), std::string::npos);
   EXPECT_EQ(run({"--version"}), 0);

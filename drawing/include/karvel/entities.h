@@ -71,6 +71,10 @@ struct EntityCommon {
   std::uint8_t type_code = 0;  // as stored, bit 7 (deleted) cleared
   std::int64_t offset = 0;     // where the record starts in the file
   std::uint32_t size = 0;      // the bytes it frames from there: 1 for a one-byte record
+  // The bytes of the body behind the fields its type decodes: 0 in a
+  // sound record, 2 where the CRC of a drawing with check values ends it;
+  // negative when the fields run past the body.
+  std::int32_t bytes_over = 0;
   // The jump records the walk followed to reach this record from the one
   // before it: where the first of them lies and the bytes they frame
   // together; -1 and 0 when this record follows the one before directly.

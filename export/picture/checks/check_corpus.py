@@ -2,7 +2,9 @@
 file is well-formed XML (xmllint and Python's parser) with no external
 reference, every entity kind that model space shows appears as often as
 the library's typed walk finds it in model space, and the PNG that rsvg-convert makes
-of it is not blank when anything is shown.
+of it is not blank when anything is shown. Where karvel-export draws PNG and PDF
+(cairo), its own PNG of every drawing is not blank either when anything is shown,
+and for the samples pdftotext finds every shown text in the PDF.
 
     check_corpus.py KARVEL_EXPORT MODEL_SPACE_COUNTS CORPUS_FOLDER SAMPLES_FOLDER WORK_FOLDER
 """
@@ -43,6 +45,10 @@ def main():
     else:
         print(f'note: no real drawings at {corpus}; the samples alone are checked')
     os.makedirs(work, exist_ok=True)
+    help_text = subprocess.run([export, '--help'], check=True, capture_output=True, text=True).stdout
+    with_cairo = '  png  ' in help_text and shutil.which('pdftotext') is not None
+    if not with_cairo:
+        print('note: no PNG and PDF of karvel-export (or no pdftotext); the SVG alone is checked')
 
     def check(numbered):
         """The failures of one drawing, and whether it shows anything."""
@@ -70,10 +76,21 @@ def main():
         if counts != expected:
             failures.append(f'{name}: elements by kind {counts}, the library counts {expected}')
         svg_facts.render(svg, png)
-        if shown:
-            image = Image.open(png).convert('RGB')
-            if svg_facts.drawn_pixels(image, 0, 0, image.width - 1, image.height - 1) == 0:
-                failures.append(f'{name}: {shown} elements shown, but the PNG is blank')
+        pngs = [('rsvg-convert', png)]
+        if with_cairo:
+            own = os.path.join(work, f'{index}.own.png')
+            subprocess.run([export, '-q', '-f', 'png', '--width', '256', '-o', own, drawing], check=True)
+            pngs.append(('karvel-export', own))
+            if drawing.startswith(samples):
+                pdf = os.path.join(work, f'{index}.pdf')
+                subprocess.run([export, '-q', '-f', 'pdf', '-o', pdf, drawing], check=True)
+                if missing := svg_facts.texts_missing(root, pdf):
+                    failures.append(f'{name}: pdftotext does not find {missing}')
+        for maker, picture in pngs:
+            if shown:
+                image = Image.open(picture).convert('RGB')
+                if svg_facts.drawn_pixels(image, 0, 0, image.width - 1, image.height - 1) == 0:
+                    failures.append(f'{name}: {shown} elements shown, but the PNG of {maker} is blank')
         return failures, shown > 0
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:

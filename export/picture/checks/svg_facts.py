@@ -1,5 +1,7 @@
 """What the checks read from a picture: its elements by kind, the pixel a
-drawing point falls on, and whether a PNG shows anything."""
+drawing point falls on in the SVG, the PNG and the PDF's page, whether a
+PNG shows anything and in what colour, and the texts of a PDF."""
+import re
 import subprocess
 import xml.etree.ElementTree as ET
 
@@ -40,20 +42,84 @@ def external_references(text):
 
 class PixelMap:
     """Drawing coordinates to the pixels of the picture rendered at its own
-    width and height."""
+    width and height, or at another size of the same aspect (the PNG)."""
 
-    def __init__(self, root):
+    def __init__(self, root, width=None, height=None):
         x, y, w, h = (float(v) for v in root.get('viewBox').split())
         self.x, self.y, self.w, self.h = x, y, w, h
-        self.width, self.height = float(root.get('width')), float(root.get('height'))
+        self.width = float(width if width is not None else root.get('width'))
+        self.height = float(height if height is not None else root.get('height'))
 
     def pixel(self, px, py):
         # The root group turns y up: the viewBox holds (x, -y).
         return ((px - self.x) / self.w * self.width, (-py - self.y) / self.h * self.height)
 
 
+# The PDF's margin round the drawing, as karvel-export sets it.
+PAGE_MARGIN_MM = 10.0
+
+
+def pdf_page_size(pdf):
+    """The first page's width and height in points (pdfinfo)."""
+    info = subprocess.run(['pdfinfo', pdf], check=True, capture_output=True, text=True).stdout
+    found = re.search(r'Page size:\s+([0-9.]+) x ([0-9.]+) pts', info)
+    return float(found.group(1)), float(found.group(2))
+
+
+class PageMap:
+    """Drawing coordinates to the pixels of a PDF page rendered at `dpi`:
+    the SVG's view box fitted inside the margin, centred."""
+
+    def __init__(self, root, page_size, dpi):
+        x, y, w, h = (float(v) for v in root.get('viewBox').split())
+        self.x, self.top = x, -y
+        width, height = page_size
+        margin = PAGE_MARGIN_MM * 72 / 25.4
+        self.scale = min((width - 2 * margin) / w, (height - 2 * margin) / h)
+        self.left = margin + (width - 2 * margin - w * self.scale) / 2
+        self.upper = margin + (height - 2 * margin - h * self.scale) / 2
+        self.pixels_per_point = dpi / 72
+
+    def pixel(self, px, py):
+        return ((self.left + (px - self.x) * self.scale) * self.pixels_per_point,
+                (self.upper + (self.top - py) * self.scale) * self.pixels_per_point)
+
+
+def shown_texts(root):
+    """The texts of the SVG that are shown, with their whitespace."""
+    texts = []
+
+    def walk(element, hidden):
+        hidden = hidden or element.get('display') == 'none'
+        if element.tag == SVG + 'text' and not hidden and (element.text or '').strip():
+            texts.append(element.text)
+        for child in element:
+            walk(child, hidden)
+
+    walk(root, False)
+    return texts
+
+
+def texts_missing(root, pdf):
+    """The SVG's shown texts that pdftotext does not find in the PDF
+    (compared without whitespace, which text extraction changes)."""
+    found = subprocess.run(['pdftotext', pdf, '-'], check=True, capture_output=True, text=True).stdout
+    squeezed = ''.join(found.split())
+    return [t for t in shown_texts(root) if ''.join(t.split()) not in squeezed]
+
+
 def render(svg_path, png_path):
     subprocess.run(['rsvg-convert', '--background-color=white', '-o', png_path, svg_path], check=True)
+
+
+def ink_channels(image, x0, y0, x1, y1):
+    """The colour of the darkest pixel in the box (inclusive), as the set
+    of its channels that are near its brightest: 'rgb' for black or grey,
+    'r' for red; anti-aliasing lightens a pixel but keeps that set."""
+    box = (max(0, x0), max(0, y0), min(image.width, x1 + 1), min(image.height, y1 + 1))
+    darkest = min(image.crop(box).getdata(), key=sum)
+    top = max(darkest)
+    return ''.join(name for name, value in zip('rgb', darkest) if value >= 0.8 * top - 8)
 
 
 def drawn_pixels(image, x0, y0, x1, y1):

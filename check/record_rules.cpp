@@ -1,0 +1,143 @@
+#include "check/record_rules.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace karvel::check {
+namespace {
+
+// Whether every number it is given is finite.
+struct Finite {
+  bool ok = true;
+  void operator()(double v) { ok = ok && std::isfinite(v); }
+  void operator()(const Vec2& v) { ok = ok && std::isfinite(v.x) && std::isfinite(v.y); }
+  void operator()(const Vec3& v) { ok = ok && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+  template <class T>
+  void operator()(const std::optional<T>& v) {
+    if (v) (*this)(*v);
+  }
+  template <class... T>
+  void all(const T&... v) {
+    ((*this)(v), ...);
+  }
+};
+
+void text_numbers(Finite& f, const TextProperties& t) {
+  f.all(t.insert, t.height, t.rotation, t.width_factor, t.oblique, t.align_point);
+}
+
+std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
+
+Section section_of_place(const EntityCommon& c) {
+  switch (c.place) {
+    case EntityPlace::entities: return Section::entities;
+    case EntityPlace::extra_entities: return Section::extra_entities;
+    case EntityPlace::block: return Section::blocks;
+  }
+  return Section::entities;
+}
+
+}  // namespace
+
+bool RecordRules::finite(const Entity& entity) {
+  Finite f;
+  std::visit(
+      [&f](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        f.all(e.elevation, e.thickness, e.extrusion);
+        if constexpr (std::is_same_v<E, Line> || std::is_same_v<E, Line3D>) f.all(e.start, e.end);
+        else if constexpr (std::is_same_v<E, Point>) f.all(e.location, e.angle);
+        else if constexpr (std::is_same_v<E, Circle>) f.all(e.center, e.radius);
+        else if constexpr (std::is_same_v<E, Arc>) f.all(e.center, e.radius, e.start_angle, e.end_angle);
+        else if constexpr (std::is_same_v<E, Shape>) f.all(e.insert, e.size, e.rotation, e.xscale, e.oblique);
+        else if constexpr (std::is_same_v<E, Text> || std::is_same_v<E, AttributeDefinition> ||
+                           std::is_same_v<E, Attribute>) text_numbers(f, e);
+        else if constexpr (std::is_same_v<E, Trace> || std::is_same_v<E, Solid> || std::is_same_v<E, Face3D>)
+          f.all(e.vtx0, e.vtx1, e.vtx2, e.vtx3);
+        else if constexpr (std::is_same_v<E, BlockBegin>) f.all(e.base_point);
+        else if constexpr (std::is_same_v<E, Insert>)
+          f.all(e.insert, e.xscale, e.yscale, e.zscale, e.rotation, e.column_spacing, e.row_spacing);
+        else if constexpr (std::is_same_v<E, Polyline>) f.all(e.start_width, e.end_width);
+        else if constexpr (std::is_same_v<E, Vertex>) f.all(e.location, e.start_width, e.end_width, e.bulge, e.tangent);
+        else if constexpr (std::is_same_v<E, Dimension>)
+          f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5,
+                e.leader_length, e.angle, e.horizontal_direction, e.oblique_angle, e.text_rotation);
+        else if constexpr (std::is_same_v<E, Viewport>) f.all(e.center, e.width, e.height);
+      },
+      entity);
+  for (const XDataItem& item : common(entity).xdata) f.all(item.point, item.real);
+  return f.ok;
+}
+
+void RecordRules::not_finite(const EntityCommon& c) {
+  findings_.add(Code::number_not_finite, Severity::error, section_of_place(c), c.offset,
+                at(c) + " holds a number that is not finite", "finite numbers", "NaN or an infinity");
+}
+
+void RecordRules::other(const Entity& entity, const EntityCommon& c) {
+  if (c.size <= 1) {
+    findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
+                  "a one-byte record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
+                      ", which no writer makes",
+                  "a record of a drawn type", "type " + std::to_string(c.type_code));
+    return;
+  }
+  if (std::holds_alternative<OtherRecord>(entity)) {
+    findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
+                  "a record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
+                      ", which the drawing's version does not define",
+                  "a record of a drawn type", "type " + std::to_string(c.type_code));
+    return;
+  }
+  if (c.bytes_over != over_) {
+    const std::string over = c.bytes_over < 0 ? "run " + std::to_string(-c.bytes_over) + " bytes past its end"
+                                              : "leave " + std::to_string(c.bytes_over) + " bytes of it over";
+    findings_.add(Code::fields_do_not_fill_record, Severity::error, section_of_place(c), c.offset,
+                  at(c) + ": its fields " + over,
+                  std::to_string(over_) + " bytes over", std::to_string(c.bytes_over) + " bytes over");
+  }
+  if (!finite(entity)) not_finite(c);
+}
+
+void check_finite_values(const Drawing& drawing, Findings& findings) {
+  const Header& h = drawing.header();
+  Finite f;
+  f.all(h.insbase, h.extmin, h.extmax, h.limmin, h.limmax, h.viewctr, h.viewsize, h.snapunit, h.snapbase, h.snapang,
+        h.gridunit, h.ltscale, h.textsize, h.axisunit, h.sketchinc, h.filletrad, h.elevation, h.thickness, h.viewdir,
+        h.tracewid, h.userr1, h.userr2, h.userr3, h.userr4, h.userr5, h.angbase, h.pdsize, h.plinewid, h.chamfera,
+        h.chamferb, h.ucsorg, h.ucsxdir, h.ucsydir, h.target, h.lenslength, h.frontz, h.backz, h.pextmin, h.pextmax,
+        h.plimmin, h.plimmax, h.pelevation, h.dimscale, h.dimasz, h.dimexo, h.dimdli, h.dimexe, h.dimtp, h.dimtm,
+        h.dimtxt, h.dimcen, h.dimtsz, h.dimrnd, h.dimdle, h.dimaltf, h.dimlfac, h.dimtfac, h.dimgap, h.dimtvp);
+  if (!f.ok)
+    findings.add(Code::number_not_finite, Severity::error, Section::header, -1,
+                 "a header variable holds a number that is not finite", "finite numbers", "NaN or an infinity");
+  const auto table = [&findings](const auto& records, Section section, auto numbers) {
+    for (const auto& r : records) {
+      Finite t;
+      numbers(t, r);
+      if (!t.ok)
+        findings.add(Code::number_not_finite, Severity::error, section, r.offset,
+                     std::string(section_name(section)) + " record at " + hex(r.offset) +
+                         " holds a number that is not finite",
+                     "finite numbers", "NaN or an infinity");
+    }
+  };
+  table(drawing.linetypes(), Section::linetype_table, [](Finite& t, const Linetype& r) {
+    t(r.pattern_length);
+    for (double d : r.pattern) t(d);
+  });
+  table(drawing.styles(), Section::style_table,
+        [](Finite& t, const TextStyle& r) { t.all(r.height, r.width_factor, r.oblique, r.last_height); });
+  table(drawing.views(), Section::view_table, [](Finite& t, const View& r) {
+    t.all(r.height, r.center, r.width, r.direction, r.target, r.lens_length, r.front_clip, r.back_clip, r.twist);
+  });
+  table(drawing.ucs(), Section::ucs_table, [](Finite& t, const Ucs& r) { t.all(r.origin, r.x_axis, r.y_axis); });
+  table(drawing.vports(), Section::vport_table, [](Finite& t, const Vport& r) {
+    for (double d : r.reals) t(d);
+  });
+  table(drawing.blocks(), Section::block_table, [](Finite& t, const Block& r) { t(r.base_point); });
+}
+
+}  // namespace karvel::check
