@@ -26,9 +26,9 @@ unsigned processors_available();
 
 // How much of a run is out at once: chunks of items of about kChunkTime
 // of work each (at most kMaxChunk items), kChunksPerJob chunks a job.
-inline constexpr std::chrono::nanoseconds kChunkTime = std::chrono::microseconds(500);
+inline constexpr std::chrono::nanoseconds kChunkTime = std::chrono::microseconds(250);
 inline constexpr std::size_t kMaxChunk = 64;
-inline constexpr std::size_t kChunksPerJob = 4;
+inline constexpr std::size_t kChunksPerJob = 3;
 
 struct NothingToDo {
   void operator()() const {}
