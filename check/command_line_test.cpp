@@ -178,3 +178,32 @@ TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
 
 }  // namespace
 }  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// Many drawings at a time in one process give the report of one at a
+// time, byte for byte, in every form (and, under ThreadSanitizer, with no
+// race between the workers and the thread that hands on).
+TEST(CommandLine, JobsGiveTheReportOfOneAtATime) {
+  testing::TempDir dir;
+  const std::string bad = dir.write("BAD.DWG", bad_layer_drawing());
+  std::vector<std::string> drawings;
+  for (int copy = 0; copy < 40; ++copy)
+    for (const char* name : {"R9.DWG", "R10.DWG", "R11.DWG", "R25.DWG", "R26.DWG"}) drawings.push_back(sample(name));
+  drawings.push_back(bad);
+  drawings.push_back(dir.path() + "/MISSING.DWG");
+  for (const char* form : {"--json", "--jsonl", "-q"}) {
+    std::vector<std::string> one = {form, "-j", "1"}, many = {form, "-j", "8"};
+    one.insert(one.end(), drawings.begin(), drawings.end());
+    many.insert(many.end(), drawings.begin(), drawings.end());
+    const Outcome a = run(one), b = run(many);
+    EXPECT_EQ(a.status, kNotAllValid) << form;
+    EXPECT_EQ(b.status, a.status) << form;
+    EXPECT_EQ(b.out, a.out) << form;
+    EXPECT_GT(a.out.size(), 100u) << form;
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check
