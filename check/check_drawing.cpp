@@ -7,6 +7,7 @@
 #include "check/block_checks.h"
 #include "check/check_value_checks.h"
 #include "check/directory_checks.h"
+#include "check/file_facts.h"
 #include "check/layout_checks.h"
 #include "check/record_rules.h"
 #include "check/table_checks.h"
@@ -23,7 +24,7 @@ void check_entities(const Drawing& drawing, bool check_values, CheckResult& resu
   EntityRecordChecks records(drawing, findings);
   RecordRules rules(check_values, findings);
   Error error;
-  for (const Entity& entity : drawing.entities(error)) {
+  for (EntityRef entity : drawing.entities(error)) {
     ++result.salvaged.entities;
     const EntityCommon& c = common(entity);
     indices.record(entity, c);
@@ -80,6 +81,7 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
     return result;
   }
   const Drawing& d = *drawing;
+  result.opened = true;
   result.identification = identify(d.header().version);
   result.file_size = d.file_size();
   result.salvaged.table_records = d.layers().size() + d.linetypes().size() + d.styles().size() + d.views().size() +
@@ -99,10 +101,20 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
 
 }  // namespace
 
-CheckResult check_drawing(const std::string& path) { return opened(Drawing::open(path), path); }
+CheckResult check_drawing(const std::string& path) {
+  CheckResult result = opened(Drawing::open(path), path);
+  // What the file system says of every file; an opened drawing's size is
+  // the bytes read (a pipe's included).
+  const FileFacts facts = file_facts(path);
+  if (!result.opened) result.file_size = facts.size;
+  result.modified = facts.modified;
+  return result;
+}
 
 CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name) {
-  return opened(Drawing::open(bytes, name), name);
+  CheckResult result = opened(Drawing::open(bytes, name), name);
+  result.file_size = static_cast<std::int64_t>(bytes.size());
+  return result;
 }
 
 }  // namespace karvel::check

@@ -22,7 +22,10 @@ struct CheckResult {
   std::string name;  // as given
   Identification identification;
   Status status = Status::unreadable;
-  std::int64_t file_size = -1;  // -1 when the file could not be opened
+  std::int64_t file_size = -1;  // -1 when the file could not be looked at
+  std::int64_t modified = -1;   // seconds since 1970 UTC; -1 likewise, and for bytes in memory
+  bool opened = false;          // opened as a drawing of the versions read
+  std::string sha256;           // with --checksum sha256; empty otherwise or when it could not be read
   Findings findings;
   Salvaged salvaged;
 };

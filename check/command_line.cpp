@@ -22,17 +22,20 @@
 #include "batch/run_summary.h"
 #include "batch/standard_input.h"
 #include "check/check_drawing.h"
+#include "check/csv_report.h"
+#include "check/file_facts.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
 
 namespace karvel::check {
 namespace {
 
-enum class Format : std::uint8_t { text, json, jsonl };
+enum class Format : std::uint8_t { text, json, jsonl, csv };
 
 struct Options {
   Format format = Format::text;
   bool quiet = false;
+  bool sha256 = false;  // --checksum sha256
   bool help = false, version = false;
   unsigned jobs = 0;  // 0: one per processor
   std::string list;   // --files-from
@@ -42,14 +45,17 @@ struct Options {
 };
 
 const char kUsage[] =
-    "Usage: karvel-check [--json | --jsonl] [-q] [-j N] [--files-from LIST [-0]]\n"
-    "                    [--summary FILE] DRAWING|FOLDER|-...\n"
+    "Usage: karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] [-j N]\n"
+    "                    [--files-from LIST [-0]] [--summary FILE] DRAWING|FOLDER|-...\n"
     "Identifies each drawing from its bytes and tells whether it is sound:\n"
     "  NAME: STATUS (VERSION, fmt/NN), then one line per finding.\n"
     "Statuses: valid, damaged, unreadable, unsupported, not-a-drawing.\n"
     "\n"
     "  --json             one JSON document for the run\n"
     "  --jsonl            one JSON object per drawing, one per line\n"
+    "  --csv              one line per file: name, size, modified, status, version,\n"
+    "                     puid, mime, finding count, first finding\n"
+    "  --checksum sha256  each file's SHA-256 besides\n"
     "  -q                 report only the drawings that are not valid\n"
     "  -j, --jobs N       N drawings at a time (default: one per processor);\n"
     "                     the report is the same\n"
@@ -62,8 +68,7 @@ const char kUsage[] =
     "A folder gives every regular file below it, in order of the names; - is\n"
     "standard input. A run over more than one drawing ends with a summary on\n"
     "standard error.\n"
-    "Exit status: 0 every drawing valid, 1 any damaged, unreadable, unsupported or\n"
-    "not a drawing,\n"
+    "Exit status: 0 every drawing valid, 1 any file not valid or a checksum not made,\n"
     "2 a usage error or a report that could not be written.\n"
     "See karvel-check(1) and karvel-export(1).\n";
 
@@ -109,14 +114,23 @@ bool parse(int argc, const char* const* argv, Options& options, std::string& pro
       options_end = true;
       continue;
     }
-    if (std::strcmp(a, "--json") == 0 || std::strcmp(a, "--jsonl") == 0) {
-      const Format f = a[6] == 'l' ? Format::jsonl : Format::json;
+    if (std::strcmp(a, "--json") == 0 || std::strcmp(a, "--jsonl") == 0 || std::strcmp(a, "--csv") == 0) {
+      const Format f = a[2] == 'c' ? Format::csv : a[6] == 'l' ? Format::jsonl : Format::json;
       if (formats_given && f != options.format) {
-        problem = "--json and --jsonl exclude each other";
+        problem = "--json, --jsonl and --csv exclude each other";
         return false;
       }
       options.format = f;
       formats_given = true;
+      continue;
+    }
+    if (std::strcmp(a, "--checksum") == 0) {
+      if (i + 1 >= argc || std::strcmp(argv[i + 1], "sha256") != 0) {
+        problem = "--checksum takes sha256";
+        return false;
+      }
+      options.sha256 = true;
+      ++i;
       continue;
     }
     if (std::strcmp(a, "-q") == 0 || std::strcmp(a, "--quiet") == 0) {
@@ -192,7 +206,8 @@ bool parse(int argc, const char* const* argv, Options& options, std::string& pro
 struct Checked {
   Status status = Status::unreadable;
   bool shown = true;
-  std::string report;  // its text, or its JSON object
+  std::string report;   // its text, its JSON object or its CSV line
+  std::string message;  // for standard error: a checksum that could not be made
   std::uint64_t size = 0, read = 0;
 };
 
@@ -221,6 +236,7 @@ class Run {
     std::fflush(streams_.out);
     output_ = batch::Output::descriptor(::fileno(streams_.out), "standard output");
     if (options_.format == Format::json && !emit(json_document_start())) return ended();
+    if (options_.format == Format::csv && !emit(csv_header(options_.sha256))) return ended();
     {
       const batch::InputCount count(inputs_, progress_);
       const unsigned jobs = options_.jobs > 0 ? options_.jobs : batch::processors_available();
@@ -250,7 +266,7 @@ class Run {
     if (summary_.drawings > 1) progress_.print(batch::summary_text("karvel-check", summary_, seconds));
     if (!options_.summary.empty() && !write_summary()) return kRunFailed;
     if (list_failed_) return kRunFailed;
-    return counts_[0] == summary_.drawings ? kAllValid : kNotAllValid;
+    return counts_[0] == summary_.drawings && !checksum_failed_ ? kAllValid : kNotAllValid;
   }
 
  private:
@@ -271,20 +287,33 @@ class Run {
       result = check_drawing(input.path);
     }
     Checked checked;
+    if (options_.sha256 && result.file_size >= 0 && !input.standard_input) {
+      std::string cause;
+      result.sha256 = sha256_of_file(input.path, cause);
+      if (result.sha256.empty())
+        checked.message = "karvel-check: " + batch::line_text(input.path) + ": no checksum: " + cause + "\n";
+    }
     checked.status = result.status;
     checked.size = static_cast<std::uint64_t>(input.size > 0 ? input.size : 0);
-    checked.read = static_cast<std::uint64_t>(result.file_size > 0 ? result.file_size : 0);
+    checked.read = static_cast<std::uint64_t>(result.opened && result.file_size > 0 ? result.file_size : 0);
     checked.shown = !options_.quiet || result.status != Status::valid;
     if (!checked.shown) return checked;
     switch (options_.format) {
       case Format::text: checked.report = text_report(result); break;
       case Format::json: checked.report = json_object(result); break;
       case Format::jsonl: checked.report = json_object(result) + "\n"; break;
+      case Format::csv: checked.report = csv_line(result, options_.sha256); break;
     }
     return checked;
   }
 
   bool hand_on(Checked& checked) {
+    if (!checked.message.empty()) {
+      // Messages follow the report's lines before them, whatever -j is.
+      if (!output_->flush_records()) return false;
+      progress_.print(checked.message);
+      checksum_failed_ = true;
+    }
     ++summary_.drawings;
     ++counts_[static_cast<int>(checked.status)];
     summary_.bytes_read += checked.read;
@@ -349,6 +378,7 @@ class Run {
   std::unique_ptr<batch::Output> output_;  // standard output
   std::chrono::steady_clock::time_point flushed_ = started_;
   bool first_entry_ = true;
+  bool checksum_failed_ = false;
   bool list_failed_ = false;
 };
 

@@ -108,12 +108,43 @@ TEST(CommandLine, JsonLinesHoldOneObjectPerDrawing) {
   EXPECT_EQ(first.rfind("{\"file\":\"" + sample("R10.DWG") +
                             "\",\"status\":\"valid\",\"identification\":{\"version_text\":\"AC1006\",\"release\":\"10\","
                             "\"registry_id\":\"fmt/31\",\"mime_type\":\"image/vnd.dwg\"},\"file_size\":" +
-                            std::to_string(std::filesystem::file_size(sample("R10.DWG"))) +
-                            ",\"findings\":[],\"finding_count\":0,\"salvaged\":{\"entities\":",
+                            std::to_string(std::filesystem::file_size(sample("R10.DWG"))) + ",\"modified\":\"",
                         0),
             0u)
       << first;
+  EXPECT_NE(first.find("\",\"sha256\":null,\"findings\":[],\"finding_count\":0,\"salvaged\":{\"entities\":"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find(std::string(",\"program\":\"karvel-check\",\"version\":\"") + KARVEL_VERSION_STRING + "\"}"),
+            std::string::npos)
+      << first;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+}
+
+// The columns of the identification tools, a line for every file, with
+// its checksum on request.
+TEST(CommandLine, CsvHoldsALinePerFileWithTheIdentificationColumns) {
+  testing::TempDir dir;
+  const std::string text = dir.write("A,B.TXT", testing::Bytes{'n', 'o', 't', 'e', 's', ' ', 'h', 'e', 'r', 'e'});
+  const std::string missing = dir.path() + "/MISSING.DWG";
+  const Outcome r = run({"--csv", "--checksum", "sha256", sample("R9.DWG"), text, missing});
+  EXPECT_EQ(r.status, kNotAllValid);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < r.out.size();) {
+    const std::size_t end = r.out.find('\n', at);
+    lines.push_back(r.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0], "name,size,modified,status,version,puid,mime,finding_count,first_finding,sha256");
+  EXPECT_EQ(lines[1].rfind(sample("R9.DWG") + "," + std::to_string(std::filesystem::file_size(sample("R9.DWG"))) + ",", 0),
+            0u);
+  EXPECT_NE(lines[1].find("Z,valid,AC1004,fmt/30,image/vnd.dwg,0,,"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[1].size() - lines[1].rfind(',') - 1, 64u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("\"" + text + "\",10,", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find(",not-a-drawing,,,,1,KC107 file at 0x0: not a drawing"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], missing + ",,,unreadable,,,,1,KC101 file: not found: No such file or directory,");
+  EXPECT_EQ(r.err.rfind("karvel-check: 3 drawings: 1 valid, ", 0), 0u) << r.err;
 }
 
 TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
@@ -154,6 +185,9 @@ TEST(CommandLine, UsageErrorsAreStatusTwo) {
       {"-x", "A.DWG"},                      // unknown option
       {"--json", "--jsonl", "A.DWG"},       // two formats
       {"--jsonl", "--json", "A.DWG"},
+      {"--csv", "--json", "A.DWG"},
+      {"--checksum", "md5", "A.DWG"},        // no other checksum
+      {"A.DWG", "--checksum"},
   };
   for (const auto& args : cases) {
     const Outcome r = run(args);
@@ -166,7 +200,7 @@ TEST(CommandLine, UsageErrorsAreStatusTwo) {
 TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, kAllValid);
-  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl] [-q] [-j N] [--files-from LIST [-0]]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] [-j N]\n", 0), 0u);
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, kAllValid);
   EXPECT_EQ(version.out, std::string("karvel-check ") + KARVEL_VERSION_STRING + "\n");

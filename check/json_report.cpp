@@ -4,6 +4,7 @@
 #include <karvel/version.h>
 
 #include "batch/name_text.h"
+#include "check/file_facts.h"
 
 namespace karvel::check {
 namespace {
@@ -92,6 +93,10 @@ std::string json_object(const CheckResult& r) {
   append_optional(out, id.mime_type);
   out += "},\"file_size\":";
   append_offset(out, r.file_size);
+  out += ",\"modified\":";
+  append_optional(out, r.modified < 0 ? std::string() : utc_time_text(r.modified));
+  out += ",\"sha256\":";
+  append_optional(out, r.sha256);
   out += ",\"findings\":[";
   bool first = true;
   for (const Finding& f : r.findings.kept()) {
@@ -102,7 +107,7 @@ std::string json_object(const CheckResult& r) {
   out += "],\"finding_count\":";
   append_number(out, r.findings.total());
   out += ",\"salvaged\":";
-  if (r.file_size < 0) {
+  if (!r.opened) {
     out += "null";
   } else {
     out += "{\"entities\":";
@@ -113,6 +118,8 @@ std::string json_object(const CheckResult& r) {
     append_number(out, r.salvaged.blocks);
     out += '}';
   }
+  out += ",\"program\":\"karvel-check\",\"version\":";
+  append_json_string(out, KARVEL_VERSION_STRING);
   out += '}';
   return out;
 }

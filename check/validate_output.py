@@ -67,8 +67,10 @@ def check_drawing(d):
     if len(d["findings"]) > d["finding_count"]:
         sys.exit("more findings than counted: %s" % d["file"])
     opened = d["status"] in ("valid", "damaged")
-    if opened != (d["file_size"] is not None) or opened != (d["salvaged"] is not None):
+    if opened != (d["salvaged"] is not None) or (opened and d["file_size"] is None):
         sys.exit("size and salvage disagree with the status: %s" % json.dumps(d))
+    if (d["file_size"] is None) != (d["modified"] is None):
+        sys.exit("size and modification time disagree: %s" % json.dumps(d))
 
 
 def main():

@@ -22,10 +22,11 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptions[] = {
-    {'f', "format", true},           {'o', "output", true},            {'d', "directory", true},
-    {'j', "jobs", true},             {'F', "files-from", true, false}, {'0', "null", false},
-    {'S', "summary", true, false},   {'c', "codepage", true, false},   {'q', "quiet", false},
-    {'h', "help", false},            {'V', "version", false, false},
+    {'f', "format", true},            {'o', "output", true},                {'d', "directory", true},
+    {'j', "jobs", true},              {'F', "files-from", true, false},     {'0', "null", false},
+    {'U', "summary", true, false},    {'c', "codepage", true, false},       {'C', "dxf-codepage", true, false},
+    {'S', "strict", false, false},    {'q', "quiet", false},                {'h', "help", false},
+    {'V', "version", false, false},
     // The pictures' settings, long names only.
     {'W', "width", true, false},     {'H', "height", true, false},     {'B', "background", true, false},
     {'P', "page", true, false},      {'M', "max-output", true, false},
@@ -122,10 +123,21 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
       options.list = value;
       return {};
     case '0': options.nul_separated = true; return {};
-    case 'S':
+    case 'U':
       if (value.empty()) return "--summary needs a file name";
       options.summary = value;
       return {};
+    case 'C': {
+      if (value == "raw") {
+        options.dxf_code_page.reset();
+        return {};
+      }
+      const std::optional<CodePage> page = parse_code_page(value);
+      if (!page) return "unknown DXF code page '" + std::string(value) + "' (1252, 850, 437, raw)";
+      options.dxf_code_page = *page;
+      return {};
+    }
+    case 'S': options.strict = true; return {};
     case 'W': return parse_pixels("width", value, options.picture.width);
     case 'H': return parse_pixels("height", value, options.picture.height);
     case 'B': {
@@ -261,7 +273,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 std::string usage_text() {
   return "usage: karvel-export [-f " + format_names("|") +
          "] [-o FILE | -d DIR] [-j N] [--files-from LIST [-0]]\n"
-         "                     [--summary FILE] [--codepage CP] [picture options] [-q] DRAWING|FOLDER|-...\n"
+         "                     [--summary FILE] [--codepage CP] [--dxf-codepage CP] [--strict]\n"
+         "                     [picture options] [-q] DRAWING|FOLDER|-...\n"
          "       karvel-export --help | --version\n";
 }
 
@@ -282,6 +295,10 @@ std::string help_text() {
       "  -0, --null             the names in LIST end with NUL (find -print0)\n"
       "      --summary FILE     write the run's summary to FILE as JSON\n"
       "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
+      "      --dxf-codepage CP  the code page of the DXF's texts, which it declares: 1252 (the default),\n"
+      "                         850, 437; characters it lacks as \\U+XXXX (%%d %%p %%c in texts); raw:\n"
+      "                         the drawing's bytes as they are, under the code page of --codepage\n"
+      "      --strict           exit status 1 where anything of a drawing could not be written\n"
       "  -q, --quiet            no progress line and no summary on standard error\n"
       "Pictures (svg, html, png, pdf):\n"
       "      --max-output BYTES the most a picture may write (K, M, G: units of 1024); past it the\n"

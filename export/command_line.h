@@ -4,6 +4,7 @@
 //                 [--summary FILE] [--codepage CP] [-q] [DRAWING | FOLDER | -]...
 // parsed by hand, without global state, so that tests can run it as often
 // as they like.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ExportOptions {
   std::string output;     // -o FILE; "-" is standard output
   std::string directory;  // -d DIR
   CodePage code_page = CodePage::cp437;
+  // --dxf-codepage: what DXF texts are transcoded to; none: raw bytes.
+  std::optional<CodePage> dxf_code_page = CodePage::cp1252;
+  bool strict = false;  // --strict: what is left out makes status 1
   PictureRequest picture;  // --width, --height, --background, --page, --max-output
   unsigned jobs = 0;      // -j N; 0: one per processor
   std::string list;       // --files-from LIST; "-" is standard input

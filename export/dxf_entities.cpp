@@ -12,19 +12,20 @@ namespace {
 bool is_default_extrusion(const Vec3& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 
 // DXF names a kind by its own word; a 3D line is a LINE with z.
-const char* dxf_kind(const Entity& entity) {
-  return std::holds_alternative<Line3D>(entity) ? "LINE" : type_name(entity);
+const char* dxf_kind(EntityRef entity) {
+  return entity.holds<Line3D>() ? "LINE" : type_name(entity);
 }
 
 // Kinds that DXF gives an extrusion (group 210).
-bool carries_extrusion(const Entity& entity) {
-  return !(std::holds_alternative<Vertex>(entity) || std::holds_alternative<Face3D>(entity) ||
-           std::holds_alternative<Viewport>(entity) || std::holds_alternative<Line3D>(entity));
+bool carries_extrusion(EntityRef entity) {
+  return !(entity.holds<Vertex>() || entity.holds<Face3D>() ||
+           entity.holds<Viewport>() || entity.holds<Line3D>());
 }
 
-void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names) {
+void common_groups(DxfWriter& w, EntityRef entity, const DxfNames& names, const DxfEntityOptions& options) {
   const EntityCommon& c = common(entity);
   w.start(dxf_kind(entity));
+  if (options.handle) w.hex(5, *options.handle);
   w.text(8, names.layer(c.layer_index));
   const std::string_view linetype = names.linetype(c);
   if (!linetype.empty()) w.text(6, linetype);
@@ -33,7 +34,7 @@ void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names) {
   if (c.paperspace) w.integer(67, 1);
 }
 
-void extrusion_group(DxfWriter& w, const Entity& entity) {
+void extrusion_group(DxfWriter& w, EntityRef entity) {
   const Vec3& v = common(entity).extrusion;
   // A zero vector is no direction; readers would replace it.
   if (carries_extrusion(entity) && !is_default_extrusion(v) && !(v.x == 0.0 && v.y == 0.0 && v.z == 0.0))
@@ -61,7 +62,9 @@ bool is_xdata_code(int code) {
 // first name the tables know have no owner in DXF and are left out, as are
 // codes DXF does not define (a damaged code byte). The braces of each
 // application's lists are balanced, as strict readers require.
-void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names) {
+// `without_acad`: the ACAD application's items are left out (a
+// viewport's view data, written whole in their place).
+void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names, bool without_acad = false) {
   bool owned = false;
   int depth = 0;
   std::uint64_t left_out = 0;
@@ -73,6 +76,10 @@ void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names) {
       close_lists();
       const std::string_view name = names.application(item.index);
       owned = !name.empty();
+      if (owned && without_acad && name == "ACAD") {
+        owned = false;
+        continue;
+      }
       if (owned)
         w.text(1001, name);
       else
@@ -121,10 +128,43 @@ void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names) {
     }
   }
   close_lists();
-  if (left_out > 0)
+  if (left_out > 0) {
     w.notes().add(Severity::warning, Section::entities, c.offset,
                   std::to_string(left_out) + " extended data items of the " + entity_type_name(c.type_code) +
                       " name no application or are no DXF items: left out of the DXF");
+    w.notes().left_out("extended data items that name no application or are no DXF items", left_out);
+  }
+}
+
+// The view data of a viewport that holds none: the ACAD application's
+// MVIEW list as the drafting program writes it, with the viewport's
+// centre and height as the view's and the program's defaults for the
+// rest (a plan view of the world, no clipping, snap and grid off).
+void made_view_data(DxfWriter& w, const Viewport& v) {
+  w.text(1001, "ACAD");
+  w.text(1000, "MVIEW");
+  w.text(1002, "{");
+  w.integer(1070, 16);              // the list's version
+  w.point(1010, Vec3{0, 0, 0});     // view target
+  w.point(1010, Vec3{0, 0, 1});     // view direction
+  w.real(1040, 0.0);                // twist
+  w.real(1040, v.height);           // view height
+  w.real(1040, v.center.x);         // view centre
+  w.real(1040, v.center.y);
+  w.real(1040, 50.0);               // lens length
+  w.real(1040, 0.0);                // front and back clipping
+  w.real(1040, 0.0);
+  w.integer(1070, 0);               // view mode
+  w.integer(1070, 100);             // circle zoom
+  w.integer(1070, 1);               // fast zoom
+  w.integer(1070, 1);               // UCS icon
+  for (int i = 0; i < 4; ++i) w.integer(1070, 0);  // snap, grid, snap style, isometric plane
+  for (int i = 0; i < 3; ++i) w.real(1040, 0.0);   // snap angle, snap base
+  for (int i = 0; i < 4; ++i) w.real(1040, 10.0);  // snap and grid spacing
+  w.integer(1070, 0);               // hidden lines in plots
+  w.text(1002, "{");                // no frozen layers
+  w.text(1002, "}");
+  w.text(1002, "}");
 }
 
 void text_groups(DxfWriter& w, const TextProperties& t, const DxfNames& names, int valign_code) {
@@ -148,6 +188,7 @@ void text_groups(DxfWriter& w, const TextProperties& t, const DxfNames& names, i
 struct OwnGroups {
   DxfWriter& w;
   const DxfNames& names;
+  const DxfEntityOptions& options;
 
   void operator()(const Line& e) const {
     w.point(10, e.start);
@@ -214,7 +255,7 @@ struct OwnGroups {
   void operator()(const BlockBegin&) const {}
   void operator()(const BlockEnd&) const {}
   void operator()(const Insert& e) const {
-    if (e.attributes_follow) w.integer(66, 1);
+    if (e.attributes_follow && options.attributes_follow) w.integer(66, 1);
     w.text(2, names.block(e.block_index));
     w.point(10, e.insert);
     if (e.xscale != 1.0) w.real(41, e.xscale);
@@ -243,13 +284,14 @@ struct OwnGroups {
     if (e.start_width) w.real(40, *e.start_width);
     if (e.end_width) w.real(41, *e.end_width);
     if (e.bulge != 0.0) w.real(42, e.bulge);
-    w.integer(70, e.vertex_flags);
+    w.integer(70, options.vertex_flags >= 0 ? options.vertex_flags : e.vertex_flags);
     if (e.tangent != 0.0) w.angle(50, e.tangent);
     for (int i = 0; i < e.face_count && i < 4; ++i) w.integer(71 + i, e.face[i]);
   }
   void operator()(const SequenceEnd&) const {}
   void operator()(const Dimension& e) const {
-    w.text(2, names.block(e.block_index));
+    const std::string_view block = names.block(e.block_index);
+    w.text(2, block.empty() ? options.empty_block : block);
     w.point(10, e.defpoint);
     w.point(11, e.text_midpoint);
     if (e.insert) w.point(12, *e.insert);
@@ -269,6 +311,7 @@ struct OwnGroups {
     w.point(10, e.center);
     w.real(40, e.width);
     w.real(41, e.height);
+    w.integer(68, options.viewport_status);
     w.integer(69, e.id);
   }
   void operator()(const OtherRecord&) const {}
@@ -307,40 +350,43 @@ bool holds_view_data(const EntityCommon& c, const DxfNames& names) {
   return false;
 }
 
-bool names_block(const Entity& entity, const DxfNames& names) {
-  if (const auto* insert = std::get_if<Insert>(&entity)) return !names.block(insert->block_index).empty();
-  if (const auto* dimension = std::get_if<Dimension>(&entity)) return !names.block(dimension->block_index).empty();
-  return true;
+std::string hex_offset(std::int64_t offset) {
+  char text[kNumberTextSize];
+  return "0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(offset)));
 }
 
 }  // namespace
 
-bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names) {
+bool write_dxf_entity(DxfWriter& w, EntityRef entity, const DxfNames& names, const DxfEntityOptions& options) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
                                                               : Section::entities,
                       c.offset);
-  if (!names_block(entity, names)) {
-    char text[kNumberTextSize];
+  const auto* insert = entity.get_if<Insert>();
+  if (insert && names.block(insert->block_index).empty()) {
     w.notes().add(Severity::warning, Section::entities, c.offset,
-                  std::string(type_name(entity)) + " at 0x" +
-                      std::string(text, write_hex(text, static_cast<std::uint64_t>(c.offset))) +
-                      " names no block: left out of the DXF");
+                  "INSERT at " + hex_offset(c.offset) + " names no block: left out of the DXF");
+    w.notes().left_out("INSERT that names no block");
     return false;
   }
-  if (std::holds_alternative<Viewport>(entity) && !holds_view_data(c, names)) {
-    char text[kNumberTextSize];
+  const auto* dimension = entity.get_if<Dimension>();
+  if (dimension && names.block(dimension->block_index).empty())
     w.notes().add(Severity::warning, Section::entities, c.offset,
-                  "VIEWPORT at 0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(c.offset))) +
-                      " holds no complete view data (the ACAD MVIEW list of its extended data): left out of "
-                      "the DXF");
-    return false;
-  }
-  common_groups(w, entity, names);
-  std::visit(OwnGroups{w, names}, entity);
+                  "DIMENSION at " + hex_offset(c.offset) + " names no block: written with the empty block " +
+                      std::string(options.empty_block));
+  const auto* viewport = entity.get_if<Viewport>();
+  const bool make_view_data = viewport && !holds_view_data(c, names);
+  if (make_view_data)
+    w.notes().add(Severity::warning, Section::entities, c.offset,
+                  "VIEWPORT at " + hex_offset(c.offset) +
+                      " holds no complete view data (the ACAD MVIEW list of its extended data): written with "
+                      "view data made from its centre and height");
+  common_groups(w, entity, names, options);
+  entity.visit(OwnGroups{w, names, options});
   extrusion_group(w, entity);
-  xdata_groups(w, c, names);
+  if (make_view_data) made_view_data(w, *viewport);
+  xdata_groups(w, c, names, make_view_data);
   return true;
 }
 

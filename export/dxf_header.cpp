@@ -44,7 +44,7 @@ class HeaderWriter {
 
 }  // namespace
 
-void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& names, CodePage page) {
+void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& names, CodePage page, bool handles) {
   const Header& h = drawing.header();
   const bool r9 = h.version >= Version::ac1004;
   const bool r10 = h.version >= Version::ac1006;
@@ -172,9 +172,13 @@ void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& name
     v.integer("$SPLFRAME", h.splframe);
     v.integer("$SPLINESEGS", h.splinesegs);
   }
-  // The file carries no handles: entity handles of the drawing cannot be
-  // known to be unique without holding them all.
-  v.integer("$HANDLING", 0);
+  // A drawing that keeps handles gives them to its entities (made unique,
+  // see dxf_export.cpp); the next handle is the drawing's.
+  v.integer("$HANDLING", handles ? 1 : 0);
+  if (handles) {
+    w.text(9, "$HANDSEED");
+    w.hex(5, h.handseed);
+  }
   if (r10) {
     v.integer("$SPLINETYPE", h.splinetype);
     v.integer("$SURFTAB1", h.surftab1);

@@ -38,27 +38,30 @@ class UniqueNames {
   std::map<std::string, int> next_;
 };
 
+// Live entries take their names first, so that a purged entry of the
+// same name is the one renamed.
 template <class Record>
 std::vector<std::string> table_names(const std::vector<Record>& records, bool star, Section section,
-                                     ExportNotes& notes, bool unique_names = true) {
-  std::vector<std::string> names;
+                                     ExportNotes& notes, const std::array<unsigned char, 128>* transcoding,
+                                     bool unique_names = true) {
+  std::vector<std::string> names(records.size());
   UniqueNames unique_of;
-  names.reserve(records.size());
-  for (const Record& record : records) {
-    // Shape files have no names in their table entries, in DXF as in the
-    // drawing; their texts name them by the entry's file.
-    if constexpr (std::is_same_v<Record, TextStyle>) {
-      if (record.is_shape_file && record.name.empty()) {
-        names.emplace_back();
-        continue;
+  for (const bool purged : {false, true}) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const Record& record = records[i];
+      if (record.purged != purged) continue;
+      // Shape files have no names in their table entries, in DXF as in the
+      // drawing; their texts name them by the entry's file.
+      if constexpr (std::is_same_v<Record, TextStyle>) {
+        if (record.is_shape_file && record.name.empty()) continue;
       }
+      const std::string name = valid_dxf_name(record.name, star, transcoding);
+      std::string unique = unique_names ? unique_of.take(name) : name;
+      if (unique != record.name)
+        notes.add(Severity::warning, section, record.offset,
+                  "the name \"" + record.name + "\" is written to DXF as \"" + unique + "\"");
+      names[i] = std::move(unique);
     }
-    const std::string name = valid_dxf_name(record.name, star);
-    std::string unique = unique_names ? unique_of.take(name) : name;
-    if (unique != record.name)
-      notes.add(Severity::warning, section, record.offset,
-                "the name \"" + record.name + "\" is written to DXF as \"" + unique + "\"");
-    names.push_back(std::move(unique));
   }
   return names;
 }
@@ -69,13 +72,14 @@ std::string_view at(const std::vector<std::string>& names, std::size_t index) {
 
 }  // namespace
 
-std::string valid_dxf_name(std::string_view name, bool star) {
+std::string valid_dxf_name(std::string_view name, bool star, const std::array<unsigned char, 128>* transcoding) {
   if (name.empty()) return "UNNAMED";
   std::string text(name);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (i == 0 && star && c == '*') continue;
-    if (c < 0x20 || c == 0x7F || kBadCharacters.find(static_cast<char>(c)) != std::string_view::npos)
+    if (c < 0x20 || c == 0x7F || kBadCharacters.find(static_cast<char>(c)) != std::string_view::npos ||
+        (c >= 0x80 && transcoding && (*transcoding)[c - 0x80] == 0))
       text[i] = '_';
   }
   // A name of only a star names nothing.
@@ -83,18 +87,18 @@ std::string valid_dxf_name(std::string_view name, bool star) {
   return text;
 }
 
-DxfNames::DxfNames(const Drawing& drawing, ExportNotes& notes)
-    : layers_(table_names(drawing.layers(), false, Section::layer_table, notes)),
-      linetypes_(table_names(drawing.linetypes(), false, Section::linetype_table, notes)),
-      styles_(table_names(drawing.styles(), false, Section::style_table, notes)),
-      views_(table_names(drawing.views(), false, Section::view_table, notes)),
-      ucs_(table_names(drawing.ucs(), false, Section::ucs_table, notes)),
+DxfNames::DxfNames(const Drawing& drawing, ExportNotes& notes, const std::array<unsigned char, 128>* transcoding)
+    : layers_(table_names(drawing.layers(), false, Section::layer_table, notes, transcoding)),
+      linetypes_(table_names(drawing.linetypes(), false, Section::linetype_table, notes, transcoding)),
+      styles_(table_names(drawing.styles(), false, Section::style_table, notes, transcoding)),
+      views_(table_names(drawing.views(), false, Section::view_table, notes, transcoding)),
+      ucs_(table_names(drawing.ucs(), false, Section::ucs_table, notes, transcoding)),
       // Several viewport entries share a name: the tiles of one configuration.
-      vports_(table_names(drawing.vports(), true, Section::vport_table, notes, false)),
-      blocks_(table_names(drawing.blocks(), true, Section::block_table, notes)) {
+      vports_(table_names(drawing.vports(), true, Section::vport_table, notes, transcoding, false)),
+      blocks_(table_names(drawing.blocks(), true, Section::block_table, notes, transcoding)) {
   UniqueNames unique_of;
   for (const std::string& name : drawing.application_names())
-    applications_.push_back(unique_of.take(valid_dxf_name(name, false)));
+    applications_.push_back(unique_of.take(valid_dxf_name(name, false, transcoding)));
 }
 
 std::string_view DxfNames::layer(std::uint16_t index) const {

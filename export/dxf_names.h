@@ -4,10 +4,13 @@
 // names without regard to case, and want one entry per name; the tables of
 // a damaged drawing can break all three. Each table's names are made
 // valid once, per drawing (the tables are small and the library holds
-// them anyway): a bad character becomes '_', an empty name "UNNAMED", and
+// them anyway): a bad character becomes '_' (and so does one that the
+// file's code page lacks: readers refuse the \U+ form in names), an
+// empty name "UNNAMED", and
 // a repeated name gets "_2", "_3"... The names of a well-formed drawing
 // pass unchanged (shape file entries keep their empty names, as DXF has
 // them too).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +24,10 @@ namespace karvel::exporter {
 
 class DxfNames {
  public:
-  DxfNames(const Drawing& drawing, ExportNotes& notes);
+  // `transcoding`: the file's byte of each byte 0x80 to 0xFF of the
+  // drawing's code page, 0 where it has none (transcoding_table); none
+  // for a file that keeps the drawing's bytes.
+  DxfNames(const Drawing& drawing, ExportNotes& notes, const std::array<unsigned char, 128>* transcoding = nullptr);
 
   // By table index; the layer "0" where the index names no layer.
   std::string_view layer(std::uint16_t index) const;
@@ -53,9 +59,10 @@ class DxfNames {
   std::vector<std::string> layers_, linetypes_, styles_, views_, ucs_, vports_, blocks_, applications_;
 };
 
-// `name` made valid for a DXF table: bad characters as '_', empty as
-// "UNNAMED"; a leading '*' is kept where `star` allows it (anonymous
-// blocks, "*ACTIVE").
-std::string valid_dxf_name(std::string_view name, bool star);
+// `name` made valid for a DXF table: bad characters as '_' (and those
+// `transcoding` has no byte for), empty as "UNNAMED"; a leading '*' is
+// kept where `star` allows it (anonymous blocks, "*ACTIVE").
+std::string valid_dxf_name(std::string_view name, bool star,
+                           const std::array<unsigned char, 128>* transcoding = nullptr);
 
 }  // namespace karvel::exporter

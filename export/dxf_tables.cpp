@@ -9,6 +9,7 @@ namespace {
 constexpr int kFrozen = 1;
 constexpr int kShapeFile = 1;
 constexpr int kAnonymous = 1;
+constexpr int kHasAttributeDefinitions = 2;
 constexpr int kExternalReference = 4;
 
 class Table {
@@ -30,12 +31,25 @@ std::size_t with_missing(const std::vector<std::string>& names, std::string_view
   return names.size() + (DxfNames::holds(names, required) ? 0 : 1);
 }
 
+// Purged entries of the tables that nothing names by index (viewports,
+// views, UCSs) are left out: readers would take a purged *ACTIVE for the
+// active viewport.
+template <class Record>
+std::size_t live_count(const std::vector<Record>& records) {
+  std::size_t live = 0;
+  for (const Record& record : records) live += record.purged ? 0 : 1;
+  return live;
+}
+
 void vports(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
   const std::vector<Vport>& records = drawing.vports();
-  const bool active = DxfNames::holds(names.vports(), "*ACTIVE");
-  Table table(w, "VPORT", records.size() + (active ? 0 : 1));
+  bool active = false;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!records[i].purged && names.vports()[i] == "*ACTIVE") active = true;
+  Table table(w, "VPORT", live_count(records) + (active ? 0 : 1));
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Vport& v = records[i];
+    if (v.purged) continue;
     w.start("VPORT");
     w.text(2, names.vports()[i]);
     w.integer(70, 0);
@@ -173,9 +187,10 @@ void styles(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
 
 void views(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
   const std::vector<View>& records = drawing.views();
-  Table table(w, "VIEW", records.size());
+  Table table(w, "VIEW", live_count(records));
   for (std::size_t i = 0; i < records.size(); ++i) {
     const View& view = records[i];
+    if (view.purged) continue;
     w.start("VIEW");
     w.text(2, names.views()[i]);
     w.integer(70, 0);
@@ -194,8 +209,9 @@ void views(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
 
 void ucs(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
   const std::vector<Ucs>& records = drawing.ucs();
-  Table table(w, "UCS", records.size());
+  Table table(w, "UCS", live_count(records));
   for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].purged) continue;
     w.start("UCS");
     w.text(2, names.ucs()[i]);
     w.integer(70, 0);
@@ -282,8 +298,9 @@ void write_dxf_tables(DxfWriter& w, const Drawing& drawing, const DxfNames& name
 }
 
 // Flags of a BLOCK entity.
-int dxf_block_flags(const Block& block) {
-  return (block.anonymous() ? kAnonymous : 0) | (block.xref_path.empty() ? 0 : kExternalReference);
+int dxf_block_flags(const Block& block, bool has_attribute_definitions) {
+  return (block.anonymous() ? kAnonymous : 0) | (has_attribute_definitions ? kHasAttributeDefinitions : 0) |
+         (block.xref_path.empty() ? 0 : kExternalReference);
 }
 
 }  // namespace karvel::exporter

@@ -1,31 +1,50 @@
 #pragma once
 // The groups of an ASCII DXF file, streamed: each a code line, right
 // aligned in three columns as file-type detectors expect ("  0", " 10",
-// "1001"), and a value line. Strings keep the drawing's bytes (the file's
-// $DWGCODEPAGE names their code page), with control characters in the
-// caret form DXF readers decode ("^J" for a line feed, "^ " for a caret),
-// so that no value can break a line. Numbers are the shortest text that
-// reads back to the same double.
+// "1001"), and a value line. Strings are transcoded from the drawing's
+// code page to the one the file's $DWGCODEPAGE declares, characters that
+// page lacks written as readers decode them (\U+XXXX; %%d, %%p and %%c
+// in texts), or kept as the drawing's bytes under its own code page (raw);
+// control characters take the caret form DXF readers decode ("^J" for a
+// line feed, "^ " for a caret), so that no value can break a line.
+// Numbers are the shortest text that reads back to the same double.
 #include <cmath>
 #include <cstdint>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <karvel/geometry.h>
 
 #include "export/export_notes.h"
 #include "export/number_text.h"
+#include "export/text_encoding.h"
 #include "export/text_sink.h"
 
 namespace karvel::exporter {
 
+// The character `point`, which the file's code page lacks, as DXF readers
+// decode it: %%d, %%p or %%c where `percent_forms` allows them (texts, not
+// names) and they fit, else \U+ and its hexadecimal number. Writes at most
+// 12 bytes at `out` and returns the end.
+char* write_dxf_unicode(char* out, char32_t point, bool percent_forms);
+
 class DxfWriter {
  public:
-  DxfWriter(TextSink& sink, ExportNotes& notes) : sink_(sink), notes_(notes) {}
+  // `file_page`: the code page the file declares, the drawing's texts
+  // transcoded to it; none keeps the drawing's bytes as they are.
+  DxfWriter(TextSink& sink, ExportNotes& notes, CodePage drawing_page = CodePage::cp437,
+            std::optional<CodePage> file_page = std::nullopt)
+      : sink_(sink),
+        notes_(notes),
+        drawing_page_(drawing_page),
+        raw_(!file_page),
+        table_(transcoding_table(drawing_page, file_page.value_or(drawing_page))) {}
 
   void text(int group, std::string_view bytes) {
     // Most texts are short and plain: the group goes out in one copy.
-    if (bytes.size() <= TextSink::kMaxReserve - 8 && plain(bytes)) {
+    if (bytes.size() <= TextSink::kMaxReserve - 8 && plain(bytes, raw_)) {
       char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
       std::memcpy(out, bytes.data(), bytes.size());
       out += bytes.size();
@@ -43,7 +62,11 @@ class DxfWriter {
     *out++ = '\n';
     sink_.commit(out);
   }
+  // A group of 16 bits whose value lies beyond them (damaged input) is
+  // clamped to their range, with a note.
   void integer(int group, std::int64_t value) {
+    if (sixteen_bits(group) && (value < -32768 || value > 32767)) [[unlikely]]
+      value = out_of_range(group, value);
     char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
     out = write_integer(out, value);
     *out++ = '\n';
@@ -91,17 +114,28 @@ class DxfWriter {
     *out++ = '\n';
     return out;
   }
-  // No control character and no caret.
-  static bool plain(std::string_view bytes) {
-    for (char c : bytes)
-      if (static_cast<unsigned char>(c) < 0x20 || c == '^') return false;
+  // No control character and no caret, and ASCII unless raw.
+  static bool plain(std::string_view bytes, bool raw) {
+    const unsigned char top = raw ? 0xFF : 0x7F;
+    for (char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte > top || c == '^') return false;
+    }
     return true;
+  }
+  // The integer groups that Release 12 gives 16 bits.
+  static bool sixteen_bits(int group) {
+    return (group >= 60 && group <= 79) || (group >= 170 && group <= 179) || (group >= 1060 && group <= 1070);
   }
   void escaped_text(int group, std::string_view bytes);
   double non_finite(int group, double value);
+  std::int64_t out_of_range(int group, std::int64_t value);
 
   TextSink& sink_;
   ExportNotes& notes_;
+  CodePage drawing_page_;
+  bool raw_;
+  std::array<unsigned char, 128> table_;  // see transcoding_table
 };
 
 }  // namespace karvel::exporter

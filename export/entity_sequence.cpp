@@ -25,12 +25,14 @@ Section section_of(const EntityCommon& entity) {
 
 }  // namespace
 
-Placement EntitySequence::drop(const EntityCommon& entity, const char* what) {
-  ++dropped_;
+Placement EntitySequence::out_of_place(const EntityCommon& entity, const char* what, Step step) {
+  ++out_of_place_;
+  kind_ = std::string(entity_type_name(entity.type_code)) + " that " + what;
   notes_.add(Severity::warning, section_of(entity), entity.offset,
              std::string(entity_type_name(entity.type_code)) + " at " + hex_offset(entity.offset) + " " + what +
-                 ": left out");
-  return Placement{false, Step::drop};
+                 (step == Step::orphan ? ": written as a record of its own (JSON), left out of DXF"
+                                       : ": left out"));
+  return Placement{false, step};
 }
 
 void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
@@ -44,27 +46,52 @@ void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
   open_ = Open::none;
 }
 
-Placement EntitySequence::place(const Entity& entity) {
-  const EntityCommon& c = common(entity);
-  Placement placement;
+namespace {
 
-  if (std::holds_alternative<Vertex>(entity) || std::holds_alternative<Attribute>(entity)) {
-    const bool vertex = std::holds_alternative<Vertex>(entity);
-    const Open owner = vertex ? Open::polyline : Open::insert;
-    const Open deleted_owner = vertex ? Open::deleted_polyline : Open::deleted_insert;
-    if (open_ == owner || open_ == deleted_owner) {
-      if (c.deleted || open_ == deleted_owner) {
-        ++deleted_;
-        return Placement{false, Step::skip};
-      }
-      return Placement{false, Step::child};
+bool owns_sequence(EntityRef entity) {
+  const auto* insert = entity.get_if<Insert>();
+  return entity.holds<Polyline>() || (insert && insert->attributes_follow);
+}
+
+}  // namespace
+
+Placement EntitySequence::place(EntityRef entity) {
+  const EntityCommon& c = common(entity);
+  const bool live_open = open_ == Open::polyline || open_ == Open::insert;
+  const bool vertex = entity.holds<Vertex>();
+  const bool attribute = entity.holds<Attribute>();
+  const bool sequence_end = entity.holds<SequenceEnd>();
+
+  // Erased records change no structure: inside a live sequence they are
+  // passed over; outside, an erased owner takes its children with it.
+  if (c.deleted) {
+    ++deleted_;
+    if (live_open) return Placement{false, Step::skip};
+    if (sequence_end && open_ != Open::none) {
+      open_ = Open::none;
+    } else if (owns_sequence(entity)) {
+      open_ = entity.holds<Polyline>() ? Open::deleted_polyline : Open::deleted_insert;
+      open_offset_ = c.offset;
     }
-    end_open(placement, c);
-    const Placement dropped = drop(c, vertex ? "stands outside a polyline" : "stands outside an insert");
-    return Placement{placement.close_first, dropped.step};
+    return Placement{false, Step::skip};
   }
 
-  if (std::holds_alternative<SequenceEnd>(entity)) {
+  Placement placement;
+  if (vertex || attribute) {
+    const Open owner = vertex ? Open::polyline : Open::insert;
+    const Open deleted_owner = vertex ? Open::deleted_polyline : Open::deleted_insert;
+    if (open_ == owner) return Placement{false, Step::child};
+    if (open_ == deleted_owner) {
+      ++deleted_;
+      return Placement{false, Step::skip};
+    }
+    end_open(placement, c);
+    const Placement orphan =
+        out_of_place(c, vertex ? "stands outside a polyline" : "stands outside an insert", Step::orphan);
+    return Placement{placement.close_first, orphan.step};
+  }
+
+  if (sequence_end) {
     switch (open_) {
       case Open::polyline:
       case Open::insert:
@@ -76,42 +103,33 @@ Placement EntitySequence::place(const Entity& entity) {
         ++deleted_;
         return Placement{false, Step::skip};
       case Open::none:
-        if (c.deleted) {
-          ++deleted_;
-          return Placement{false, Step::skip};
-        }
-        return drop(c, "ends no sequence");
+        return out_of_place(c, "ends no sequence", Step::drop);
     }
   }
 
-  end_open(placement, c);
-  const auto* insert = std::get_if<Insert>(&entity);
-  const bool owns_sequence = std::holds_alternative<Polyline>(entity) || (insert && insert->attributes_follow);
-  if (c.deleted) {
-    ++deleted_;
-    if (owns_sequence) {
-      open_ = std::holds_alternative<Polyline>(entity) ? Open::deleted_polyline : Open::deleted_insert;
-      open_offset_ = c.offset;
-    }
-    placement.step = Step::skip;
-    return placement;
+  // An attribute definition among the attributes (or vertices) is held
+  // for after the sequence, which goes on.
+  if (live_open && entity.holds<AttributeDefinition>() && held_.size() < kMaxHeld) {
+    held_.push_back(entity);
+    return Placement{false, Step::held};
   }
-  if (owns_sequence) {
-    open_ = std::holds_alternative<Polyline>(entity) ? Open::polyline : Open::insert;
+
+  end_open(placement, c);
+  if (owns_sequence(entity)) {
+    open_ = entity.holds<Polyline>() ? Open::polyline : Open::insert;
     open_offset_ = c.offset;
     placement.step = Step::open;
     return placement;
   }
-  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
+  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
     if (block_walk_) {
       placement.step = Step::frame;
       return placement;
     }
-    const Placement dropped = drop(c, "stands outside a block definition");
-    placement.step = dropped.step;
+    placement.step = out_of_place(c, "stands outside a block definition", Step::orphan).step;
     return placement;
   }
-  if (std::holds_alternative<OtherRecord>(entity)) {
+  if (entity.holds<OtherRecord>()) {
     ++without_fields_;
     placement.step = Step::skip;
     return placement;

@@ -6,7 +6,15 @@
 // sequence that never ends), and the writers must still make a
 // well-formed file: this class decides, once for both, what is written,
 // nested, closed or left out, and notes every departure.
+//
+// Erased records never change the structure: inside a sequence they are
+// skipped and the sequence stays open, so the live children after them
+// keep their owner. An attribute definition inside a sequence (which the
+// drafting program writes there at times) is held and handed back when
+// the sequence closes, to be written after it.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <karvel/diagnostics.h>
 #include <karvel/entities.h>
@@ -22,7 +30,10 @@ enum class Step : std::uint8_t {
   close,    // the sequence end of the open sequence
   frame,    // the block begin or block end of a block walk
   skip,     // nothing to write: deleted, or a record without fields
-  drop,     // out of place: left out, with a note
+  held,     // kept by the sequence until it closes (see deferred())
+  orphan,   // a vertex, an attribute, a block begin or end out of place:
+            // JSON writes it at the top level, marked; DXF cannot hold it
+  drop,     // nothing to write either way (a sequence end that ends none)
 };
 
 struct Placement {
@@ -32,30 +43,44 @@ struct Placement {
 
 class EntitySequence {
  public:
+  // At most this many records are held inside one sequence; beyond, the
+  // sequence is taken for unended.
+  static constexpr std::size_t kMaxHeld = 1000;
+
   // `block_walk`: block begins and ends frame the walk rather than being
   // out of place.
   EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), block_walk_(block_walk) {}
 
-  Placement place(const Entity& entity);
+  Placement place(EntityRef entity);
   // At the end of the walk: true when a sequence is still open, which the
   // writer closes.
   bool finish();
 
+  // The records held inside the sequence that closed last, in walk order,
+  // to be written after it; the writer clears them once written.
+  std::vector<Entity>& deferred() { return held_; }
+
+  // What the last orphan or dropped record is: "ATTRIB outside an
+  // insert"..., for the count of what an output leaves out.
+  const std::string& out_of_place_kind() const { return kind_; }
+
   std::uint64_t deleted() const { return deleted_; }
   std::uint64_t without_fields() const { return without_fields_; }
-  std::uint64_t dropped() const { return dropped_; }
+  std::uint64_t out_of_place() const { return out_of_place_; }
 
  private:
   enum class Open : std::uint8_t { none, polyline, insert, deleted_polyline, deleted_insert };
   // Ends the open sequence before a record that does not belong to it.
   void end_open(Placement& placement, const EntityCommon& next);
-  Placement drop(const EntityCommon& entity, const char* what);
+  Placement out_of_place(const EntityCommon& entity, const char* what, Step step);
 
   ExportNotes& notes_;
   bool block_walk_;
   Open open_ = Open::none;
   std::int64_t open_offset_ = 0;
-  std::uint64_t deleted_ = 0, without_fields_ = 0, dropped_ = 0;
+  std::vector<Entity> held_;
+  std::string kind_;
+  std::uint64_t deleted_ = 0, without_fields_ = 0, out_of_place_ = 0;
 };
 
 }  // namespace karvel::exporter

@@ -5,6 +5,7 @@
 // warnings in the output's diagnostics. At most kKept are kept; count()
 // counts them all.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,21 @@ class ExportNotes {
     offset_ = offset;
   }
   void non_finite(std::string_view field, double value);
+  Section place_section() const { return section_; }
+  std::int64_t place_offset() const { return offset_; }
+
+  // A record (or item) the output cannot hold, counted by what it is
+  // ("ATTRIB outside an insert"): the run lists each kind once on
+  // standard error.
+  void left_out(const std::string& what, std::uint64_t count = 1) { left_out_[what] += count; }
+  const std::map<std::string, std::uint64_t>& left_out_counts() const { return left_out_; }
 
   const std::vector<Warning>& kept() const { return kept_; }
   std::uint64_t count() const { return count_; }
 
  private:
   std::vector<Warning> kept_;
+  std::map<std::string, std::uint64_t> left_out_;
   std::uint64_t count_ = 0;
   Section section_ = Section::file;
   std::int64_t offset_ = -1;

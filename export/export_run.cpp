@@ -78,6 +78,7 @@ struct JobResult {
   Outcome outcome = Outcome::written;
   std::string messages;  // lines for standard error
   std::unique_ptr<batch::Record> record;  // the shared output's line
+  bool strict_failure = false;   // --strict, and something was left out of the output
   std::uint64_t input_size = 0;  // for the progress line, read or not
   std::uint64_t entities = 0, bytes_read = 0, bytes_written = 0;
 };
@@ -142,7 +143,7 @@ class Run {
     // A closed pipe ends the program quietly, by the signal.
     if (!pipe_closed_) finish_summary();
     if (run_failed_) return 2;
-    return summary_.drawings == written_ ? 0 : 1;
+    return summary_.drawings == written_ && strict_failures_ == 0 ? 0 : 1;
   }
 
  private:
@@ -226,10 +227,17 @@ class Run {
     JobProgress walk_progress(progress_);
     WriteContext context;
     context.code_page = options_.code_page;
+    context.dxf_code_page = options_.dxf_code_page;
     context.progress = progress_.enabled() ? &walk_progress : nullptr;
     context.picture = options_.picture;
     options_.format->write(drawing, out, context);
     result.entities = context.records();
+    // What the output could not hold, once per kind; a failure under
+    // --strict.
+    for (const auto& [what, count] : context.left_out)
+      result.messages += line(input.path, std::to_string(count) + " " + what + ": left out of the " +
+                                              std::string(options_.format->name));
+    result.strict_failure = options_.strict && !context.left_out.empty();
     if (context.walk_error) {
       const Error& e = context.walk_error;
       char offset[kNumberTextSize];
@@ -279,6 +287,7 @@ class Run {
       case Outcome::failed: ++failed_; break;
     }
     entities_ += result.entities;
+    strict_failures_ += result.strict_failure;
     summary_.bytes_read += result.bytes_read;
     summary_.bytes_written += result.bytes_written;
     progress_.file_done(result.input_size);
@@ -476,7 +485,7 @@ class Run {
   batch::FileId output_file_;  // the shared output, when it is a file written straight
   std::chrono::steady_clock::time_point flushed_ = started_;  // when the shared output last left
   batch::RunSummary summary_;
-  std::uint64_t written_ = 0, partial_ = 0, refused_ = 0, failed_ = 0, entities_ = 0;
+  std::uint64_t written_ = 0, partial_ = 0, refused_ = 0, failed_ = 0, entities_ = 0, strict_failures_ = 0;
   bool run_failed_ = false, pipe_closed_ = false;
 };
 

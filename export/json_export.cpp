@@ -19,7 +19,7 @@ struct Skipped {
   void add(const EntitySequence& sequence) {
     deleted += sequence.deleted();
     without_fields += sequence.without_fields();
-    dropped += sequence.dropped();
+    dropped += sequence.out_of_place();
   }
 };
 
@@ -28,19 +28,34 @@ void close_sequence(JsonWriter& w) {
   w.end_object();
 }
 
+void write_record(JsonWriter& w, EntityRef entity, bool orphan = false) {
+  begin_json_entity(w, entity);
+  if (orphan) w.member_bool("orphan", true);
+  w.end_object();
+}
+
+// Ends the open sequence, and writes what it held after it.
+void close_sequence(JsonWriter& w, EntitySequence& sequence) {
+  close_sequence(w);
+  for (const Entity& held : sequence.deferred()) write_record(w, held);
+  sequence.deferred().clear();
+}
+
 // The records from `it` to the end of the walk, each written as it comes.
 void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterator end, EntitySequence& sequence,
                    WriteContext& context) {
   for (; it != end; ++it) {
-    const Entity& entity = *it;
+    EntityRef entity = *it;
     context.entity_done(common(entity));
     const Placement placement = sequence.place(entity);
-    if (placement.close_first) close_sequence(w);
+    if (placement.close_first) close_sequence(w, sequence);
     switch (placement.step) {
       case Step::write:
       case Step::child:
-        begin_json_entity(w, entity);
-        w.end_object();
+        write_record(w, entity);
+        break;
+      case Step::orphan:
+        write_record(w, entity, true);
         break;
       case Step::open:
         begin_json_entity(w, entity);
@@ -48,16 +63,19 @@ void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterato
         w.begin_array();
         break;
       case Step::close:
-        close_sequence(w);
+        close_sequence(w, sequence);
+        break;
+      case Step::drop:
+        w.notes().left_out(sequence.out_of_place_kind());
         break;
       case Step::frame:
       case Step::skip:
-      case Step::drop:
+      case Step::held:
         break;
     }
     if (w.sink().failed()) break;
   }
-  if (sequence.finish()) close_sequence(w);
+  if (sequence.finish()) close_sequence(w, sequence);
 }
 
 void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, WriteContext& context,
@@ -74,7 +92,7 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   EntityRange range = drawing.block_entities(block, error);
   EntityRange::iterator it = range.begin();
   // The block begin's own properties belong to the block.
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     const EntityCommon& begin = common(*it);
     w.key("layer");
     if (begin.layer.empty())
@@ -174,7 +192,10 @@ void write_document(const Drawing& drawing, std::ostream& out, WriteContext& con
   for (const Warning& note : kept) diagnostic(w, note);
   w.end_array();
   w.member_integer("diagnostic_count", static_cast<std::int64_t>(drawing.warning_count() + notes.count()));
+  // A walk that stopped early leaves the drawing partial.
+  w.member_bool("complete", !context.walk_error);
   w.end_object();
+  context.add_left_out(notes.left_out_counts());
   w.end_document();
   sink.flush();
 }

@@ -3,6 +3,8 @@
 // what it hands back: the code page of the texts, a hook that follows the
 // walk for the progress line, and the first walk that stopped early.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <karvel/diagnostics.h>
@@ -34,6 +36,9 @@ struct PictureRequest {
 
 struct WriteContext {
   CodePage code_page = CodePage::cp437;
+  // The code page DXF texts are transcoded to and the file declares; none
+  // keeps the drawing's bytes (under `code_page`).
+  std::optional<CodePage> dxf_code_page = CodePage::cp1252;
   WalkProgress* progress = nullptr;  // none: no progress line
   PictureRequest picture;
   // Set by a writer that gave its output up (a picture that passed its
@@ -42,10 +47,15 @@ struct WriteContext {
   // Set by the writer when a walk stopped before its end (the output
   // holds what came before); the first such stop.
   Error walk_error;
+  // What the output could not hold, by kind (ExportNotes::left_out).
+  std::map<std::string, std::uint64_t> left_out;
 
   // Called for every record the writer takes from a walk.
   void entity_done(const EntityCommon& entity) {
     if ((++records_ & 0xFFF) == 0 && progress) progress->at(entity.offset);
+  }
+  void add_left_out(const std::map<std::string, std::uint64_t>& counts) {
+    for (const auto& [what, count] : counts) left_out[what] += count;
   }
   void walk_ended(const Error& error) {
     if (error && !walk_error) walk_error = error;

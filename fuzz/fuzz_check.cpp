@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(r.findings.total() >= r.findings.kept().size(), "more findings kept than counted");
   for (const karvel::check::Finding& f : r.findings.kept()) require(!f.message.empty(), "a finding without a message");
   auto drawing = karvel::Drawing::open(bytes, "input");
-  require(drawing.has_value() == (r.file_size >= 0), "opened by one and not the other");
+  require(drawing.has_value() == r.opened, "opened by one and not the other");
+  require(r.file_size == static_cast<std::int64_t>(size), "the size of the bytes given");
   if (!drawing) {
-    require(r.status == Status::unreadable || r.status == Status::unsupported, "a drawing not opened but read");
+    require(r.status == Status::unreadable || r.status == Status::unsupported || r.status == Status::not_a_drawing,
+            "a drawing not opened but read");
   } else {
     require(r.status == Status::valid || r.status == Status::damaged, "an opened drawing unread");
     karvel::Error error;

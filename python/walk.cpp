@@ -36,9 +36,11 @@ void Walk::take(const Entity& record) {
     ready_.push_back(std::move(*open_));
     open_.reset();
   }
+  if (placement.close_first) give_held();
   switch (placement.step) {
     case exporter::Step::write:
-    case exporter::Step::drop:  // out of place, but given alone rather than left out
+    case exporter::Step::orphan:  // out of place, but given alone rather than left out
+    case exporter::Step::drop:
       ready_.push_back({record, {}, false});
       break;
     case exporter::Step::open:
@@ -50,11 +52,20 @@ void Walk::take(const Entity& record) {
     case exporter::Step::close:
       if (open_) ready_.push_back(std::move(*open_));
       open_.reset();
+      give_held();
       break;
     case exporter::Step::frame:
     case exporter::Step::skip:
+    case exporter::Step::held:  // given after the sequence
       break;
   }
+}
+
+// What the sequence held inside it (attribute definitions among the
+// attributes), given after it.
+void Walk::give_held() {
+  for (Entity& held : sequence_.deferred()) ready_.push_back({std::move(held), {}, false});
+  sequence_.deferred().clear();
 }
 
 void Walk::fill() {
@@ -75,6 +86,7 @@ void Walk::fill() {
   if (it_ == end) {
     if (!flat_ && sequence_.finish() && open_) ready_.push_back(std::move(*open_));
     open_.reset();
+    if (!flat_) give_held();
     ended_ = true;
     range_.reset();
   }

@@ -37,6 +37,7 @@ class Walk {
   // Reads up to a batch of items (GIL released, lock held).
   void fill();
   void take(const Entity& record);
+  void give_held();
 
   SharedDrawing drawing_;
   std::optional<std::size_t> block_;

@@ -3,7 +3,7 @@
 # they are missing. Usage: tools/install-deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake g++ ninja-build libgtest-dev "$@")
+packages=(cmake g++ ninja-build libgtest-dev libssl-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

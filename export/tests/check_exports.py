@@ -7,7 +7,11 @@ layer table and the coordinates of the JSON; and one JSON Lines run over all
 of them gives the same objects, one line each.
 
   check_exports.py --export BIN --karvel BIN --schema FILE [--header HEADER_H] [--jobs N]
-                   DRAWING_OR_FOLDER...
+                   [--js-readers DIR] DRAWING_OR_FOLDER...
+
+With --js-readers (a folder with read_dxf.mjs and its node_modules), each
+DXF is read by two JavaScript parsers too, and their entity kinds and
+counts, layers, blocks and texts must be those of ezdxf and the JSON.
 
 Folders are searched for *.DWG. A folder that does not exist is skipped with
 a message; exit status 77 (skipped) when no drawing was found at all.
@@ -24,6 +28,7 @@ import sys
 import tempfile
 
 import ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 from jsonschema import Draft202012Validator
 
 SKIPPED = 77
@@ -138,11 +143,11 @@ def dxf_kind(json_type):
     return "LINE" if json_type == "3DLINE" else json_type
 
 
-def compare_entity(j, d, where):
+def compare_entity(j, d, where, renamed):
     kind = j["type"]
     if d.dxftype() != dxf_kind(kind):
         raise Failure(f"{where}: JSON {kind}, DXF {d.dxftype()}")
-    if d.dxf.layer != (j["layer"] if j["layer"] is not None else "0"):
+    if d.dxf.layer != (renamed.get(j["layer"], j["layer"]) if j["layer"] is not None else "0"):
         raise Failure(f"{where}: layer {j['layer']!r} against {d.dxf.layer!r}")
     for field in GEOMETRY.get(kind, ()):
         value = d.dxf.get(field)
@@ -157,27 +162,91 @@ def compare_entity(j, d, where):
         if len(vertices) != len(j["vertices"]):
             raise Failure(f"{where}: {len(j['vertices'])} vertices against {len(vertices)}")
         for n, (jv, dv) in enumerate(zip(j["vertices"], vertices)):
-            compare_entity(jv, dv, f"{where} vertex {n}")
+            compare_entity(jv, dv, f"{where} vertex {n}", renamed)
     if kind == "INSERT" and j.get("attributes") is not None:
         attribs = list(d.attribs)
         if len(attribs) != len(j["attributes"]):
             raise Failure(f"{where}: {len(j['attributes'])} attributes against {len(attribs)}")
         for n, (ja, da) in enumerate(zip(j["attributes"], attribs)):
-            compare_entity(ja, da, f"{where} attribute {n}")
+            compare_entity(ja, da, f"{where} attribute {n}", renamed)
 
 
-def compare_entities(json_entities, dxf_entities, where):
-    json_entities, dxf_entities = list(json_entities), list(dxf_entities)
+def compare_entities(json_entities, dxf_entities, where, left_out, renamed):
+    """Records of the JSON that the DXF cannot hold (out of place, or noted
+    as left out of it at their offset) are not compared."""
+    json_entities = [e for e in json_entities if not e.get("orphan") and e["offset"] not in left_out]
+    dxf_entities = list(dxf_entities)
     jc = collections.Counter(dxf_kind(e["type"]) for e in json_entities)
     dc = collections.Counter(e.dxftype() for e in dxf_entities)
     if jc != dc:
         raise Failure(f"{where}: kinds and counts differ: JSON {dict(jc)}, DXF {dict(dc)}")
     for n, (j, d) in enumerate(zip(json_entities, dxf_entities)):
-        compare_entity(j, d, f"{where} #{n} (offset {j['offset']})")
+        compare_entity(j, d, f"{where} #{n} (offset {j['offset']})", renamed)
 
 
-def check_dxf(document, dxf_path, codec):
-    doc = ezdxf.readfile(dxf_path, encoding=codec)
+def dxf_notes(path, encoding):
+    """The DXF's diagnostics (999 comments, "warning: SECTION at 0xOFFSET:
+    message") as (offset or None, message)."""
+    lines = open(path, "rb").read().decode(encoding, "replace").split("\n")
+    notes = []
+    for i in range(0, len(lines) - 1, 2):
+        if lines[i] != "999":
+            continue
+        comment = lines[i + 1]
+        match = re.match(r"\w+: [\w ]+?(?: at 0x([0-9A-F]+))?: (.*)", decode_dxf_unicode(comment))
+        if match:
+            notes.append((int(match.group(1), 16) if match.group(1) else None, match.group(2)))
+    return notes
+
+
+# Kinds each JavaScript parser does not read (it leaves them out); the
+# attributes and definitions, which the readers place differently (dxf
+# lists an insert's attributes beside it, ezdxf gives no definitions
+# outside blocks), are not counted.
+NOT_COUNTED = {"ATTRIB", "ATTDEF"}
+JS_UNREAD = {"dxf-parser": {"VIEWPORT", "TRACE", "SHAPE"}, "dxf": {"TRACE", "SHAPE"}}
+
+
+def check_js_readers(readers, dxf_path, doc, document, renamed):
+    result = run(["node", os.path.join(readers, "read_dxf.mjs"), dxf_path])
+    if result.returncode != 0:
+        raise Failure(f"read_dxf.mjs exited {result.returncode}: {result.stderr[-300:]!r}")
+    read = json.loads(result.stdout)
+    kinds = collections.Counter(e.dxftype() for e in doc.modelspace())
+    kinds.update(e.dxftype() for e in doc.layouts.active_layout())
+    layers = {renamed.get(layer["name"], layer["name"]) for layer in document["tables"]["layers"]}
+    blocks = {renamed.get(block["name"], block["name"]) for block in document["blocks"]}
+    texts = sorted(e["text"] for e in document["entities"] if e["type"] == "TEXT")
+    for parser in ("dxf-parser", "dxf"):
+        got = read[parser]
+        if "error" in got:
+            raise Failure(f"{parser}: {got['error']}")
+        expected = {k: n for k, n in kinds.items() if k not in JS_UNREAD[parser] | NOT_COUNTED}
+        counted = {k: n for k, n in got["kinds"].items() if k not in NOT_COUNTED}
+        if counted != expected:
+            raise Failure(f"{parser}: kinds {counted}, ezdxf {expected}")
+        if not layers <= set(got["layers"]):
+            raise Failure(f"{parser}: layers {got['layers']} lack some of the drawing's")
+        # dxf takes every line "BLOCK" for the start of a block, a block's
+        # name too: only dxf-parser's blocks are held against the
+        # drawing's (and the empty one that dimensions naming none take).
+        if parser == "dxf-parser" and (len(got["blocks"]) != len(document["blocks"]) + 1 or
+                                       not blocks <= set(got["blocks"])):
+            raise Failure(f"{parser}: blocks {got['blocks']}, the drawing's {sorted(blocks)}")
+        if sorted(got["texts"]) != texts:
+            raise Failure(f"{parser}: texts {got['texts']}, JSON {texts}")
+
+
+def check_dxf(document, dxf_path, js_readers=None):
+    doc = ezdxf.readfile(dxf_path)
+    notes = dxf_notes(dxf_path, doc.encoding)
+    # Names written otherwise (bad characters, repeated, or characters the
+    # file's code page lacks), as the DXF's notes give them.
+    renamed = {}
+    for _, message in notes:
+        match = re.match(r'the name "(.*)" is written to DXF as "(.*)"$', message)
+        if match:
+            renamed[match.group(1)] = match.group(2)
     auditor = doc.audit()
     if auditor.has_errors:
         raise Failure("ezdxf audit: " + "; ".join(e.message for e in auditor.errors[:5]))
@@ -188,7 +257,7 @@ def check_dxf(document, dxf_path, codec):
     # that DXF readers add ("0" where the drawing has none, "Defpoints").
     dxf_layers = {layer.dxf.name: layer for layer in doc.layers}
     for layer in document["tables"]["layers"]:
-        d = dxf_layers.pop(layer["name"], None)
+        d = dxf_layers.pop(renamed.get(layer["name"], layer["name"]), None)
         if d is None:
             raise Failure(f"layer {layer['name']!r} is missing from the DXF")
         if d.is_off() != layer["off"] or d.is_frozen() != layer["frozen"]:
@@ -198,13 +267,18 @@ def check_dxf(document, dxf_path, codec):
     if set(dxf_layers) - {"0", "Defpoints"}:
         raise Failure(f"the DXF has layers the drawing has not: {sorted(dxf_layers)}")
     # Entities, model space and paper space apart, in walk order.
+    left_out = {offset for offset, message in notes
+                if re.match(r"\w+ at 0x[0-9A-F]+ .*: left out of the DXF$", message)}
     entities = document["entities"]
-    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space")
-    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space")
+    compare_entities([e for e in entities if not e["paperspace"]], doc.modelspace(), "model space", left_out, renamed)
+    compare_entities([e for e in entities if e["paperspace"]], doc.layouts.active_layout(), "paper space", left_out, renamed)
     for block in document["blocks"]:
-        if block["name"] not in doc.blocks:
-            raise Failure(f"block {block['name']!r} is missing from the DXF")
-        compare_entities(block["entities"], doc.blocks.get(block["name"]), f"block {block['name']}")
+        name = renamed.get(block["name"], block["name"])
+        if name not in doc.blocks:
+            raise Failure(f"block {name!r} is missing from the DXF")
+        compare_entities(block["entities"], doc.blocks.get(name), f"block {name}", left_out, renamed)
+    if js_readers:
+        check_js_readers(js_readers, dxf_path, doc, document, renamed)
 
 
 # Members of the library's Header that the JSON gives under another name
@@ -268,7 +342,7 @@ def check_drawing(drawing, tools, validator, folder):
     listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
     if listed != exported:
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
-    check_dxf(document, dxf_path, codec)
+    check_dxf(document, dxf_path, getattr(tools, "js_readers", None))
     os.remove(dxf_path)
     if tools.header:
         check_header_complete(document, tools.header)
@@ -295,6 +369,7 @@ def main():
     parser.add_argument("--schema", required=True)
     parser.add_argument("--header", help="the library's header.h: every setting it names must be in the JSON")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--js-readers", help="a folder with read_dxf.mjs and its node_modules")
     parser.add_argument("paths", nargs="+")
     tools = parser.parse_args()
     drawings = drawings_in(tools.paths)

@@ -106,8 +106,9 @@ def test_check_equals_karvel_check(path):
     document = json.loads(run("karvel-check", "--json", path, check=False))
     assert karvel.check(path) == document["drawings"][0]
     assert karvel.open(path).check() == document["drawings"][0]
-    # From bytes the record is the same but for the name.
-    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], file="")
+    # From bytes the record is the same but for the name and the file's
+    # modification time, which bytes do not have.
+    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], file="", modified=None)
 
 
 @pytest.mark.parametrize("path", drawings(real=False))
