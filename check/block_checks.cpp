@@ -32,7 +32,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
   Error error;
   SequenceChecks sequences(findings);
   bool first = true, closed = false;
-  for (const Entity& entity : drawing.block_entities(block, error)) {
+  for (EntityRef entity : drawing.block_entities(block, error)) {
     const EntityCommon& c = common(entity);
     const auto type = static_cast<EntityType>(c.type_code);
     // What follows a definition's wrong start, or a record outside the
@@ -61,7 +61,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
     sequences.record(entity, c);
     checks.records.record(c);
     checks.rules.record(entity, c);
-    if (const auto* insert = std::get_if<Insert>(&entity); insert != nullptr && !c.deleted)
+    if (const auto* insert = entity.get_if<Insert>(); insert != nullptr && !c.deleted)
       checks.inserts[index].emplace_back(insert->block_index, c.offset);
     if (type == EntityType::block_end) closed = true;
     first = false;

@@ -24,7 +24,7 @@ void check_entities(const Drawing& drawing, bool check_values, CheckResult& resu
   EntityRecordChecks records(drawing, findings);
   RecordRules rules(check_values, findings);
   Error error;
-  for (const Entity& entity : drawing.entities(error)) {
+  for (EntityRef entity : drawing.entities(error)) {
     ++result.salvaged.entities;
     const EntityCommon& c = common(entity);
     indices.record(entity, c);

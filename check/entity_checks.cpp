@@ -10,8 +10,8 @@ namespace {
 std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
-bool carries_fields(const Entity& entity, const EntityCommon& c) {
-  return c.size > 1 || !std::holds_alternative<OtherRecord>(entity);
+bool carries_fields(EntityRef entity, const EntityCommon& c) {
+  return c.size > 1 || !entity.holds<OtherRecord>();
 }
 
 }  // namespace
@@ -44,21 +44,21 @@ void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::si
                 "an index below " + std::to_string(count), std::to_string(index));
 }
 
-void IndexChecks::record_kind(const Entity& entity, const EntityCommon& c) {
-  if (const auto* insert = std::get_if<Insert>(&entity)) {
+void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
+  if (const auto* insert = entity.get_if<Insert>()) {
     check(c, insert->block_index, blocks_, "block", "blocks");
     if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
       findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
                     at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
-  } else if (const auto* dimension = std::get_if<Dimension>(&entity)) {
+  } else if (const auto* dimension = entity.get_if<Dimension>()) {
     check(c, dimension->block_index, blocks_, "block", "blocks");
-  } else if (const auto* text = std::get_if<Text>(&entity)) {
+  } else if (const auto* text = entity.get_if<Text>()) {
     check(c, text->style_index, styles_, "style", "styles");
-  } else if (const auto* attdef = std::get_if<AttributeDefinition>(&entity)) {
+  } else if (const auto* attdef = entity.get_if<AttributeDefinition>()) {
     check(c, attdef->style_index, styles_, "style", "styles");
-  } else if (const auto* attrib = std::get_if<Attribute>(&entity)) {
+  } else if (const auto* attrib = entity.get_if<Attribute>()) {
     check(c, attrib->style_index, styles_, "style", "styles");
-  } else if (const auto* shape = std::get_if<Shape>(&entity)) {
+  } else if (const auto* shape = entity.get_if<Shape>()) {
     check(c, shape->style_index, styles_, "style", "styles");
   }
 }
@@ -85,12 +85,12 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
 
-void SequenceChecks::record_in_sequence(const Entity& entity, const EntityCommon& c) {
+void SequenceChecks::record_in_sequence(EntityRef entity, const EntityCommon& c) {
   if (!carries_fields(entity, c)) return;
   const auto type = static_cast<EntityType>(c.type_code);
   const bool opens = type == EntityType::polyline ||
-                     (type == EntityType::insert && std::get_if<Insert>(&entity) != nullptr &&
-                      std::get<Insert>(entity).attributes_follow);
+                     (type == EntityType::insert && entity.get_if<Insert>() != nullptr &&
+                      entity.get_if<Insert>()->attributes_follow);
   if (type == EntityType::vertex) {
     if (open_ != Open::polyline) {
       if (open_ != Open::none) not_closed("VERTEX", c.offset);

@@ -18,7 +18,7 @@ class IndexChecks {
  public:
   IndexChecks(const Drawing& drawing, Findings& findings);
   // `c` is common(entity), taken once per record by the caller.
-  void record(const Entity& entity, const EntityCommon& c) {
+  void record(EntityRef entity, const EntityCommon& c) {
     if (c.layer_index >= layers_) out_of_range(c, c.layer_index, layers_, "layer", "layers");
     // By layer and by block have numbers of their own; any other number
     // that names no linetype is out of range.
@@ -33,7 +33,7 @@ class IndexChecks {
  private:
   static constexpr std::uint16_t kNoLinetype = 256;  // the index of a record without a linetype field
   // The kinds that name a block or a style.
-  void record_kind(const Entity& entity, const EntityCommon& c);
+  void record_kind(EntityRef entity, const EntityCommon& c);
   [[gnu::cold]] void out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
                                   const char* table);
   void check(const EntityCommon& c, std::size_t index, std::size_t count, const char* what, const char* table) {
@@ -51,7 +51,7 @@ class IndexChecks {
 class SequenceChecks {
  public:
   explicit SequenceChecks(Findings& findings) : findings_(findings) {}
-  void record(const Entity& entity, const EntityCommon& c) {
+  void record(EntityRef entity, const EntityCommon& c) {
     // Most records stand outside any sequence and open none.
     const std::uint8_t t = c.type_code;
     if (open_ == Open::none && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
@@ -66,7 +66,7 @@ class SequenceChecks {
 
  private:
   enum class Open : std::uint8_t { none, polyline, insert };
-  void record_in_sequence(const Entity& entity, const EntityCommon& c);
+  void record_in_sequence(EntityRef entity, const EntityCommon& c);
   void not_closed(const char* followed_by, std::int64_t at);
   void outside(const EntityCommon& c, const char* belongs_in);
 

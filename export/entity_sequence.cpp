@@ -48,19 +48,19 @@ void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
 
 namespace {
 
-bool owns_sequence(const Entity& entity) {
-  const auto* insert = std::get_if<Insert>(&entity);
-  return std::holds_alternative<Polyline>(entity) || (insert && insert->attributes_follow);
+bool owns_sequence(EntityRef entity) {
+  const auto* insert = entity.get_if<Insert>();
+  return entity.holds<Polyline>() || (insert && insert->attributes_follow);
 }
 
 }  // namespace
 
-Placement EntitySequence::place(const Entity& entity) {
+Placement EntitySequence::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
   const bool live_open = open_ == Open::polyline || open_ == Open::insert;
-  const bool vertex = std::holds_alternative<Vertex>(entity);
-  const bool attribute = std::holds_alternative<Attribute>(entity);
-  const bool sequence_end = std::holds_alternative<SequenceEnd>(entity);
+  const bool vertex = entity.holds<Vertex>();
+  const bool attribute = entity.holds<Attribute>();
+  const bool sequence_end = entity.holds<SequenceEnd>();
 
   // Erased records change no structure: inside a live sequence they are
   // passed over; outside, an erased owner takes its children with it.
@@ -70,7 +70,7 @@ Placement EntitySequence::place(const Entity& entity) {
     if (sequence_end && open_ != Open::none) {
       open_ = Open::none;
     } else if (owns_sequence(entity)) {
-      open_ = std::holds_alternative<Polyline>(entity) ? Open::deleted_polyline : Open::deleted_insert;
+      open_ = entity.holds<Polyline>() ? Open::deleted_polyline : Open::deleted_insert;
       open_offset_ = c.offset;
     }
     return Placement{false, Step::skip};
@@ -109,19 +109,19 @@ Placement EntitySequence::place(const Entity& entity) {
 
   // An attribute definition among the attributes (or vertices) is held
   // for after the sequence, which goes on.
-  if (live_open && std::holds_alternative<AttributeDefinition>(entity) && held_.size() < kMaxHeld) {
+  if (live_open && entity.holds<AttributeDefinition>() && held_.size() < kMaxHeld) {
     held_.push_back(entity);
     return Placement{false, Step::held};
   }
 
   end_open(placement, c);
   if (owns_sequence(entity)) {
-    open_ = std::holds_alternative<Polyline>(entity) ? Open::polyline : Open::insert;
+    open_ = entity.holds<Polyline>() ? Open::polyline : Open::insert;
     open_offset_ = c.offset;
     placement.step = Step::open;
     return placement;
   }
-  if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) {
+  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
     if (block_walk_) {
       placement.step = Step::frame;
       return placement;
@@ -129,7 +129,7 @@ Placement EntitySequence::place(const Entity& entity) {
     placement.step = out_of_place(c, "stands outside a block definition", Step::orphan).step;
     return placement;
   }
-  if (std::holds_alternative<OtherRecord>(entity)) {
+  if (entity.holds<OtherRecord>()) {
     ++without_fields_;
     placement.step = Step::skip;
     return placement;

@@ -51,7 +51,7 @@ class EntitySequence {
   // out of place.
   EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), block_walk_(block_walk) {}
 
-  Placement place(const Entity& entity);
+  Placement place(EntityRef entity);
   // At the end of the walk: true when a sequence is still open, which the
   // writer closes.
   bool finish();

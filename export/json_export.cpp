@@ -26,7 +26,7 @@ void close_sequence(JsonWriter& w) {
   w.end_object();
 }
 
-void write_record(JsonWriter& w, const Entity& entity, bool orphan = false) {
+void write_record(JsonWriter& w, EntityRef entity, bool orphan = false) {
   begin_json_entity(w, entity);
   if (orphan) w.member_bool("orphan", true);
   w.end_object();
@@ -43,7 +43,7 @@ void close_sequence(JsonWriter& w, EntitySequence& sequence) {
 void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterator end, EntitySequence& sequence,
                    WriteContext& context) {
   for (; it != end; ++it) {
-    const Entity& entity = *it;
+    EntityRef entity = *it;
     context.entity_done(common(entity));
     const Placement placement = sequence.place(entity);
     if (placement.close_first) close_sequence(w, sequence);
@@ -90,7 +90,7 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   EntityRange range = drawing.block_entities(block, error);
   EntityRange::iterator it = range.begin();
   // The block begin's own properties belong to the block.
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     const EntityCommon& begin = common(*it);
     w.key("layer");
     if (begin.layer.empty())

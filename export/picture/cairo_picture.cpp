@@ -13,11 +13,15 @@ CairoPicture::CairoPicture(const Drawing& drawing, const PictureOptions& options
     : drawing_(drawing), options_(options), painter_(drawing, options) {}
 
 const ViewBox& CairoPicture::measure() {
-  BoundsCanvas bounds;
-  painter_.paint(bounds);
-  box_ = view_box(bounds.extents());
-  shown_elements_ = bounds.shown_elements();
+  BoundsCanvas model, paper;
+  painter_.paint(model, &paper);
+  const bool shows_paper =
+      shows_paper_space(drawing_.header().tilemode, model.shown_elements(), paper.shown_elements());
+  const BoundsCanvas& shown = shows_paper ? paper : model;
+  box_ = view_box(shown.extents());
+  shown_elements_ = shown.shown_elements();
   painter_.set_picture_size(box_.larger());
+  painter_.set_paper_space(shows_paper);
   return box_;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A drawing drawn with cairo, in two walks of its entities as the SVG is:
-// the first measures the extents, the second draws each element as it
-// comes onto the surface of the PNG or the PDF.
+// the first measures the extents of both spaces, the second draws each
+// element of the space the picture shows (shows_paper_space) as it comes
+// onto the surface of the PNG or the PDF.
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "export/picture/dash_pattern.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace karvel::picture {
@@ -12,7 +13,7 @@ struct Piece {
 
 }  // namespace
 
-DashArray dash_array(const std::vector<double>& pattern, double scale, double finest_repeat) {
+DashArray dash_array(const std::vector<double>& pattern, double scale, double finest_repeat, double shortest_dash) {
   std::vector<Piece> pieces;
   double total = 0.0;
   for (const double element : pattern) {
@@ -41,6 +42,20 @@ DashArray dash_array(const std::vector<double>& pattern, double scale, double fi
     pieces.erase(pieces.begin());
     pieces.push_back(gap);
     start += total - gap.length;
+  }
+  // Dashes and gaps alternate now, a dash first. A short dash grows about
+  // its middle, so that a dot stays where the linetype puts it: half from
+  // the gap before it, half from the gap after.
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+    Piece& dash = pieces[i];
+    Piece& before = pieces[i == 0 ? pieces.size() - 1 : i - 1];
+    Piece& after = pieces[i + 1];
+    if (!(dash.length < shortest_dash)) continue;
+    const double grown = std::min(shortest_dash - dash.length, std::min(before.length, after.length) / 2);
+    before.length -= grown / 2;
+    after.length -= grown / 2;
+    dash.length += grown;
+    if (i == 0) start += grown / 2;
   }
   DashArray out;
   for (const Piece& p : pieces) out.lengths.push_back(p.length);

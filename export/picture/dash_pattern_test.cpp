@@ -33,5 +33,26 @@ TEST(DashPattern, LinetypesAsDashArrays) {
   }
 }
 
+TEST(DashPattern, DotsAndShortDashesGrowAboutTheirMiddle) {
+  struct Case {
+    std::vector<double> pattern;
+    std::vector<double> lengths;
+    double offset;
+    const char* what;
+  } cases[] = {
+      {{0.0, -0.25}, {0.05, 0.2}, 0.025, "a dot: half its growth from the gap before it, half from the one after"},
+      {{0.5, -0.25, 0.0, -0.25}, {0.5, 0.225, 0.05, 0.225}, 0.0, "dash dot: the dot centred in its gaps"},
+      {{0.03, -0.25}, {0.05, 0.23}, 0.01, "a dash shorter than the shortest"},
+      {{0.0, -0.02}, {0.01, 0.01}, 0.005, "a dot among narrow gaps takes at most half of them"},
+      {{0.5, -0.25}, {0.5, 0.25}, 0.0, "long dashes stay"},
+  };
+  for (const Case& c : cases) {
+    const DashArray d = dash_array(c.pattern, 1.0, 0.01, 0.05);
+    ASSERT_EQ(d.lengths.size(), c.lengths.size()) << c.what;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i) EXPECT_NEAR(d.lengths[i], c.lengths[i], 1e-12) << c.what;
+    EXPECT_NEAR(d.offset, c.offset, 1e-12) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace karvel::picture

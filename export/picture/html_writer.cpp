@@ -28,6 +28,9 @@ void write_html(const Drawing& drawing, std::ostream& stream, const PictureOptio
   out.put("<header id=\"drawing\">\n<h1>").escaped(title).put("</h1>\n<dl>\n");
   out.put("<dt>Version</dt><dd id=\"version\">").put(version_text(header.version)).put(" (release ");
   out.put(release_name(header.version)).put(")</dd>\n");
+  out.put("<dt>Space</dt><dd id=\"space\">").put(picture.shows_paper_space() ? "paper space" : "model space");
+  if (header.tilemode == 0) out.put(" (the drawing was left in paper space)");
+  out.put("</dd>\n");
   out.put("<dt>Extents</dt><dd id=\"extents\">");
   const Box& box = picture.extents();
   if (box.empty)
@@ -45,7 +48,11 @@ void write_html(const Drawing& drawing, std::ostream& stream, const PictureOptio
   out.put("</main>\n");
 
   out.put("<nav id=\"layers\">\n<div class=\"tools\"><button id=\"fit\" type=\"button\">Fit</button>");
-  out.put("<button id=\"zoom-in\" type=\"button\">+</button><button id=\"zoom-out\" type=\"button\">&#8722;</button></div>\n");
+  out.put("<button id=\"zoom-in\" type=\"button\">+</button><button id=\"zoom-out\" type=\"button\">&#8722;</button>");
+  // Both spaces are in the picture: one button shows the other.
+  if (picture.has_paper_space())
+    out.put("<button id=\"space-switch\" type=\"button\">").put(picture.shows_paper_space() ? "Model" : "Paper").put("</button>");
+  out.put("</div>\n");
   out.put("<h2>Layers</h2>\n<ul>\n");
   for (const LayerLook& layer : picture.layers()) {
     char hex[8];

@@ -16,6 +16,9 @@ constexpr double kTurn = 2 * kPi;
 // Coordinates beyond this are damage, not geometry: drawn, they would
 // make the picture's extents useless.
 constexpr double kFarthest = 1e15;
+// A dot of a linetype is drawn at least this part of the picture's larger
+// side long: two pixels of a picture 1000 wide.
+constexpr double kDotsPerSide = 500.0;
 // A polyline's path is written in parts of this many steps at most, so
 // that a polyline of any length takes bounded memory.
 constexpr std::size_t kChunkSteps = 4096;
@@ -44,8 +47,8 @@ Affine in_plane(const Affine& m, const Vec3& extrusion) {
 
 // What a copy of `entity` holds in memory: the variant, and the texts
 // that live outside it (the copy keeps no extended data).
-std::size_t held_bytes(const Entity& entity) {
-  return sizeof(Entity) + std::visit(
+std::size_t held_bytes(EntityRef entity) {
+  return sizeof(Entity) + entity.visit(
                               [](const auto& e) {
                                 std::size_t n = 0;
                                 const auto add = [&n](const std::string& s) { n += s.capacity() > 15 ? s.capacity() + 1 : 0; };
@@ -57,20 +60,16 @@ std::size_t held_bytes(const Entity& entity) {
                                 if constexpr (requires { e.name.capacity(); }) add(e.name);
                                 if constexpr (requires { e.xref_path.capacity(); }) add(e.xref_path);
                                 return n;
-                              },
-                              entity);
+                              });
 }
 
 // The copy of a block's entity that the cache keeps: without its
 // extended data, which no picture draws.
-Entity kept_copy(const Entity& entity) {
+Entity kept_copy(EntityRef entity) {
   Entity copy = entity;
   std::visit(
       [](auto& e) {
-        if constexpr (requires { e.xdata.clear(); }) {
-          e.xdata.clear();
-          e.xdata.shrink_to_fit();
-        }
+        if constexpr (requires { e.xdata.clear(); }) e.xdata.clear();
       },
       copy);
   return copy;
@@ -123,7 +122,7 @@ void Painter::set_picture_size(double size) {
   if (!(ltscale > 0.0) || !std::isfinite(ltscale)) ltscale = 1.0;
   const auto& linetypes = drawing_.linetypes();
   for (std::size_t i = 0; i < linetypes.size(); ++i)
-    dashes_[i] = dash_array(linetypes[i].pattern, ltscale, size / 2000);
+    dashes_[i] = dash_array(linetypes[i].pattern, ltscale, size / 2000, size / kDotsPerSide);
 }
 
 int Painter::dash_of(std::string_view name) const {
@@ -233,24 +232,38 @@ void Painter::data_text(const char* attribute, std::string_view raw) {
   data_ += '"';
 }
 
-Error Painter::paint(Canvas& canvas) {
+Error Painter::paint(Canvas& canvas, Canvas* paper) {
   details_ = canvas.wants_details();
   texts_ = canvas.wants_texts();
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
   const int walk = walks_ == 0 ? 0 : 1;
   ++walks_;
+  const bool space = paper_;
   Error error;
-  for (const Entity& entity : drawing_.entities(error)) {
+  for (EntityRef entity : drawing_.entities(error)) {
     if (options_.on_entity) options_.on_entity(common(entity), walk);
     if (canvas.stopped()) break;
-    feed(entity, model_, model_sequence_, canvas);
+    if (paper) {
+      paper_ = common(entity).paperspace;
+      feed(entity, model_, paper_ ? paper_sequence_ : model_sequence_, paper_ ? *paper : canvas);
+    } else {
+      feed(entity, model_, space ? paper_sequence_ : model_sequence_, canvas);
+    }
   }
-  finish(model_sequence_, canvas);
+  if (paper) {
+    paper_ = true;
+    finish(paper_sequence_, *paper);
+    paper_ = false;
+    finish(model_sequence_, canvas);
+  } else {
+    finish(space ? paper_sequence_ : model_sequence_, canvas);
+  }
+  paper_ = space;
   return error;
 }
 
-void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
+void Painter::paint_entity(EntityRef entity, Canvas& canvas) {
   details_ = canvas.wants_details();
   texts_ = canvas.wants_texts();
   feed(entity, model_, model_sequence_, canvas);
@@ -258,28 +271,29 @@ void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
 
 void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
 
-void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
+void Painter::feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const EntityCommon& c = common(entity);
-  // Erased entities stay in the file; paper space is not model space.
-  if (c.deleted || (c.paperspace && ctx.depth == 0)) return;
+  // Erased entities stay in the file; a space draws its own entities
+  // (those of a block belong to the insert).
+  if (c.deleted || (c.paperspace != paper_ && ctx.depth == 0)) return;
   if (seq.polyline.active) {
-    if (const auto* vertex = std::get_if<Vertex>(&entity)) {
+    if (const auto* vertex = entity.get_if<Vertex>()) {
       add_vertex(*vertex, ctx, seq.polyline, canvas);
       return;
     }
     finish_polyline(seq.polyline, canvas);
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    if (entity.holds<SequenceEnd>()) return;
   }
   if (seq.insert_open) {
-    if (const auto* attribute = std::get_if<Attribute>(&entity)) {
+    if (const auto* attribute = entity.get_if<Attribute>()) {
       paint(*attribute, ctx, seq, canvas);
       return;
     }
     canvas.close_group();
     seq.insert_open = false;
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    if (entity.holds<SequenceEnd>()) return;
   }
-  std::visit([&](const auto& e) { paint(e, ctx, seq, canvas); }, entity);
+  entity.visit([&](const auto& e) { paint(e, ctx, seq, canvas); });
 }
 
 void Painter::finish(Sequence& seq, Canvas& canvas) {
@@ -416,6 +430,31 @@ void Painter::paint(const Shape& e, const Context& ctx, Sequence&, Canvas& canva
     const Vec2 p = m.plan(corners[i]);
     if (!sane(p)) return canvas.placeholder(element);
     i == 0 ? path_.move_to(p) : path_.line_to(p);
+  }
+  path_.close();
+  canvas.path(element, path_, Paint::stroke, 0.0);
+}
+
+void Painter::paint(const Viewport& e, const Context& ctx, Sequence&, Canvas& canvas) {
+  // Viewport 1 is paper space's own view; the others are windows onto
+  // model space, shown as their frames.
+  if (!paper_ || e.id == 1) return;
+  begin_data(e);
+  data_point("center", e.center);
+  data_value("width", e.width);
+  data_value("height", e.height);
+  data_value("id", e.id);
+  end_data();
+  const ElementInfo element = info("VIEWPORT", resolve(e, ctx));
+  const double hw = e.width / 2, hh = e.height / 2;
+  const Vec2 corners[4] = {ctx.m.plan({e.center.x - hw, e.center.y - hh, e.center.z}),
+                           ctx.m.plan({e.center.x + hw, e.center.y - hh, e.center.z}),
+                           ctx.m.plan({e.center.x + hw, e.center.y + hh, e.center.z}),
+                           ctx.m.plan({e.center.x - hw, e.center.y + hh, e.center.z})};
+  path_.clear();
+  for (int k = 0; k < 4; ++k) {
+    if (!sane(corners[k])) return canvas.placeholder(element);
+    k == 0 ? path_.move_to(corners[k]) : path_.line_to(corners[k]);
   }
   path_.close();
   canvas.path(element, path_, Paint::stroke, 0.0);
@@ -623,8 +662,8 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   ctx.m = m;
   open_blocks_.push_back(b);
   Sequence seq;
-  auto draw = [&](const Entity& entity) {
-    if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) return true;
+  auto draw = [&](EntityRef entity) {
+    if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) return true;
     if (block_entities_left_ == 0 || canvas.stopped()) return false;
     --block_entities_left_;
     feed(entity, ctx, seq, canvas);
@@ -653,7 +692,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
     if (gatherer) gathering_ = true;
     std::size_t bytes = 0;
     Error error;
-    for (const Entity& entity : drawing_.block_entities(*b, error)) {
+    for (EntityRef entity : drawing_.block_entities(*b, error)) {
       if (keep) {
         bytes += held_bytes(entity);
         keep = cache_bytes_ + bytes <= options_.block_cache_bytes && kept_entities_.size() < kept_entities_.capacity();

@@ -24,13 +24,18 @@ class Painter {
   // Sets what depends on the picture's size (its larger side in drawing
   // units): the mark of a point, the finest linetype drawn dashed.
   void set_picture_size(double size);
-  // Walks the entity section onto `canvas`. The error says why the walk
-  // stopped early; its kind is none when it reached the end.
-  Error paint(Canvas& canvas);
+  // Which space paint() draws: model space (the default) or paper space.
+  void set_paper_space(bool paper) { paper_ = paper; }
+  // Walks the entity section onto `canvas`: the entities of the space
+  // set, or with `paper` given, model space onto `canvas` and paper
+  // space onto `paper` in the one walk (both canvases of one kind). The
+  // error says why the walk stopped early; its kind is none when it
+  // reached the end.
+  Error paint(Canvas& canvas, Canvas* paper = nullptr);
 
   // One entity of model space, as paint() draws it; a polyline's vertices
   // and an insert's attributes are fed in turn, then finish_entities().
-  void paint_entity(const Entity& entity, Canvas& canvas);
+  void paint_entity(EntityRef entity, Canvas& canvas);
   void finish_entities(Canvas& canvas);
 
   const std::vector<DashArray>& dashes() const { return dashes_; }
@@ -73,7 +78,7 @@ class Painter {
     bool insert_open = false;  // an insert whose attributes follow
   };
 
-  void feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas);
+  void feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas);
   void finish(Sequence& seq, Canvas& canvas);
 
   void paint(const Line& e, const Context& ctx, Sequence& seq, Canvas& canvas);
@@ -91,8 +96,9 @@ class Painter {
   void paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& canvas);
   void paint(const Dimension& e, const Context& ctx, Sequence& seq, Canvas& canvas);
   void paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas& canvas);
-  // Block begins and ends, sequence ends, stray vertices, viewports (of
-  // paper space) and records without fields draw nothing.
+  void paint(const Viewport& e, const Context& ctx, Sequence& seq, Canvas& canvas);
+  // Block begins and ends, sequence ends, stray vertices and records
+  // without fields draw nothing.
   template <class T>
   void paint(const T&, const Context&, Sequence&, Canvas&) {}
 
@@ -138,7 +144,8 @@ class Painter {
   std::vector<DashArray> dashes_;
   double mark_ = 1.0;
   Context model_;
-  Sequence model_sequence_;
+  Sequence model_sequence_, paper_sequence_;
+  bool paper_ = false;  // the space of the entity being drawn
   std::vector<const Block*> open_blocks_;
   // Block definitions kept after their first insert: the entities of
   // block table entry i at kept_entities_[cached_[i].begin, .end), all

@@ -28,17 +28,42 @@ SvgPicture::SvgPicture(const Drawing& drawing, const PictureOptions& options)
 std::string SvgPicture::title() const { return picture_title(drawing_, options_); }
 
 void SvgPicture::measure() {
-  BoundsCanvas bounds;
-  measure_error_ = painter_.paint(bounds);
-  extents_ = bounds.extents();
+  BoundsCanvas model, paper;
+  measure_error_ = painter_.paint(model, &paper);
+  model_extents_ = model.extents();
+  paper_extents_ = paper.extents();
+  paper_elements_ = paper.shown_elements();
+  paper_shown_ = picture::shows_paper_space(drawing_.header().tilemode, model.shown_elements(), paper.shown_elements());
   measured_ = true;
+}
+
+Error SvgPicture::write_space(XmlOut& out, bool paper) {
+  const ViewBox box = view_box(paper ? paper_extents_ : model_extents_);
+  const double larger = box.larger();
+  painter_.set_picture_size(larger);
+  painter_.set_paper_space(paper);
+  // One transform turns the drawing's y axis up; every coordinate below
+  // is the drawing's own.
+  Rgb black;
+  char hex[8];
+  out.put("<g id=\"karvel-").put(paper ? "paper" : "model").put("\" data-view-box=\"").number(box.x0).put(' ');
+  out.number(-box.top).put(' ').number(box.width).put(' ').number(box.height).put('"');
+  if (paper != paper_shown_) out.put(" display=\"none\"");
+  out.put(" transform=\"scale(1 -1)\" fill=\"none\" stroke=\"");
+  out.put(std::string_view(hex, write_hex(black, hex))).put("\" stroke-width=\"").number(larger / std::max(1, options_.pixels));
+  out.put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
+  SvgCanvas canvas(out, painter_.dashes(), black);
+  const Error error = painter_.paint(canvas);
+  canvas.finish();
+  out.put("</g>\n");
+  inserts_cut_ += painter_.inserts_cut();
+  return error;
 }
 
 void SvgPicture::write(XmlOut& out, bool xml_declaration) {
   if (!measured_) measure();
-  const ViewBox box = view_box(extents_);
-  const double larger = box.larger();
-  painter_.set_picture_size(larger);
+  const Box& extents = this->extents();
+  const ViewBox box = view_box(extents);
   const int pixels = std::max(1, options_.pixels);
   const PixelSize size = pixel_size(box, pixels);
   const Header& header = drawing_.header();
@@ -50,33 +75,28 @@ void SvgPicture::write(XmlOut& out, bool xml_declaration) {
   out.number(-box.top).put(' ');
   out.number(box.width).put(' ').number(box.height).put("\" font-family=\"sans-serif\" xml:space=\"preserve\"");
   out.put(" data-version=\"").put(version_text(header.version)).put("\" data-release=\"");
-  out.put(release_name(header.version)).put('"');
-  if (!extents_.empty) {
-    out.put(" data-extents=\"").number(extents_.x0).put(' ').number(extents_.y0).put(' ');
-    out.number(extents_.x1).put(' ').number(extents_.y1).put('"');
+  out.put(release_name(header.version)).put("\" data-space=\"").put(paper_shown_ ? "paper" : "model").put('"');
+  if (!extents.empty) {
+    out.put(" data-extents=\"").number(extents.x0).put(' ').number(extents.y0).put(' ');
+    out.number(extents.x1).put(' ').number(extents.y1).put('"');
   }
   out.put(">\n<title>").escaped(title()).put("</title>\n");
-  out.put("<desc>Model space in plan view, drawn by karvel from a drawing of version ");
-  out.put(version_text(header.version)).put(" (release ").put(release_name(header.version)).put(")</desc>\n");
+  out.put(paper_shown_ ? "<desc>Paper space" : "<desc>Model space");
+  out.put(" in plan view, drawn by karvel from a drawing of version ");
+  out.put(version_text(header.version)).put(" (release ").put(release_name(header.version)).put(")");
+  if (has_paper_space()) out.put(paper_shown_ ? "; model space in its own group, hidden" : "; paper space in its own group, hidden");
+  out.put("</desc>\n");
 
-  // One transform turns the drawing's y axis up; every coordinate below
-  // is the drawing's own.
-  Rgb black;
-  char hex[8];
-  out.put("<g id=\"karvel-model\" transform=\"scale(1 -1)\" fill=\"none\" stroke=\"");
-  out.put(std::string_view(hex, write_hex(black, hex))).put("\" stroke-width=\"").number(larger / pixels);
-  out.put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
-  SvgCanvas canvas(out, painter_.dashes(), black);
-  const Error error = painter_.paint(canvas);
-  canvas.finish();
+  inserts_cut_ = 0;
+  const Error error = write_space(out, false);
+  if (has_paper_space()) write_space(out, true);
   if (options_.walk_error) *options_.walk_error = error;
-  out.put("</g>\n");
   if (error) {
     out.put("<!-- the walk of the entities stopped early at offset ").integer(error.offset).put(": ");
     out.escaped(comment_text(painter_.decode(error.message))).put(" -->\n");
   }
-  if (painter_.inserts_cut() > 0)
-    out.put("<!-- ").integer(static_cast<long long>(painter_.inserts_cut()))
+  if (inserts_cut_ > 0)
+    out.put("<!-- ").integer(static_cast<long long>(inserts_cut_))
         .put(" inserts not drawn whole: a block inserting itself, nesting too deep, or the limit of block entities reached -->\n");
   out.put("</svg>\n");
   out.flush();

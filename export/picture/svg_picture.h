@@ -1,7 +1,12 @@
 #pragma once
-// A drawing as an SVG picture, in two walks of its entities: the first
-// measures the extents of what is drawn, the second writes each element
-// as it is drawn, so that memory stays flat whatever the drawing's size.
+// A drawing as an SVG picture, in walks of its entities: the first
+// measures the extents of what is drawn in each space, the second writes
+// each element of model space as it is drawn, so that memory stays flat
+// whatever the drawing's size, and a third paper space where it holds
+// anything. Both are groups of the picture; the one the drawing was left
+// in is shown (shows_paper_space), the other hidden, and each says the
+// view box that shows it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +23,12 @@ class SvgPicture {
 
   // The first walk.
   void measure();
-  // The extents measured; empty for a drawing with nothing to draw.
-  const Box& extents() const { return extents_; }
+  // The extents measured of the space shown; empty for a drawing with
+  // nothing to draw.
+  const Box& extents() const { return paper_shown_ ? paper_extents_ : model_extents_; }
+  // Whether the picture shows paper space, and whether it holds it.
+  bool shows_paper_space() const { return paper_shown_; }
+  bool has_paper_space() const { return paper_elements_ > 0; }
   // The layers of the layer table, names in UTF-8.
   const std::vector<LayerLook>& layers() const { return painter_.layers(); }
   // The title: the options' name, else the drawing's file name.
@@ -33,7 +42,13 @@ class SvgPicture {
   const Drawing& drawing_;
   const PictureOptions& options_;
   Painter painter_;
-  Box extents_;
+  // Writes the group of one space; the walk's error.
+  Error write_space(XmlOut& out, bool paper);
+
+  Box model_extents_, paper_extents_;
+  std::uint64_t paper_elements_ = 0;
+  bool paper_shown_ = false;
+  std::uint64_t inserts_cut_ = 0;
   Error measure_error_;
   bool measured_ = false;
 };

@@ -85,7 +85,9 @@ TEST(SvgWriter, EmptyDrawingIsAnEmptyPicture) {
   const std::string svg = svg_of(drawing_with());
   EXPECT_EQ(svg.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "), 0u);
   EXPECT_NE(svg.find("viewBox=\"0 0 1 1\""), std::string::npos);
-  EXPECT_NE(svg.find("<g id=\"karvel-model\" transform=\"scale(1 -1)\""), std::string::npos);
+  EXPECT_NE(svg.find("<g id=\"karvel-model\" data-view-box=\"0 0 1 1\" transform=\"scale(1 -1)\""), std::string::npos)
+      << svg;
+  EXPECT_EQ(svg.find("karvel-paper"), std::string::npos);
   EXPECT_EQ(svg.find("data-type"), std::string::npos);
   EXPECT_EQ(svg.find("data-extents"), std::string::npos);
   expect_balanced(svg);
@@ -122,15 +124,58 @@ TEST(SvgWriter, LayersAreGroupsOfConsecutiveEntities) {
   EXPECT_EQ(elements(svg, "LINE").size(), 5u);
 }
 
-TEST(SvgWriter, OnlyModelSpaceIsDrawn) {
-  DrawingBuilder d = drawing_with();
-  d.add_entity(line_record(v, {0, 0, 0}, {1, 0, 0}));
-  d.add_entity(EntityBytes(v, 1).extra_word(1).xyz(0, 5, 0).xyz(1, 5, 0));  // paper space
-  d.add_entity(EntityBytes(v, 1).deleted().xyz(0, 9, 0).xyz(1, 9, 0));      // erased
-  const std::string svg = svg_of(d);
-  const auto lines = elements(svg, "LINE");
-  ASSERT_EQ(lines.size(), 1u) << svg;
-  EXPECT_NE(lines[0].find("d=\"M0 0L1 0\""), std::string::npos);
+// The opening tag of the group with `id`; empty when there is none.
+std::string group_tag(const std::string& svg, const std::string& id) {
+  const auto at = svg.find("<g id=\"" + id + "\"");
+  return at == std::string::npos ? std::string() : svg.substr(at, svg.find('>', at) - at + 1);
+}
+
+TEST(SvgWriter, EachSpaceInAGroupOfItsOwnTheOneTheDrawingWasLeftInShown) {
+  struct Case {
+    const char* name;
+    int tilemode;
+    bool model, paper;
+    const char* shown;
+    const char* view_box;
+  } cases[] = {
+      {"model space left current: paper space hidden", 1, true, true, "model", "viewBox=\"-0.02 -0.02 1.04 0.04\""},
+      {"paper space left current (TILEMODE 0)", 0, true, true, "paper", "viewBox=\"-0.4 -10.4 20.8 10.8\""},
+      {"paper space alone shows even in model space", 1, false, true, "paper", "viewBox=\"-0.4 -10.4 20.8 10.8\""},
+      {"TILEMODE 0 without paper space shows model space", 0, true, false, "model", "viewBox=\"-0.02 -0.02 1.04 0.04\""},
+  };
+  for (const Case& c : cases) {
+    DrawingBuilder d = drawing_with();
+    d.vars.tilemode = static_cast<std::int16_t>(c.tilemode);
+    if (c.model) d.add_entity(line_record(v, {0, 0, 0}, {1, 0, 0}));
+    if (c.paper) {
+      d.add_entity(EntityBytes(v, 24).extra_word(1).xyz(5, 5, 0).f64(100).f64(100).u16(1));  // paper space's own view
+      d.add_entity(EntityBytes(v, 1).extra_word(1).xyz(0, 0, 0).xyz(20, 10, 0));
+      d.add_entity(EntityBytes(v, 24).extra_word(1).xyz(5, 5, 0).f64(4).f64(2).u16(2));  // a window onto model space
+    }
+    d.add_entity(EntityBytes(v, 1).deleted().xyz(0, 9, 0).xyz(1, 9, 0));  // erased: in neither
+    const std::string svg = svg_of(d);
+    EXPECT_NE(svg.find(std::string("data-space=\"") + c.shown + "\""), std::string::npos) << c.name;
+    EXPECT_NE(svg.find(c.view_box), std::string::npos) << c.name << "\n" << svg;
+    const std::string model = group_tag(svg, "karvel-model"), paper = group_tag(svg, "karvel-paper");
+    ASSERT_FALSE(model.empty()) << c.name;
+    EXPECT_EQ(model.find("display=\"none\"") != std::string::npos, std::string(c.shown) == "paper") << c.name;
+    EXPECT_EQ(paper.empty(), !c.paper) << c.name;
+    if (c.paper) {
+      EXPECT_EQ(paper.find("display=\"none\"") != std::string::npos, std::string(c.shown) == "model") << c.name;
+      EXPECT_NE(paper.find("data-view-box=\"-0.4 -10.4 20.8 10.8\""), std::string::npos) << c.name;
+    }
+    const auto lines = elements(svg, "LINE");
+    ASSERT_EQ(lines.size(), (c.model ? 1u : 0u) + (c.paper ? 1u : 0u)) << c.name;
+    if (c.model) {
+      EXPECT_NE(lines[0].find("d=\"M0 0L1 0\""), std::string::npos) << c.name;
+    }
+    const auto viewports = elements(svg, "VIEWPORT");
+    ASSERT_EQ(viewports.size(), c.paper ? 1u : 0u) << "the frame of viewport 2 alone: " << c.name;
+    if (c.paper) {
+      EXPECT_NE(viewports[0].find("d=\"M3 4L7 4L7 6L3 6Z\""), std::string::npos) << viewports[0];
+    }
+    expect_balanced(svg);
+  }
 }
 
 TEST(SvgWriter, ThicknessShowsWhereTheExtrusionIsTilted) {

@@ -14,6 +14,10 @@ ViewBox view_box(const Box& extents) {
   return {extents.x0 - margin, extents.y0 - margin, w + 2 * margin, h + 2 * margin, extents.y1 + margin};
 }
 
+bool shows_paper_space(int tilemode, std::uint64_t model_elements, std::uint64_t paper_elements) {
+  return paper_elements > 0 && (tilemode == 0 || model_elements == 0);
+}
+
 PixelSize pixel_size(const ViewBox& box, int pixels) {
   pixels = std::max(1, pixels);
   const double larger = box.larger();

@@ -5,11 +5,13 @@
   'use strict';
   const view = document.getElementById('view');
   const svg = view.querySelector('svg');
-  const model = document.getElementById('karvel-model');
+  // The space shown: model space, or paper space where the drawing holds
+  // it; the other group is hidden, and each says the view box that shows it.
+  let model = document.getElementById(svg.getAttribute('data-space') === 'paper' ? 'karvel-paper' : 'karvel-model');
   const properties = document.getElementById('properties');
   const hint = document.getElementById('hint');
   const start = svg.viewBox.baseVal;
-  const home = { x: start.x, y: start.y, w: start.width, h: start.height };
+  let home = { x: start.x, y: start.y, w: start.width, h: start.height };
   let box = Object.assign({}, home);
 
   // The picture's hairline stays one screen pixel wide at any zoom.
@@ -92,6 +94,21 @@
   view.addEventListener('pointercancel', release);
 
   document.getElementById('fit').addEventListener('click', function () { box = Object.assign({}, home); show(); });
+  const spaceSwitch = document.getElementById('space-switch');
+  if (spaceSwitch) spaceSwitch.addEventListener('click', function () {
+    const paper = model.id === 'karvel-model';
+    const next = document.getElementById(paper ? 'karvel-paper' : 'karvel-model');
+    if (!next) return;
+    model.setAttribute('display', 'none');
+    next.removeAttribute('display');
+    model = next;
+    const v = (model.getAttribute('data-view-box') || '').split(' ').map(Number);
+    if (v.length === 4 && v.every(isFinite)) home = { x: v[0], y: v[1], w: v[2], h: v[3] };
+    box = Object.assign({}, home);
+    spaceSwitch.textContent = paper ? 'Model' : 'Paper';
+    document.getElementById('space').textContent = paper ? 'paper space' : 'model space';
+    show();
+  });
   document.getElementById('zoom-in').addEventListener('click', function () { zoomAtCentre(1 / 1.5); });
   document.getElementById('zoom-out').addEventListener('click', function () { zoomAtCentre(1.5); });
   window.addEventListener('resize', show);

@@ -173,6 +173,41 @@ PictureCase dashed_case() {
            empty(14, 0, "the second gap")}};
 }
 
+PictureCase dotted_case() {
+  DrawingBuilder d = framed(-2, -4, 42, 4);
+  LinetypeValues dot("DOT");
+  dot.description = ". . . .";
+  dot.pattern_length = 4;
+  dot.elements = {0, -4};
+  d.add_record(kLinetypeTable, linetype_record(kVersion, dot));
+  // Dots every 4 units from x = 0: each drawn as a short dash about its
+  // place, so that it shows.
+  d.add_entity(EntityBytes(kVersion, 1).linetype(1).xyz(0, 0, 0).xyz(40, 0, 0));
+  return {"dotted",
+          std::move(d),
+          {drawn(4, 0, "the second dot"),
+           drawn(20, 0, "the sixth dot"),
+           empty(2, 0, "between the first two dots"),
+           empty(18, 0, "between the fifth and the sixth")}};
+}
+
+PictureCase paper_space_case() {
+  // Left in paper space (TILEMODE 0), with a border and a circle there;
+  // model space holds a frame far away that does not show.
+  DrawingBuilder d = framed(100, 100, 140, 120);
+  d.vars.tilemode = 0;
+  const Point3 corners[5] = {{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {0, 20, 0}, {0, 0, 0}};
+  for (int i = 0; i < 4; ++i)
+    d.add_entity(EntityBytes(kVersion, 1).extra_word(1).xyz(corners[i].x, corners[i].y, 0).xyz(corners[i + 1].x, corners[i + 1].y, 0));
+  d.add_entity(EntityBytes(kVersion, 3).extra_word(1).xy(10, 10).f64(5));
+  return {"paper_space",
+          std::move(d),
+          {drawn(20, 0, "the border's lower side"),
+           drawn(15, 10, "the circle's right"),
+           empty(10, 10, "the circle's centre"),
+           empty(30, 10, "inside the border, right of the circle")}};
+}
+
 }  // namespace
 
 std::vector<PictureCase> picture_cases() {
@@ -185,6 +220,8 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(solid_case());
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
+  cases.push_back(dotted_case());
+  cases.push_back(paper_space_case());
   return cases;
 }
 

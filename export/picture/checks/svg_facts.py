@@ -27,7 +27,9 @@ def model_counts(root):
         for child in element:
             walk(child, outer, hidden)
 
-    walk(root, [], False)
+    # Paper space is a group of its own beside model space.
+    model = next((g for g in root.iter(SVG + 'g') if g.get('id') == 'karvel-model'), root)
+    walk(model, [], model.get('display') == 'none' and root.get('data-space') != 'paper')
     return counts, shown
 
 
