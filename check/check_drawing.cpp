@@ -42,13 +42,14 @@ void check_blocks(const Drawing& drawing, bool check_values, CheckResult& result
   IndexChecks indices(drawing, result.findings);
   EntityRecordChecks records(drawing, result.findings);
   RecordRules rules(check_values, result.findings);
-  BlockWalkChecks checks{indices, records, rules, {}};
+  BlockWalkChecks checks{indices, records, rules, {}, {}};
   for (const Block& block : drawing.blocks()) {
     // A purged entry's definition is no longer part of the drawing.
     if (block.purged) continue;
     if (check_block_definition(drawing, block, checks, result.findings)) ++result.salvaged.blocks;
   }
   check_block_cycles(drawing, checks, result.findings);
+  check_block_coverage(drawing, checks, result.findings);
 }
 
 // What the library met while opening and walking, unless a check of this

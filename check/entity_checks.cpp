@@ -65,16 +65,14 @@ void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
 
 // Sequences.
 
-void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
-  const char* opener = open_ == Open::polyline ? "POLYLINE" : "INSERT";
-  const char* members = open_ == Open::polyline ? "vertices" : "attributes";
+void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t offset) {
+  const bool polyline = owner.type == EntityType::polyline;
   std::string found = followed_by;
   if (offset >= 0) found += " at " + hex(offset);
-  findings_.add(Code::sequence_not_closed, Severity::error, section_, opened_at_,
-                std::string(opener) + " at " + hex(opened_at_) + ": its " + members + " end without a SEQEND (" + found +
-                    " follows)",
+  findings_.add(Code::sequence_not_closed, Severity::error, section_, owner.offset,
+                std::string(polyline ? "POLYLINE" : "INSERT") + " at " + hex(owner.offset) + ": its " +
+                    (polyline ? "vertices" : "attributes") + " end without a SEQEND (" + found + " follows)",
                 "SEQEND", found);
-  open_ = Open::none;
 }
 
 void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
@@ -86,37 +84,25 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
 }
 
 void SequenceChecks::record_in_sequence(EntityRef entity, const EntityCommon& c) {
+  // One-byte records stand between the records of a sequence without
+  // ending it.
   if (!carries_fields(entity, c)) return;
-  const auto type = static_cast<EntityType>(c.type_code);
-  const bool opens = type == EntityType::polyline ||
-                     (type == EntityType::insert && entity.get_if<Insert>() != nullptr &&
-                      entity.get_if<Insert>()->attributes_follow);
-  if (type == EntityType::vertex) {
-    if (open_ != Open::polyline) {
-      if (open_ != Open::none) not_closed("VERTEX", c.offset);
-      outside(c, "a polyline's sequence");
-    }
-  } else if (type == EntityType::attribute) {
-    if (open_ != Open::insert) {
-      if (open_ != Open::none) not_closed("ATTRIB", c.offset);
-      outside(c, "an insert's sequence");
-    }
-  } else if (type == EntityType::sequence_end) {
-    if (open_ == Open::none) outside(c, "a sequence");
-    open_ = Open::none;
-  } else if (open_ != Open::none) {
-    not_closed(entity_type_name(c.type_code), c.offset);
+  const SequencePlace place = tracker_.place(entity);
+  if (place.ended) not_closed(*place.ended, entity_type_name(c.type_code), c.offset);
+  switch (place.stray) {
+    case StrayKind::vertex_outside_polyline: outside(c, "a polyline's sequence"); break;
+    case StrayKind::attribute_outside_insert: outside(c, "an insert's sequence"); break;
+    case StrayKind::ends_no_sequence: outside(c, "a sequence"); break;
+    case StrayKind::outside_block_definition:
+    case StrayKind::none: break;
   }
-  if (opens) {
-    open_ = type == EntityType::polyline ? Open::polyline : Open::insert;
-    opened_at_ = c.offset;
-    section_ = section_of(c);
-  }
+  if (place.step == SequenceStep::open) section_ = section_of(c);
   previous_ = c.type_code;
 }
 
 void SequenceChecks::end(bool stopped) {
-  if (open_ != Open::none && !stopped) not_closed("the end of the walk", -1);
+  const std::optional<SequenceOwner> open = tracker_.finish();
+  if (open && !stopped) not_closed(*open, "the end of the walk", -1);
 }
 
 // Coverage.

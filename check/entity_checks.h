@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <karvel/drawing.h>
+#include <karvel/sequences.h>
 
 #include "check/finding.h"
 
@@ -54,7 +55,7 @@ class SequenceChecks {
   void record(EntityRef entity, const EntityCommon& c) {
     // Most records stand outside any sequence and open none.
     const std::uint8_t t = c.type_code;
-    if (open_ == Open::none && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
+    if (!tracker_.sequence_open() && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
       if (c.size > 1) previous_ = t;
       return;
     }
@@ -65,15 +66,15 @@ class SequenceChecks {
   void end(bool stopped);
 
  private:
-  enum class Open : std::uint8_t { none, polyline, insert };
   void record_in_sequence(EntityRef entity, const EntityCommon& c);
-  void not_closed(const char* followed_by, std::int64_t at);
+  void not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t at);
   void outside(const EntityCommon& c, const char* belongs_in);
 
   Findings& findings_;
-  Open open_ = Open::none;
-  std::int64_t opened_at_ = -1;
-  Section section_ = Section::entities;
+  // The library's tracker, erased records placed as live: the check is
+  // of the file's shape, erased or not.
+  SequenceTracker tracker_{true, true};
+  Section section_ = Section::entities;  // of the open sequence's owner
   int previous_ = -1;  // type code of the record before, -1 at the start
 };
 
