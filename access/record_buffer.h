@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace karvel {
 
@@ -131,10 +132,73 @@ class RecordCursor {
   std::uint16_t take_string(char (&dst)[N]) {
     return take_string(dst, N);
   }
+  // A counted string as a view of the bytes the buffer holds of it; the
+  // cursor moves on by 2 + n.
+  std::string_view take_text() {
+    const std::uint16_t n = take_word();
+    const std::size_t in_buffer = at_ < RecordBuffer::kSize ? RecordBuffer::kSize - at_ : 0;
+    const std::size_t count = n < in_buffer ? n : in_buffer;
+    const std::string_view text(reinterpret_cast<const char*>(buffer_.bytes) + (count > 0 ? at_ : 0), count);
+    at_ += n;
+    return text;
+  }
 
  private:
   RecordBuffer& buffer_;
   std::size_t at_;
+};
+
+// A cursor on a record's body where it lies in memory (a stream's buffer,
+// or a copy of the record): reads are bounded by the body, and what lies
+// beyond it reads as zero, as in a record buffer cleared before the body
+// was copied into it.
+class BodyCursor {
+ public:
+  BodyCursor(const std::uint8_t* body, std::size_t length) : body_(body), length_(length) {}
+  BodyCursor(const BodyCursor&) = delete;
+  BodyCursor& operator=(const BodyCursor&) = delete;
+
+  std::uint8_t take_byte() {
+    const std::uint8_t v = at_ < length_ ? body_[at_] : 0;
+    ++at_;
+    return v;
+  }
+  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  double take_double() {
+    const std::uint64_t raw = take_fixed<8>();
+    double v;
+    std::memcpy(&v, &raw, 8);
+    return v;
+  }
+  std::string_view take_text() {
+    const std::uint16_t n = take_word();
+    const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
+    const std::size_t count = n < in_body ? n : in_body;
+    const std::string_view text(reinterpret_cast<const char*>(body_) + (count > 0 ? at_ : 0), count);
+    at_ += n;
+    return text;
+  }
+  // Where the next field starts, from the body's start.
+  std::size_t position() const { return at_; }
+
+ private:
+  template <std::size_t kWidth>
+  std::uint64_t take_fixed() {
+    std::uint64_t v = 0;
+    if (at_ + kWidth <= length_) [[likely]] {
+      std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
+    } else {
+      for (std::size_t i = 0; i < kWidth; ++i)
+        if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);
+    }
+    at_ += kWidth;
+    return v;
+  }
+
+  const std::uint8_t* body_;
+  std::size_t length_;
+  std::size_t at_ = 0;
 };
 
 }  // namespace karvel

@@ -1,6 +1,7 @@
 // Writes the drawings of the benchmark:
 //   make_bench_drawings plain FILE ENTITIES   one AC1009 drawing of the plain mix
 //   make_bench_drawings heavy FILE ENTITIES   one AC1009 drawing of the heavy mix
+//   make_bench_drawings harsh FILE ENTITIES   one AC1009 drawing of the harsher mix
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
 //   make_bench_drawings blocks FILE COUNT     COUNT distinct blocks, each inserted once
 //   make_bench_drawings array FILE CELLS      an insert of CELLS x CELLS cells of one block
@@ -13,7 +14,12 @@
 // attributes, and a detour through the extra entity section every 400
 // entities or so, before a run. The heavy mix: every entity type, a fifth of them with
 // extended data of every item kind, one record in twenty deleted, and a
-// detour every 100 entities.
+// detour every 100 entities. The harsher mix: every type with random
+// option bits and common fields over bodies of random length (some
+// shorter than the fields the bits announce), a fifth of the records with
+// extended data of every item kind, one-byte records of the one-byte and
+// unknown types among them, junk in the spare high bits (26 to 30) of
+// three jump targets in ten, one record in twenty deleted.
 //
 // Every drawing is sound: a jump keeps only the low 26 bits of its target,
 // so a jump back from the extra section can reach only the first 64 MiB
@@ -21,6 +27,7 @@
 // the main section runs on without them.
 #include <array>
 #include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -296,10 +303,98 @@ class HeavyMix {
   std::vector<Bytes> detour_;
 };
 
+
+// The harsher mix (see the top), from a fixed seed: the same drawing on
+// every run.
+class HarshMix {
+ public:
+  explicit HarshMix(std::int16_t v) : v_(v) {}
+
+  void write(CountedDrawing& c, long entities) {
+    while (c.entities() < entities) {
+      if (c.entities() % 100 < 2) {
+        Bytes back = circle_record(v_, {7.0, 7.0, 0.0}, 1.0);
+        if (junk(30)) spoil_next_jumps_ = true;
+        detour(c, {record(), back});
+      }
+      if (chance(2)) {
+        // 0xFF is the end marker, so 127 is never deleted here.
+        static constexpr std::uint8_t kOneByteTypes[] = {0, 5, 6, 10, 25, 77, 126};
+        c.entity(one_byte_record(static_cast<std::uint8_t>(kOneByteTypes[pick(7)] | (chance(5) ? 0x80 : 0))));
+        continue;
+      }
+      c.entity(record());
+    }
+  }
+
+ private:
+  bool chance(int percent) { return static_cast<int>(random_() % 100) < percent; }
+  bool junk(int percent) { return chance(percent); }
+  unsigned pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
+
+  // A detour whose two jumps carry junk in their spare bits where chosen.
+  void detour(CountedDrawing& c, const std::vector<Bytes>& records) {
+    std::size_t extra_bytes = 8;
+    for (const Bytes& r : records) extra_bytes += r.size();
+    const std::int64_t back = c.d.main_position() + 8;
+    if (back >= kJumpReach || c.d.extra_position() + extra_bytes >= kJumpReach) return;
+    const std::uint32_t spare = spoil_next_jumps_ ? (pick(31) + 1) << 26 : 0;
+    c.d.add_entity(jump_record(static_cast<std::uint32_t>(c.d.extra_position()) | 0x80000000u | spare));
+    for (const Bytes& r : records) c.extra_entity(r);
+    c.d.add_extra_entity(jump_record(static_cast<std::uint32_t>(back) | (chance(30) ? (pick(31) + 1) << 26 : 0)));
+    c.jumps += 2;
+    spoil_next_jumps_ = false;
+  }
+
+  // Doubles whose low bytes are zero, so that a string's length read from
+  // one of them is short.
+  double value() { return static_cast<double>(pick(4000)) * 0.25 - 500.0; }
+
+  void add_xdata(EntityBytes& e) {
+    const std::string name = "KARVEL" + std::string(pick(12), 'X');
+    e.xdata(xdata_string(name)).xdata(xdata_word(1, static_cast<std::uint16_t>(pick(2))));
+    e.xdata(xdata_control(true)).xdata(xdata_word(3, static_cast<std::uint16_t>(pick(3))));
+    e.xdata(xdata_chunk(Bytes(pick(20), static_cast<std::uint8_t>(pick(256)))));
+    e.xdata(xdata_handle(Bytes{0, 0, 0, 0, 0, static_cast<std::uint8_t>(pick(3)), 0x1F, static_cast<std::uint8_t>(pick(256))}));
+    for (std::int8_t code = 10; code <= 13; ++code) e.xdata(xdata_point(code, {value(), value(), value()}));
+    for (std::int8_t code = 40; code <= 42; ++code) e.xdata(xdata_real(code, value()));
+    e.xdata(xdata_word(70, static_cast<std::uint16_t>(pick(65536)))).xdata(xdata_long(static_cast<std::int32_t>(random_())));
+    if (chance(20)) e.xdata(xdata_code_only(static_cast<std::int8_t>(20 + pick(10))));
+    e.xdata(xdata_control(false));
+  }
+
+  Bytes record() {
+    static constexpr std::uint8_t kTypes[] = {1, 2, 3, 4, 7, 8, 9, 11, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24};
+    const std::uint8_t type = kTypes[pick(sizeof kTypes)];
+    EntityBytes e(v_, type);
+    e.layer(static_cast<std::uint16_t>(pick(2)));
+    e.options(static_cast<std::uint16_t>(random_()));
+    if (chance(5)) e.deleted();
+    if (chance(30)) e.color(static_cast<std::uint8_t>(pick(256)));
+    if (chance(20)) e.linetype(chance(50) ? 0 : 256);
+    if (chance(20)) e.elevation(value());
+    if (chance(20)) e.thickness(value());
+    if (chance(30)) e.handle(Bytes{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(256))});
+    if (chance(10)) e.extra_word(static_cast<std::uint16_t>(pick(4)));
+    if (chance(10)) e.flags(static_cast<std::uint8_t>(0x04 | (type == 14 ? 0x80 : 0)));
+    if (chance(20)) add_xdata(e);
+    // A body of up to 24 doubles, some short of what the options name.
+    const unsigned doubles = pick(25);
+    for (unsigned i = 0; i < doubles; ++i) e.f64(value());
+    if (chance(10)) e.string("HARSH TEXT " + std::to_string(pick(1000)));
+    return e;
+  }
+
+  std::int16_t v_;
+  std::mt19937 random_{20240521u};
+  bool spoil_next_jumps_ = false;
+};
+
 bool write_big(const char* mix, const std::string& path, long entities) {
   CountedDrawing c(4);
   add_tables(c);
   if (std::strcmp(mix, "plain") == 0) PlainMix(4).write(c, entities);
+  else if (std::strcmp(mix, "harsh") == 0) HarshMix(4).write(c, entities);
   else HeavyMix(4).write(c, entities);
   return c.d.write_to(path) && c.write_counts(path + ".counts");
 }
@@ -337,11 +432,11 @@ bool write_inserts(const char* kind, const std::string& path, long count) {
 
 int main(int argc, char** argv) {
   const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
-                                   std::strcmp(argv[1], "small") == 0 || std::strcmp(argv[1], "blocks") == 0 ||
-                                   std::strcmp(argv[1], "array") == 0);
+                                   std::strcmp(argv[1], "harsh") == 0 || std::strcmp(argv[1], "small") == 0 ||
+                                   std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0);
   if (!known) {
     std::fprintf(stderr,
-                 "usage: make_bench_drawings plain|heavy FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
+                 "usage: make_bench_drawings plain|heavy|harsh FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
                  " array FILE CELLS\n");
     return 2;
   }

@@ -19,17 +19,16 @@ int main(int argc, char** argv) {
   karvel::Error error;
   unsigned long records = 0;
   double sum = 0.0;
-  for (const karvel::Entity& entity : drawing->entities(error)) {
+  for (const karvel::EntityRef entity : drawing->entities(error)) {
     ++records;
-    std::visit(
+    entity.visit(
         [&sum](const auto& e) {
           if constexpr (requires { e.start; }) sum += e.start.x + e.end.y;
           else if constexpr (requires { e.center; }) sum += e.center.x;
           else if constexpr (requires { e.location; }) sum += e.location.y;
           else if constexpr (requires { e.vtx0; }) sum += e.vtx0.x + e.vtx3.y;
           sum += static_cast<double>(e.layer.size());
-        },
-        entity);
+        });
   }
   std::printf("%lu records, checksum %g%s%s\n", records, sum, error ? ", stopped: " : "", error.message.c_str());
   return error ? 1 : 0;

@@ -41,9 +41,9 @@ Section section_of_place(const EntityCommon& c) {
 
 }  // namespace
 
-bool RecordRules::finite(const Entity& entity) {
+bool RecordRules::finite(EntityRef entity) {
   Finite f;
-  std::visit(
+  entity.visit(
       [&f](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         f.all(e.elevation, e.thickness, e.extrusion);
@@ -65,8 +65,7 @@ bool RecordRules::finite(const Entity& entity) {
           f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5,
                 e.leader_length, e.angle, e.horizontal_direction, e.oblique_angle, e.text_rotation);
         else if constexpr (std::is_same_v<E, Viewport>) f.all(e.center, e.width, e.height);
-      },
-      entity);
+      });
   for (const XDataItem& item : common(entity).xdata) f.all(item.point, item.real);
   return f.ok;
 }
@@ -76,7 +75,7 @@ void RecordRules::not_finite(const EntityCommon& c) {
                 at(c) + " holds a number that is not finite", "finite numbers", "NaN or an infinity");
 }
 
-void RecordRules::other(const Entity& entity, const EntityCommon& c) {
+void RecordRules::other(EntityRef entity, const EntityCommon& c) {
   if (c.size <= 1) {
     findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
                   "a one-byte record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
@@ -84,7 +83,7 @@ void RecordRules::other(const Entity& entity, const EntityCommon& c) {
                   "a record of a drawn type", "type " + std::to_string(c.type_code));
     return;
   }
-  if (std::holds_alternative<OtherRecord>(entity)) {
+  if (entity.holds<OtherRecord>()) {
     findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
                   "a record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
                       ", which the drawing's version does not define",

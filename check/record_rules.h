@@ -14,9 +14,9 @@ namespace karvel::check {
 class RecordRules {
  public:
   RecordRules(bool check_values, Findings& findings) : over_(check_values ? 2 : 0), findings_(findings) {}
-  void record(const Entity& entity, const EntityCommon& c) {
+  void record(EntityRef entity, const EntityCommon& c) {
     if (c.size > 1 && c.bytes_over == over_ && entity.index() != std::variant_npos &&
-        !std::holds_alternative<OtherRecord>(entity)) [[likely]] {
+        !entity.holds<OtherRecord>()) [[likely]] {
       if (!finite(entity)) not_finite(c);
       return;
     }
@@ -24,9 +24,9 @@ class RecordRules {
   }
 
  private:
-  [[gnu::cold]] void other(const Entity& entity, const EntityCommon& c);
+  [[gnu::cold]] void other(EntityRef entity, const EntityCommon& c);
   [[gnu::cold]] void not_finite(const EntityCommon& c);
-  static bool finite(const Entity& entity);
+  static bool finite(EntityRef entity);
 
   std::int32_t over_;
   Findings& findings_;

@@ -127,7 +127,7 @@ void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader)
   if (!drawing.spare_reader) drawing.spare_reader = std::move(reader);
 }
 
-Drawing::Drawing(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Drawing::Drawing(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Drawing::Drawing(Drawing&&) noexcept = default;
 Drawing& Drawing::operator=(Drawing&&) noexcept = default;
 Drawing::~Drawing() = default;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access/byte_source.h"
+#include "drawing/entity_names.h"
 #include "karvel/drawing.h"
 
 namespace karvel {
@@ -43,12 +44,13 @@ struct Drawing::Impl {
   std::vector<Block> blocks;
   std::vector<std::uint32_t> block_definitions;  // as stored, relative to the block section
   std::vector<std::string> application_names;
+  // What the names of entities and their extended data come from.
+  detail::EntityNames names{application_names, layers};
 
   // A reader that a finished walk gave back, for the next walk: making a
   // reader clears some 25 KB, which over many small drawings is most of
   // the cost of a walk. What a reader holds from an earlier walk does not
-  // show in a new one: each record is converted from the fields its own
-  // decode set.
+  // show in a new one: each record is decoded from its own bytes.
   mutable std::unique_ptr<Reader> spare_reader;
 
   // What walks change in a const Drawing (the spare reader, the warnings

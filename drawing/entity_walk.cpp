@@ -1,53 +1,92 @@
-// The typed walk: the reader's entity scan, each record decoded and made a
-// typed Entity, and what the scan meets checked on the way.
+// The typed walk: the records of a window framed in one loop (the batch
+// walk the counting walk uses too) and each decoded straight from the
+// stream's buffer into the walk's object of its kind; the records that
+// leave that loop framed by next_entity and read piece by piece; and what
+// the walk meets checked on the way.
 #include "drawing/entity_walk.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <functional>
 
-#include "reader/reader.h"
-#include "drawing/entity_conversion.h"
+#include "drawing/entity_names.h"
+#include "entities/entity_layouts.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "entities/record_framing.h"
+#include "reader/reader.h"
 #include "tables/table_reader.h"
 
 namespace karvel {
 namespace {
 
-// jump_target before each step: a value no followed jump leaves there
-// (a followed target keeps only its low 26 bits).
-constexpr std::int32_t kNoJump = INT32_MIN;
-
 constexpr std::uint8_t kBlockBegin = 12;
-constexpr std::uint8_t kBlockEnd = 13;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
 
-void note_jumps(EntityCommon& c, std::int64_t from, std::int64_t bytes) {
-  c.jump_offset = from;
-  c.jump_bytes = static_cast<std::uint32_t>(std::max<std::int64_t>(bytes, 0));
+// The walk's object for a layout, and its alternative of Entity.
+EntityCommon& object_for(layouts::Layout layout, fields::EntityObjects& o, std::size_t& index) {
+  using layouts::Layout;
+  switch (layout) {
+    case Layout::none: index = entity_index<OtherRecord>(); return o.other;
+    case Layout::line: index = entity_index<Line>(); return o.line;
+    case Layout::point: index = entity_index<Point>(); return o.point;
+    case Layout::circle: index = entity_index<Circle>(); return o.circle;
+    case Layout::shape: index = entity_index<Shape>(); return o.shape;
+    case Layout::text: index = entity_index<Text>(); return o.text;
+    case Layout::arc: index = entity_index<Arc>(); return o.arc;
+    case Layout::trace: index = entity_index<Trace>(); return o.trace;
+    case Layout::solid: index = entity_index<Solid>(); return o.solid;
+    case Layout::block_begin: index = entity_index<BlockBegin>(); return o.block_begin;
+    case Layout::block_end: index = entity_index<BlockEnd>(); return o.block_end;
+    case Layout::insert: index = entity_index<Insert>(); return o.insert;
+    case Layout::attribute_definition: index = entity_index<AttributeDefinition>(); return o.attribute_definition;
+    case Layout::attribute: index = entity_index<Attribute>(); return o.attribute;
+    case Layout::sequence_end: index = entity_index<SequenceEnd>(); return o.sequence_end;
+    case Layout::polyline: index = entity_index<Polyline>(); return o.polyline;
+    case Layout::vertex: index = entity_index<Vertex>(); return o.vertex;
+    case Layout::line3d: index = entity_index<Line3D>(); return o.line3d;
+    case Layout::face3d: index = entity_index<Face3D>(); return o.face3d;
+    case Layout::dimension: index = entity_index<Dimension>(); return o.dimension;
+    case Layout::viewport: index = entity_index<Viewport>(); return o.viewport;
+  }
+  index = entity_index<OtherRecord>();
+  return o.other;
 }
+
+void set_jumps(EntityCommon& c, std::int64_t from, std::uint32_t bytes) {
+  c.jump_offset = from;
+  c.jump_bytes = bytes;
+}
+
+// The typed walk keeps no count of type bytes.
+struct NoSink {
+  void put(std::uint8_t) {}
+  void take_back(std::uint8_t) {}
+};
 
 }  // namespace
 
-EntityWalk::EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
-                       std::size_t block_index)
-    : drawing_(drawing), error_(error), block_(block), definition_(definition), block_index_(block_index) {
+EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& error, const Block* block,
+                       std::uint32_t definition, std::size_t block_index)
+    : owner_(std::move(drawing)),
+      drawing_(*owner_),
+      error_(error),
+      block_(block),
+      definition_(definition),
+      block_index_(block_index) {
   error_ = Error{};
 }
 
 EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
 std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
-  if (!ended_before_start_) return std::make_unique<EntityWalk>(drawing_, error_, block_, definition_, block_index_);
+  if (!ended_before_start_) return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_);
   // A walk that yields nothing yields nothing again, and says so again.
   const Error why = error_;
-  auto walk = std::make_unique<EntityWalk>(drawing_, error_, nullptr, 0, 0);
+  auto walk = std::make_unique<EntityWalk>(owner_, error_, nullptr, 0, 0);
   walk->end_now();
   error_ = why;
   return walk;
@@ -60,6 +99,17 @@ void EntityWalk::start() {
     done_ = true;
     return;
   }
+  // Every object's names come from the drawing's tables, shared with it.
+  const std::shared_ptr<const detail::EntityNames> names(owner_, &drawing_.names);
+  EntityCommon* const all[] = {&objects_.line, &objects_.point, &objects_.circle, &objects_.shape, &objects_.text,
+                               &objects_.arc, &objects_.trace, &objects_.solid, &objects_.block_begin,
+                               &objects_.block_end, &objects_.insert, &objects_.attribute_definition,
+                               &objects_.attribute, &objects_.sequence_end, &objects_.polyline, &objects_.vertex,
+                               &objects_.line3d, &objects_.face3d, &objects_.dimension, &objects_.viewport,
+                               &objects_.other, &objects_.one_byte};
+  for (EntityCommon* c : all) detail::XDataAccess::set_names(c->xdata, names);
+  objects_.one_byte.size = 1;
+
   DrawingSlot& slot = reader_->slot();
   if (block_ == nullptr) {
     record_warnings_ = drawing_.claim_walk_warnings(Drawing::Impl::kEntitySection);
@@ -71,7 +121,6 @@ void EntityWalk::start() {
     start_block_walk(*reader_);
     block_section_end_ = static_cast<std::int64_t>(slot.directory.block_start) + slot.directory.block_size;
   }
-  body_bytes_ = RecordBuffer::kSize;
 }
 
 bool EntityWalk::noting() const { return record_warnings_ && drawing_.keeps_next_warning(); }
@@ -87,6 +136,12 @@ Section EntityWalk::section_of(const Stream* stream) const {
   if (stream == &slot.extra_stream) return Section::extra_entities;
   if (slot.block_walk) return Section::blocks;
   return Section::entities;
+}
+
+EntityPlace EntityWalk::place_of(const Stream* stream) const {
+  const DrawingSlot& slot = reader_->slot();
+  if (stream == &slot.extra_stream) return EntityPlace::extra_entities;
+  return slot.block_walk ? EntityPlace::block : EntityPlace::entities;
 }
 
 void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
@@ -111,85 +166,118 @@ bool EntityWalk::next() {
 bool EntityWalk::step() {
   if (!started_) start();
   if (done_) return false;
-  Reader& reader = *reader_;
-  DrawingSlot& slot = reader.slot();
-  EntityRecord& e = reader.entity;
   // A block walk ends at its block end.
-  if (block_ != nullptr && common(current_).type_code == kBlockEnd && !std::holds_alternative<OtherRecord>(current_)) {
+  if (block_ != nullptr && index_ == entity_index<BlockEnd>()) {
     done_ = true;
     return false;
   }
-  slot.jump_target = kNoJump;
+  if (next_framed_ < framed_.count) return step_in_window();
+  next_framed_ = framed_.count = 0;
+  NoSink sink;
+  if (framing::frame_windows(*reader_, sink, framing::kMaxRecords, layouts_, framed_) != 0) {
+    run_ = 0;
+    return step_in_window();
+  }
+  return step_alone();
+}
+
+bool EntityWalk::step_in_window() {
+  const std::size_t i = next_framed_++;
+  run_ = framed_.run_of(i, run_);
+  const framing::FramedRecords::Run& run = framed_.runs[run_];
+  const std::uint8_t* const p = framed_.starts[i];
+  const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
+  const std::int64_t offset = framed_.offset(i, run);
+  const DrawingSlot& slot = reader_->slot();
+  const bool in_extra = run.stream == &slot.extra_stream;
+  const bool jumped = i == run.first && run.jump_offset >= 0;
+  // The jump that led to a run lies in the run before it.
+  const Stream* const from_stream = jumped ? framed_.runs[run_ - 1].stream : run.stream;
+  if (came_back(offset, h.stored_length, jumped, from_stream, run.jump_offset)) return false;
+  if (block_ != nullptr && left_definition(h.type_byte & 0x7F, offset, in_extra)) return false;
+  check_layer(offset, h.layer_index);
+  const std::size_t body_length = framed_.bodies[i];
+  const std::uint8_t* const body = p + h.stored_length - body_length;
+  // The items lie between the byte count after the header and the body.
+  const std::uint8_t* const items = p + h.header_length + 2;
+  const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
+  const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
+                                   body, body_length, place_of(run.stream));
+  EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  c.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
+  c.offset = offset;
+  c.size = h.stored_length;
+  if (jumped) set_jumps(c, run.jump_offset, run.jump_bytes);
+  else set_jumps(c, -1, 0);
+  return true;
+}
+
+bool EntityWalk::step_alone() {
+  Reader& reader = *reader_;
+  DrawingSlot& slot = reader.slot();
+  EntityRecord& e = reader.entity;
   const Stream* const from_stream = slot.current_stream;
   const std::int64_t from = from_stream->position();
-  const std::int64_t walked = slot.walk_bytes;
   if (!next_entity(reader)) {
     finish(from);
     return false;
   }
-  const bool jumped = slot.jump_target != kNoJump;
   Stream& stream = *slot.current_stream;
-  const EntityPlace place = slot.current_stream == &slot.extra_stream ? EntityPlace::extra_entities
-                            : slot.block_walk                          ? EntityPlace::block
-                                                                       : EntityPlace::entities;
+  const EntityPlace place = place_of(&stream);
+  const bool jumped = e.jumps_from >= 0;
   if (framing::is_one_byte_type(e.type)) {
-    if (came_back(stream.position() - 1, 1, jumped, from_stream, from)) return false;
-    OtherRecord& r = current_.emplace<OtherRecord>();
+    if (came_back(e.offset, 1, jumped, from_stream, from)) return false;
+    OtherRecord& r = objects_.one_byte;
     r.type_code = e.type;
     r.deleted = e.deleted;
     r.place = place;
-    r.offset = stream.position() - 1;
-    r.size = 1;
-    if (jumped) note_jumps(r, from, slot.walk_bytes - walked - 1);
+    r.offset = e.offset;
+    set_jumps(r, e.jumps_from, e.jumps_bytes);
+    index_ = entity_index<OtherRecord>();
+    current_ = &r;
     return true;
   }
 
-  const std::int64_t header_length = 8 + ((e.flags & 0x40) != 0 ? 1 : 0);
-  const std::int64_t offset = stream.position() - header_length;
-  const std::int64_t framed = header_length + e.remaining;
+  const std::int64_t offset = e.offset;
+  const std::int64_t framed = e.header_length + e.remaining;
   const std::int64_t file_size = drawing_.file_size;
   if (came_back(offset, framed, jumped, from_stream, from)) return false;
-  if (block_ != nullptr && left_definition(e.type, offset, slot.current_stream == &slot.extra_stream)) return false;
-  if (e.stored_length < header_length && noting())
+  if (block_ != nullptr && left_definition(e.type, offset, &stream == &slot.extra_stream)) return false;
+  if (e.stored_length < e.header_length && noting())
     warn(offset, format_text("entity at 0x%llX: length %u shorter than its header (%lld bytes)", hex(offset),
-                             e.stored_length, static_cast<long long>(header_length)));
+                             e.stored_length, static_cast<long long>(e.header_length)));
   if (offset + framed > file_size && noting())
     warn(offset, format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset),
                              static_cast<long long>(framed), static_cast<long long>(std::max<std::int64_t>(file_size - offset, 0))));
-  if (e.layer_index >= drawing_.layers.size() && slot.layer_table.record_count != 0 && noting())
-    warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), e.layer_index,
-                             drawing_.layers.size()));
+  check_layer(offset, e.layer_index);
 
-  xdata_.clear();  // holds the buffer of an earlier entity's items
+  std::size_t items_length = 0;
   if (e.has_xdata) {
-    read_xdata_length(reader);
-    const std::uint16_t declared = e.xdata_remaining;
-    while (read_xdata_item(reader)) xdata_.push_back(convert_xdata_item(reader, drawing_));
-    if (e.xdata_remaining != 0 && noting())
-      warn(offset, format_text("entity at 0x%llX: extended data of %u bytes ends %u bytes early", hex(offset),
-                               declared, e.xdata_remaining));
-    e.xdata_remaining = 0;
+    if (!items_) items_.reset(new std::uint8_t[65536]);
+    items_length = read_xdata_bytes(reader, items_.get());
   }
-  // Bytes of the previous body beyond this one are cleared, so that a body
-  // shorter than its fields decodes zeros there and nothing of the record
-  // before.
-  std::memset(reader.record_buffer.bytes, 0, body_bytes_);
-  body_bytes_ = std::min<std::size_t>(e.remaining, RecordBuffer::kSize);
-  decode_entity(reader);
-  convert_entity(reader, drawing_, place, xdata_, current_);
-  EntityCommon& c = common(current_);
-  c.bytes_over = static_cast<std::int32_t>(e.remaining) - static_cast<std::int32_t>(reader.record_buffer.cursor);
+  // The body as the record buffer would take it: its first bytes up to
+  // the buffer's size, the rest passed over.
+  const std::size_t length = e.remaining;
+  const std::size_t kept = std::min(length, RecordBuffer::kSize);
+  const std::uint8_t* body = stream.buffered(kept);
+  std::size_t body_length = kept;
+  if (body != nullptr) {
+    stream.consume(kept);
+  } else {
+    if (!body_) body_.reset(new std::uint8_t[RecordBuffer::kSize]);
+    body_length = stream.read_bytes(body_.get(), kept);
+    body = body_.get();
+  }
+  if (length > kept) stream.skip(length - kept);
+  const std::size_t taken =
+      decode(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)), e.flags, e.layer_index, e.options,
+             e.extra_flags, items_.get(), items_length, body, body_length, place);
+  EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  c.bytes_over = static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
-  // The walk counts a record by its stored length, at least 8: what it
-  // counted beyond this record are the jump records before it.
-  // An entity of the kind before is filled in place: its jumps are not kept.
-  if (jumped) {
-    note_jumps(c, from, slot.walk_bytes - walked - std::max<std::int64_t>(framed, 8));
-  } else {
-    c.jump_offset = -1;
-    c.jump_bytes = 0;
-  }
+  set_jumps(c, e.jumps_from, e.jumps_bytes);
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
@@ -198,6 +286,41 @@ bool EntityWalk::step() {
     return false;
   }
   return true;
+}
+
+std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
+                        std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length,
+                        const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
+  layouts::RecordContext context;
+  context.version = drawing_.version_index;
+  context.type = static_cast<std::uint8_t>(type_byte & 0x7F);
+  context.flags = flags;
+  context.options = options;
+  context.extra_flags = extra_flags;
+  context.block_walk = block_ != nullptr;
+  const layouts::Layout layout = layouts::layout_of(context.type, context.version);
+  EntityCommon& c = object_for(layout, objects_, index_);
+  current_ = &c;
+  c.type_code = context.type;
+  c.deleted = (type_byte & 0x80) != 0;
+  c.place = place;
+  c.flags = flags;
+  c.options = options;
+  c.layer_index = layer_index;
+  c.layer = fields::name_at(drawing_.layers, layer_index);
+  detail::XDataAccess::view(c.xdata, items, items_length);
+  BodyCursor in(body, body_length);
+  fields::CommonOut common(c, drawing_);
+  layouts::decode_common(in, context, common);
+  fields::EntityFields out(objects_, drawing_);
+  layouts::decode_type(layout, in, context, out);
+  return in.position();
+}
+
+void EntityWalk::check_layer(std::int64_t offset, std::uint16_t layer_index) {
+  if (layer_index >= drawing_.layers.size() && reader_->slot().layer_table.record_count != 0 && noting())
+    warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), layer_index,
+                             drawing_.layers.size()));
 }
 
 // A definition holds one block begin, at its start, and lies in the block
@@ -236,9 +359,9 @@ bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, 
   // The damage is the jump's target: the error lies at the jump.
   if (jumped)
     fail_in(section_of(from_stream), ErrorKind::damaged, from,
-         format_text("the jump at 0x%llX leads back to the record at 0x%llX, walked before: the records lead round "
-                     "in a cycle",
-                     hex(from), hex(offset)));
+            format_text("the jump at 0x%llX leads back to the record at 0x%llX, walked before: the records lead round "
+                        "in a cycle",
+                        hex(from), hex(offset)));
   else
     fail(ErrorKind::damaged, offset,
          format_text("the record at 0x%llX starts inside the records walked before it: the records lead round in a "
@@ -266,9 +389,8 @@ void EntityWalk::finish(std::int64_t from) {
   if (slot.walk_bytes > file_size && framing::has_body(e.type)) {
     // The record framed last is what took the walk past the file's size:
     // a record that claims more bytes than the file has left.
-    const std::int64_t header_length = 8 + ((e.flags & 0x40) != 0 ? 1 : 0);
-    const std::int64_t offset = at - header_length;
-    const std::int64_t framed = header_length + e.remaining;
+    const std::int64_t offset = e.offset;
+    const std::int64_t framed = e.header_length + e.remaining;
     if (offset >= 0 && offset + framed > file_size) {
       fail(ErrorKind::damaged, offset,
            format_text("entity at 0x%llX claims %lld bytes, %lld remain", hex(offset), static_cast<long long>(framed),
@@ -282,8 +404,8 @@ void EntityWalk::finish(std::int64_t from) {
                      static_cast<long long>(slot.walk_bytes), static_cast<long long>(file_size)));
     return;
   }
-  const bool jumped = slot.jump_target != kNoJump;
-  if (jumped && reader.entity.type == framing::kJumpRecord) {
+  const bool jumped = e.jumps_from >= 0;
+  if (jumped && e.type == framing::kJumpRecord) {
     fail(ErrorKind::damaged, at, format_text("more than 64 jumps in a row, the last at 0x%llX", hex(at)));
     return;
   }
@@ -332,7 +454,7 @@ EntityRange::iterator EntityRange::begin() {
   return iterator(walk_.get());
 }
 
-const Entity& EntityRange::iterator::operator*() const { return walk_->current(); }
+EntityRef EntityRange::iterator::operator*() const { return walk_->current(); }
 EntityRange::iterator& EntityRange::iterator::operator++() {
   walk_->next();
   return *this;
@@ -340,7 +462,7 @@ EntityRange::iterator& EntityRange::iterator::operator++() {
 bool EntityRange::iterator::at_end() const { return walk_ == nullptr || walk_->at_end(); }
 
 EntityRange Drawing::entities(Error& error) const {
-  return EntityRange(std::make_unique<EntityWalk>(*impl_, error, nullptr, 0, 0));
+  return EntityRange(std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0));
 }
 
 namespace {
@@ -358,10 +480,11 @@ std::size_t index_of(const std::vector<Block>& blocks, const Block& block) {
 }
 
 // A walk that yields nothing and says why.
-std::unique_ptr<EntityWalk> make_empty_walk(const Drawing::Impl& d, Error& error, const char* message) {
+std::unique_ptr<EntityWalk> make_empty_walk(const std::shared_ptr<Drawing::Impl>& d, Error& error,
+                                            const char* message) {
   auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
   walk->end_now();
-  error = d.error(ErrorKind::damaged, Section::blocks, -1, message);
+  error = d->error(ErrorKind::damaged, Section::blocks, -1, message);
   return walk;
 }
 
@@ -371,13 +494,13 @@ EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const Impl& d = *impl_;
   const std::size_t index = index_of(d.blocks, block);
   if (index >= d.blocks.size())
-    return EntityRange(make_empty_walk(d, error, "the block is not one of this drawing's"));
-  return EntityRange(std::make_unique<EntityWalk>(d, error, &d.blocks[index], d.block_definitions[index], index));
+    return EntityRange(make_empty_walk(impl_, error, "the block is not one of this drawing's"));
+  return EntityRange(std::make_unique<EntityWalk>(impl_, error, &d.blocks[index], d.block_definitions[index], index));
 }
 
 EntityRange Drawing::block_entities(std::string_view name, Error& error) const {
   const Block* block = find_block(name);
-  if (block == nullptr) return EntityRange(make_empty_walk(*impl_, error, "the drawing has no block of that name"));
+  if (block == nullptr) return EntityRange(make_empty_walk(impl_, error, "the drawing has no block of that name"));
   return block_entities(*block, error);
 }
 

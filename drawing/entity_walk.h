@@ -1,13 +1,17 @@
 #pragma once
 // One walk of the entity section or of a block definition: a reader of
-// its own on the drawing's source, the current typed entity, and the
-// checks that turn what the walk meets into warnings and errors.
+// its own on the drawing's source, one object of each kind that every
+// record is decoded into in place, and the checks that turn what the walk
+// meets into warnings and errors. The walk shares the drawing's state, so
+// that it, and what it yields, outlive the Drawing it came from.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "drawing/drawing_impl.h"
+#include "drawing/entity_fields.h"
 #include "drawing/walked_runs.h"
+#include "entities/window_walk.h"
+#include "entities/xdata_items.h"
 
 namespace karvel {
 
@@ -18,14 +22,16 @@ class EntityWalk {
  public:
   // Walks the entity section, or with `block` set that block's definition
   // (`definition` as the block table stores it).
-  EntityWalk(const Drawing::Impl& drawing, Error& error, const Block* block, std::uint32_t definition,
+  EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& error, const Block* block, std::uint32_t definition,
              std::size_t block_index);
   ~EntityWalk();
+  EntityWalk(const EntityWalk&) = delete;
+  EntityWalk& operator=(const EntityWalk&) = delete;
 
   // Moves to the next entity; false at the end of the walk (then `error`
   // tells whether it ended early).
   bool next();
-  const Entity& current() const { return current_; }
+  EntityRef current() const { return {index_, *current_}; }
   bool at_end() const { return done_; }
   bool started() const { return started_; }
   void start();
@@ -36,6 +42,19 @@ class EntityWalk {
 
  private:
   bool step();
+  // The next of the records framed in place, decoded from the stream's
+  // buffer; false when none is left.
+  bool step_in_window();
+  // The next record through next_entity, read piece by piece.
+  bool step_alone();
+  // Decodes a record with a body whose items and body lie in memory;
+  // returns the bytes of the body its fields take (or would take, past
+  // its end).
+  std::size_t decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
+              std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
+              std::size_t body_length, EntityPlace place);
+  // Whether the record's layer index names a layer.
+  void check_layer(std::int64_t offset, std::uint16_t layer_index);
   // During a block walk: whether the record at `offset` lies past the
   // definition (a second block begin, or outside the block section); if
   // so the walk ends with an error.
@@ -51,18 +70,31 @@ class EntityWalk {
   // made.
   bool noting() const;
   Section section_of_stream() const;
+  EntityPlace place_of(const Stream* stream) const;
   void fail(ErrorKind kind, std::int64_t offset, std::string message);
 
+  std::shared_ptr<const Drawing::Impl> owner_;
   const Drawing::Impl& drawing_;
   Error& error_;
   const Block* block_;
   std::uint32_t definition_;
   std::size_t block_index_;
   std::unique_ptr<Reader> reader_;
-  Entity current_;
-  std::vector<XDataItem> xdata_;
+
+  fields::EntityObjects objects_;
+  std::size_t index_ = entity_index<OtherRecord>();
+  const EntityCommon* current_ = &objects_.one_byte;
+
+  // The records framed in place and the next of them to decode.
+  framing::FramedRecords framed_;
+  std::size_t next_framed_ = 0;
+  std::size_t run_ = 0;
+  xdata::LayoutCache layouts_;
+  // Items and body of a record read piece by piece.
+  std::unique_ptr<std::uint8_t[]> items_;
+  std::unique_ptr<std::uint8_t[]> body_;
+
   WalkedRuns walked_runs_;
-  std::size_t body_bytes_ = 0;  // of the record buffer, written by the last body
   std::int64_t block_section_end_ = 0;
   bool started_definition_ = false;  // the block walk has met its block begin
   bool record_warnings_ = false;

@@ -97,5 +97,10 @@ EntityCommon& common(Entity& entity) {
   return std::visit([](auto& e) -> EntityCommon& { return e; }, entity);
 }
 const char* type_name(const Entity& entity) { return entity_type_name(common(entity).type_code); }
+const char* type_name(EntityRef entity) { return entity_type_name(entity.common().type_code); }
+
+Entity EntityRef::copy() const {
+  return visit([](const auto& kind) { return Entity(kind); });
+}
 
 }  // namespace karvel

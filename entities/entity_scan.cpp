@@ -31,45 +31,6 @@ bool seek_in_file(Stream& stream, std::int64_t offset) {
   return false;
 }
 
-[[gnu::always_inline]] inline void decode_common_fields(Reader& reader) {
-  EntityRecord& e = reader.entity;
-  const DrawingSlot& slot = reader.slot();
-  RecordCursor in(reader.record_buffer);
-  const std::int16_t version = slot.version_index;
-  const unsigned flags = e.flags;
-  e.color = 0;
-  e.linetype_index = 256;
-  e.elevation = 0.0;
-  e.thickness = 0.0;
-  e.extrusion = Point3{};
-
-  if (flags & 0x01) {
-    const std::uint8_t c = in.take_byte();
-    e.color = c == 0 ? -1 : c;
-  }
-  if (flags & 0x02) e.linetype_index = version >= VER_AC1009 ? in.take_word() : in.take_byte();
-  // From AC1006 on, lines, points, 3D lines and 3D faces use this flag to
-  // say that their points carry no z; they have no elevation field.
-  if (flags & 0x04) {
-    const unsigned type = e.type;
-    const bool flat_type = type == 1 || type == 2 || type == 21 || type == 22;
-    if (version < VER_AC1006 || !flat_type) e.elevation = in.take_double();
-  }
-  if (flags & 0x08) e.thickness = in.take_double();
-  // AC1006 entities inside block definitions carry no handle.
-  const bool handles = version >= VER_AC1009 || (version == VER_AC1006 && !slot.block_walk);
-  if (handles && (flags & 0x20)) {
-    const auto n = static_cast<std::int8_t>(in.take_byte());
-    e.handle_length = n;
-    const bool valid = n >= 0 && n <= 8;
-    for (int i = 0; i < 8; ++i) e.handle[i] = valid && i >= 8 - n ? in.take_byte() : 0;
-  }
-  if (version >= VER_AC1009 && (e.extra_flags & 0x04)) {
-    e.extra_word = in.take_word();
-    if (e.extra_word & 0x0001) e.extra_word_flag = true;
-  }
-}
-
 }  // namespace
 
 int start_entity_scan(Reader& reader) {
@@ -92,6 +53,7 @@ namespace {
   std::memcpy(&fixed, p, 8);
   const std::uint8_t extra = p[8];
   const auto byte = static_cast<std::uint8_t>(fixed);
+  e.offset = stream.position();
   if (byte == kEndMarker) {
     e.type = kEndMarker;
     stream.consume(1);
@@ -107,6 +69,7 @@ namespace {
   const auto type = static_cast<std::uint8_t>(byte & 0x7F);
   e.type = type;
   if (is_one_byte_type(type)) {
+    e.header_length = 1;
     stream.consume(1);
     slot.walk_bytes += 1;
     return 1;
@@ -117,6 +80,7 @@ namespace {
   e.stored_length = length;
   slot.walk_bytes += std::max<std::uint16_t>(length, 8);
   if (type == kJumpRecord) {
+    e.header_length = 8;
     e.remaining = length;
     slot.jump_target = static_cast<std::int32_t>(fixed >> 32);
     stream.consume(8);
@@ -131,8 +95,10 @@ namespace {
     e.extra_flags = extra;
     length = less_by(length, 1);
     if (extra & 0x02) e.has_xdata = true;
+    e.header_length = 9;
     stream.consume(9);
   } else {
+    e.header_length = 8;
     stream.consume(8);
   }
   e.remaining = length;
@@ -142,6 +108,7 @@ namespace {
 // The same header read field by field, where it may reach past the buffer
 // or the end of the file.
 [[gnu::noinline]] int read_header_bytewise(EntityRecord& e, DrawingSlot& slot, Stream& stream) {
+  e.offset = stream.position();
   const int byte = stream.read_byte();  // -1 at the end of the file reads as the end marker
   e.type = static_cast<std::uint8_t>(byte);
   if (e.type == kEndMarker) return -1;
@@ -155,10 +122,12 @@ namespace {
   e.deleted = (byte & 0x80) != 0;
   e.type = static_cast<std::uint8_t>(byte & 0x7F);
   if (is_one_byte_type(e.type)) {
+    e.header_length = 1;
     slot.walk_bytes += 1;
     return 1;
   }
 
+  e.header_length = 8;
   e.flags = static_cast<std::uint8_t>(stream.read_byte());
   e.remaining = stream.read_word();
   e.stored_length = e.remaining;
@@ -178,6 +147,7 @@ namespace {
     e.extra_flags = static_cast<std::uint8_t>(stream.read_byte());
     e.remaining = less_by(e.remaining, 1);
     if (e.extra_flags & 0x02) e.has_xdata = true;
+    e.header_length = 9;
   }
   return 1;
 }
@@ -194,7 +164,10 @@ namespace {
 [[gnu::noinline]] int follow_jumps(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;
-  for (int jumps = 1; reader.entity.type == kJumpRecord; ++jumps) {
+  EntityRecord& e = reader.entity;
+  e.jumps_from = e.offset;
+  for (int jumps = 1; e.type == kJumpRecord; ++jumps) {
+    e.jumps_bytes += std::max<std::uint16_t>(e.stored_length, 8);
     if (jumps > kMaxJumpsPerCall) return 0;
     const bool to_extra = (static_cast<std::uint32_t>(slot.jump_target) & 0x80000000u) != 0;
     slot.jump_target &= 0x03FFFFFF;
@@ -228,6 +201,8 @@ namespace {
                                                          const std::uint8_t* p) {
   const BodyRecordHeader h = parse_body_record_header(p);
   const std::int64_t walked = slot.walk_bytes + h.framed_bytes();
+  e.offset = stream.position();
+  e.header_length = static_cast<std::uint8_t>(h.header_length);
   stream.consume(h.header_length);
   store_body_record_header(e, h);
   slot.walk_bytes = walked;
@@ -247,6 +222,8 @@ namespace {
 int next_entity(Reader& reader) {
   DrawingSlot& slot = reader.slot();
   Stream& stream = *slot.current_stream;
+  reader.entity.jumps_from = -1;
+  reader.entity.jumps_bytes = 0;
   if (!slot.block_walk) {
     // The section's end only counts in the main section: the extra section
     // lies beyond it.
@@ -262,19 +239,9 @@ int next_entity(Reader& reader) {
 int decode_entity(Reader& reader) {
   if (!has_body(reader.entity.type)) return 0;
   read_body(reader);
-  decode_common_fields(reader);
-  decode_type_fields(reader);
+  decode_body_fields(reader);
   return 1;
 }
 
-std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity) {
-  RecordCursor in(reader.record_buffer);
-  return in.take_string(dst, capacity);
-}
-
-void take_extrusion(Reader& reader) {
-  RecordCursor in(reader.record_buffer);
-  take_extrusion(in, reader.entity);
-}
 
 }  // namespace karvel

@@ -32,21 +32,4 @@ int read_entity_header(Reader& reader);
 // the types that have a body (1-4, 7-9, 11-17, 19-24), 0 for all others.
 int decode_entity(Reader& reader);
 
-// Record-buffer reads for the type decoders, each moving the cursor on.
-// They run for every field of every entity, so they are inline.
-inline double take_double(Reader& reader) { return reader.record_buffer.take_double(); }
-inline std::uint8_t take_byte(Reader& reader) { return reader.record_buffer.take_byte(); }
-inline std::uint16_t take_word(Reader& reader) { return reader.record_buffer.take_word(); }
-// A counted string: a 16-bit length n, then n bytes, copied into dst
-// (capacity `capacity`, at least 1) and NUL-terminated. The copy stops at
-// the end of the record buffer and at capacity - 1 characters; the cursor
-// always moves on by 2 + n. Returns n.
-std::uint16_t take_string(Reader& reader, char* dst, std::size_t capacity);
-template <std::size_t N>
-std::uint16_t take_string(Reader& reader, char (&dst)[N]) {
-  return take_string(reader, dst, N);
-}
-// Three doubles into extrusion; extrusion_set tells whether any is not 0.
-void take_extrusion(Reader& reader);
-
 }  // namespace karvel

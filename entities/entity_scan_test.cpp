@@ -347,8 +347,18 @@ TEST(EntityScan, TakeStringStopsAtTheDestinationAndTheBuffer) {
   b.bytes[1] = 0;
   std::memcpy(b.bytes + 2, "abcdeZ", 6);
   char small[4] = {'?', '?', '?', '?'};
-  EXPECT_EQ(take_string(r, small), 5);
+  {
+    RecordCursor in(b);
+    EXPECT_EQ(in.take_string(small), 5);
+  }
   EXPECT_STREQ(small, "abc");
+  EXPECT_EQ(b.cursor, 7u);
+  // The layouts' view of the same string: all five bytes, the cursor past them.
+  b.cursor = 0;
+  {
+    RecordCursor in(b);
+    EXPECT_EQ(in.take_text(), "abcde");
+  }
   EXPECT_EQ(b.cursor, 7u);
 
   // A length word at the buffer's very end copies nothing.
@@ -356,8 +366,14 @@ TEST(EntityScan, TakeStringStopsAtTheDestinationAndTheBuffer) {
   b.bytes[RecordBuffer::kSize - 2] = 0xFF;
   b.bytes[RecordBuffer::kSize - 1] = 0xFF;
   char text[kEntityStringCapacity];
-  EXPECT_EQ(take_string(r, text), 0xFFFF);
+  {
+    RecordCursor in(b);
+    EXPECT_EQ(in.take_string(text), 0xFFFF);
+  }
   EXPECT_STREQ(text, "");
+  b.cursor = RecordBuffer::kSize - 2;
+  RecordCursor in(b);
+  EXPECT_EQ(in.take_text(), "");
 }
 
 // ------------------------------------------------------- common fields

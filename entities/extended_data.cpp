@@ -98,6 +98,50 @@ int read_xdata_item(Reader& reader) {
   return 0;
 }
 
+std::size_t read_xdata_bytes(Reader& reader, std::uint8_t* items) {
+  read_xdata_length(reader);
+  EntityRecord& e = reader.entity;
+  Stream& s = reader.stream();
+  std::size_t kept = 0;
+  // The steps of read_xdata_item, the value's bytes copied as they are.
+  while (e.xdata_remaining != 0) {
+    const std::int64_t start = s.position();
+    const int code_byte = s.read_byte();
+    int length = 0;
+    if (code_byte >= 0) {
+      const int code = static_cast<std::int8_t>(code_byte);
+      const bool counted = xdata::is_counted(code);
+      if (counted) length = s.read_byte();
+      const std::int64_t size = 1 + (counted ? 1 + std::max(length, 0) : fixed_value_size(code));
+      const std::int64_t room = std::min(e.xdata_remaining, e.remaining);
+      if (length >= 0 && size <= room) {
+        std::uint8_t* item = items + kept;
+        item[0] = static_cast<std::uint8_t>(code_byte);
+        if (counted) item[1] = static_cast<std::uint8_t>(length);
+        const std::size_t lead = counted ? 2 : 1;
+        s.read_bytes(item + lead, static_cast<std::size_t>(size) - lead);
+        const std::int64_t taken = s.position() - start;
+        e.remaining = less_by(e.remaining, taken);
+        e.xdata_remaining = less_by(e.xdata_remaining, taken);
+        if (taken == size) {
+          kept += static_cast<std::size_t>(size);
+          continue;
+        }
+        e.xdata_remaining = 0;  // cut off by the end of the file
+        break;
+      }
+      if (length >= 0) {
+        s.seek(start);  // the item's bytes belong to the body
+        e.xdata_remaining = 0;
+        break;
+      }
+    }
+    e.remaining = less_by(e.remaining, s.position() - start);
+    e.xdata_remaining = 0;
+  }
+  return kept;
+}
+
 void pass_xdata(Reader& reader) {
   read_xdata_length(reader);
   EntityRecord& e = reader.entity;

@@ -3,6 +3,9 @@
 // body. They are read straight from the current stream, and each item's
 // bytes are taken off the record's length, so that decode_entity then reads
 // exactly the body.
+#include <cstddef>
+#include <cstdint>
+
 namespace karvel {
 struct Reader;
 
@@ -23,5 +26,12 @@ int read_xdata_item(Reader& reader);
 // they could take, none of their values is kept in the current entity.
 // For a walk that needs no extended-data value.
 void pass_xdata(Reader& reader);
+
+// Reads the extended data of the current entity as read_xdata_length and
+// read_xdata_item until it returns 0 read it (the stream and the entity
+// are left as they leave them), copying the bytes of every item they
+// take, code byte and value, to `items` (room for 65535 bytes). Returns
+// how many bytes that is.
+std::size_t read_xdata_bytes(Reader& reader, std::uint8_t* items);
 
 }  // namespace karvel

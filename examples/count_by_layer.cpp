@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     for (const karvel::Layer& layer : drawing->layers())
       if (!layer.purged) counts.try_emplace(layer.name, 0);
     karvel::Error error;
-    for (const karvel::Entity& entity : drawing->entities(error)) {
+    for (const karvel::EntityRef entity : drawing->entities(error)) {
       const karvel::EntityCommon& common = karvel::common(entity);
       if (!common.deleted && !common.layer.empty()) ++counts[std::string(common.layer)];
     }

@@ -12,8 +12,8 @@
 namespace {
 
 // The point that places an entity, for the kinds that have one.
-std::optional<karvel::Vec3> placement(const karvel::Entity& entity) {
-  return std::visit(
+std::optional<karvel::Vec3> placement(karvel::EntityRef entity) {
+  return entity.visit(
       [](const auto& e) -> std::optional<karvel::Vec3> {
         using Kind = std::decay_t<decltype(e)>;
         if constexpr (requires { e.start; }) return e.start;
@@ -22,8 +22,7 @@ std::optional<karvel::Vec3> placement(const karvel::Entity& entity) {
         else if constexpr (requires { e.insert; } && !std::is_same_v<Kind, karvel::Dimension>) return e.insert;
         else if constexpr (requires { e.vtx0; }) return e.vtx0;
         else return std::nullopt;
-      },
-      entity);
+      });
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %s\n", argv[i], karvel::version_text(drawing->header().version));
     karvel::Error error;
-    for (const karvel::Entity& entity : drawing->entities(error)) {
+    for (const karvel::EntityRef entity : drawing->entities(error)) {
       const karvel::EntityCommon& common = karvel::common(entity);
       std::printf("  %-10s %s%.*s", karvel::type_name(entity), common.deleted ? "(deleted) " : "",
                   static_cast<int>(common.layer.size()), common.layer.data());

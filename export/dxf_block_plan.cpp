@@ -12,10 +12,10 @@ struct Reference {
 };
 
 // The block a live insert or dimension names, where the table has it.
-bool reference_of(const Entity& entity, std::size_t blocks, std::size_t& block) {
+bool reference_of(EntityRef entity, std::size_t blocks, std::size_t& block) {
   if (common(entity).deleted) return false;
-  if (const auto* insert = std::get_if<Insert>(&entity)) block = insert->block_index;
-  else if (const auto* dimension = std::get_if<Dimension>(&entity)) block = dimension->block_index;
+  if (const auto* insert = entity.get_if<Insert>()) block = insert->block_index;
+  else if (const auto* dimension = entity.get_if<Dimension>()) block = dimension->block_index;
   else return false;
   return block < blocks;
 }
@@ -29,8 +29,8 @@ DxfBlockPlan plan_dxf_blocks(const Drawing& drawing) {
   std::vector<std::vector<Reference>> references(blocks.size());
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     Error error;  // a walk that stops is reported by the writer's own walk
-    for (const Entity& entity : drawing.block_entities(blocks[i], error)) {
-      if (std::holds_alternative<AttributeDefinition>(entity) && !common(entity).deleted)
+    for (EntityRef entity : drawing.block_entities(blocks[i], error)) {
+      if (entity.holds<AttributeDefinition>() && !common(entity).deleted)
         plan.has_attribute_definitions[i] = true;
       std::size_t block = 0;
       if (reference_of(entity, blocks.size(), block)) references[i].push_back({block, common(entity).offset});

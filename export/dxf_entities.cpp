@@ -12,17 +12,17 @@ namespace {
 bool is_default_extrusion(const Vec3& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 
 // DXF names a kind by its own word; a 3D line is a LINE with z.
-const char* dxf_kind(const Entity& entity) {
-  return std::holds_alternative<Line3D>(entity) ? "LINE" : type_name(entity);
+const char* dxf_kind(EntityRef entity) {
+  return entity.holds<Line3D>() ? "LINE" : type_name(entity);
 }
 
 // Kinds that DXF gives an extrusion (group 210).
-bool carries_extrusion(const Entity& entity) {
-  return !(std::holds_alternative<Vertex>(entity) || std::holds_alternative<Face3D>(entity) ||
-           std::holds_alternative<Viewport>(entity) || std::holds_alternative<Line3D>(entity));
+bool carries_extrusion(EntityRef entity) {
+  return !(entity.holds<Vertex>() || entity.holds<Face3D>() ||
+           entity.holds<Viewport>() || entity.holds<Line3D>());
 }
 
-void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names, const DxfEntityOptions& options) {
+void common_groups(DxfWriter& w, EntityRef entity, const DxfNames& names, const DxfEntityOptions& options) {
   const EntityCommon& c = common(entity);
   w.start(dxf_kind(entity));
   if (options.handle) w.hex(5, *options.handle);
@@ -34,7 +34,7 @@ void common_groups(DxfWriter& w, const Entity& entity, const DxfNames& names, co
   if (c.paperspace) w.integer(67, 1);
 }
 
-void extrusion_group(DxfWriter& w, const Entity& entity) {
+void extrusion_group(DxfWriter& w, EntityRef entity) {
   const Vec3& v = common(entity).extrusion;
   // A zero vector is no direction; readers would replace it.
   if (carries_extrusion(entity) && !is_default_extrusion(v) && !(v.x == 0.0 && v.y == 0.0 && v.z == 0.0))
@@ -357,25 +357,25 @@ std::string hex_offset(std::int64_t offset) {
 
 }  // namespace
 
-bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names, const DxfEntityOptions& options) {
+bool write_dxf_entity(DxfWriter& w, EntityRef entity, const DxfNames& names, const DxfEntityOptions& options) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
                                                               : Section::entities,
                       c.offset);
-  const auto* insert = std::get_if<Insert>(&entity);
+  const auto* insert = entity.get_if<Insert>();
   if (insert && names.block(insert->block_index).empty()) {
     w.notes().add(Severity::warning, Section::entities, c.offset,
                   "INSERT at " + hex_offset(c.offset) + " names no block: left out of the DXF");
     w.notes().left_out("INSERT that names no block");
     return false;
   }
-  const auto* dimension = std::get_if<Dimension>(&entity);
+  const auto* dimension = entity.get_if<Dimension>();
   if (dimension && names.block(dimension->block_index).empty())
     w.notes().add(Severity::warning, Section::entities, c.offset,
                   "DIMENSION at " + hex_offset(c.offset) + " names no block: written with the empty block " +
                       std::string(options.empty_block));
-  const auto* viewport = std::get_if<Viewport>(&entity);
+  const auto* viewport = entity.get_if<Viewport>();
   const bool make_view_data = viewport && !holds_view_data(c, names);
   if (make_view_data)
     w.notes().add(Severity::warning, Section::entities, c.offset,
@@ -383,7 +383,7 @@ bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names,
                       " holds no complete view data (the ACAD MVIEW list of its extended data): written with "
                       "view data made from its centre and height");
   common_groups(w, entity, names, options);
-  std::visit(OwnGroups{w, names, options}, entity);
+  entity.visit(OwnGroups{w, names, options});
   extrusion_group(w, entity);
   if (make_view_data) made_view_data(w, *viewport);
   xdata_groups(w, c, names, make_view_data);

@@ -83,7 +83,7 @@ class RecordWriter {
 
   void write(EntityRange::iterator it, EntityRange::iterator end) {
     for (; it != end; ++it) {
-      const Entity& entity = *it;
+      EntityRef entity = *it;
       run_.context.entity_done(common(entity));
       const Placement placement = sequence_.place(entity);
       if (placement.close_first) close(owner_layer_);
@@ -122,7 +122,7 @@ class RecordWriter {
     return options;
   }
 
-  bool closes_cycle(const Entity& entity) {
+  bool closes_cycle(EntityRef entity) {
     const EntityCommon& c = common(entity);
     if (c.place != EntityPlace::block || !run_.plan.cycle_closing.contains(c.offset)) return false;
     w_.notes().add(Severity::warning, Section::blocks, c.offset,
@@ -132,17 +132,17 @@ class RecordWriter {
     return true;
   }
 
-  bool record(const Entity& entity, DxfEntityOptions options) {
+  bool record(EntityRef entity, DxfEntityOptions options) {
     if (closes_cycle(entity)) return false;
-    if (std::holds_alternative<Viewport>(entity)) options.viewport_status = ++run_.viewports;
+    if (entity.holds<Viewport>()) options.viewport_status = ++run_.viewports;
     return write_dxf_entity(w_, entity, run_.names, options);
   }
-  bool record(const Entity& entity) { return record(entity, options_for(common(entity))); }
+  bool record(EntityRef entity) { return record(entity, options_for(common(entity))); }
 
-  void open(const Entity& entity) {
+  void open(EntityRef entity) {
     owner_layer_ = run_.names.layer(common(entity).layer_index);
     children_ = faces_ = 0;
-    if (const auto* polyline = std::get_if<Polyline>(&entity)) {
+    if (const auto* polyline = entity.get_if<Polyline>()) {
       polyline_ = *polyline;
       polyline_.xdata.clear();
       owner_ = Owner::polyline;
@@ -150,12 +150,12 @@ class RecordWriter {
       return;
     }
     // An insert's 66 1 promises attributes: it waits for the first.
-    pending_insert_ = std::get<Insert>(entity);
+    pending_insert_ = entity.get<Insert>();
     owner_ = Owner::insert;
     owner_written_ = false;
   }
 
-  void child(const Entity& entity) {
+  void child(EntityRef entity) {
     if (owner_ == Owner::insert && pending_insert_) {
       owner_written_ = record(Entity(std::move(*pending_insert_)));
       pending_insert_.reset();
@@ -165,7 +165,7 @@ class RecordWriter {
       return;
     }
     ++children_;
-    const auto* vertex = std::get_if<Vertex>(&entity);
+    const auto* vertex = entity.get_if<Vertex>();
     if (!vertex) {
       record(entity);
       return;
@@ -250,7 +250,7 @@ void write_block(DxfRun& run, const Drawing& drawing, std::size_t index) {
   EntityRange::iterator it = range.begin();
   // The block begin's layer is the block's.
   std::string_view layer = "0";
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     layer = run.names.layer(common(*it).layer_index);
     run.context.entity_done(common(*it));
     ++it;

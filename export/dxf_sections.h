@@ -46,7 +46,7 @@ struct DxfEntityOptions {
 // Writes one entity: its kind ("LINE"...), common groups, own groups and
 // extended data. False (nothing written, with a note) for an entity the
 // file cannot hold: an insert naming no block.
-bool write_dxf_entity(DxfWriter& w, const Entity& entity, const DxfNames& names,
+bool write_dxf_entity(DxfWriter& w, EntityRef entity, const DxfNames& names,
                       const DxfEntityOptions& options = {});
 // The SEQEND that closes a sequence, on `layer`.
 void write_dxf_sequence_end(DxfWriter& w, std::string_view layer);

@@ -246,7 +246,7 @@ struct OwnMembers {
 
 }  // namespace
 
-void begin_json_entity(JsonWriter& w, const Entity& entity) {
+void begin_json_entity(JsonWriter& w, EntityRef entity) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
@@ -254,12 +254,12 @@ void begin_json_entity(JsonWriter& w, const Entity& entity) {
                       c.offset);
   w.begin_object(JsonWriter::Layout::compact);
   common_members(w, c);
-  std::visit(OwnMembers{w}, entity);
+  entity.visit(OwnMembers{w});
   xdata_members(w, c);
 }
 
-const char* json_children_name(const Entity& owner) {
-  return std::holds_alternative<Polyline>(owner) ? "vertices" : "attributes";
+const char* json_children_name(EntityRef owner) {
+  return owner.holds<Polyline>() ? "vertices" : "attributes";
 }
 
 }  // namespace karvel::exporter

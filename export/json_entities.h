@@ -10,10 +10,10 @@ namespace karvel::exporter {
 
 // Opens the entity's object and writes its members; the caller closes it,
 // after the list of its vertices or attributes where it has one.
-void begin_json_entity(JsonWriter& w, const Entity& entity);
+void begin_json_entity(JsonWriter& w, EntityRef entity);
 
 // The name of the list a sequence's owner holds its children in:
 // "vertices" or "attributes".
-const char* json_children_name(const Entity& owner);
+const char* json_children_name(EntityRef owner);
 
 }  // namespace karvel::exporter

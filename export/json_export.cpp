@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include <karvel/text.h>
+
 #include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
@@ -26,7 +28,7 @@ void close_sequence(JsonWriter& w) {
   w.end_object();
 }
 
-void write_record(JsonWriter& w, const Entity& entity, bool orphan = false) {
+void write_record(JsonWriter& w, EntityRef entity, bool orphan = false) {
   begin_json_entity(w, entity);
   if (orphan) w.member_bool("orphan", true);
   w.end_object();
@@ -43,7 +45,7 @@ void close_sequence(JsonWriter& w, EntitySequence& sequence) {
 void write_records(JsonWriter& w, EntityRange::iterator it, EntityRange::iterator end, EntitySequence& sequence,
                    WriteContext& context) {
   for (; it != end; ++it) {
-    const Entity& entity = *it;
+    EntityRef entity = *it;
     context.entity_done(common(entity));
     const Placement placement = sequence.place(entity);
     if (placement.close_first) close_sequence(w, sequence);
@@ -90,7 +92,7 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   EntityRange range = drawing.block_entities(block, error);
   EntityRange::iterator it = range.begin();
   // The block begin's own properties belong to the block.
-  if (it != range.end() && std::holds_alternative<BlockBegin>(*it)) {
+  if (it != range.end() && (*it).holds<BlockBegin>()) {
     const EntityCommon& begin = common(*it);
     w.key("layer");
     if (begin.layer.empty())
@@ -129,6 +131,13 @@ void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContex
   const Header& header = drawing.header();
   w.key("file");
   w.utf8_text(drawing.path());
+  // A name that is not UTF-8 keeps its bytes, as karvel-check writes it.
+  if (!is_utf8(drawing.path())) {
+    w.key("file_bytes");
+    w.begin_array(JsonWriter::Layout::compact);
+    for (const char b : drawing.path()) w.integer(static_cast<unsigned char>(b));
+    w.end_array();
+  }
   w.member_text("version", version_text(header.version));
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));

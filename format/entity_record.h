@@ -27,6 +27,14 @@ struct EntityRecord {
   std::uint8_t extra_flags = 0;
   bool has_xdata = false;
   std::uint16_t xdata_remaining = 0;
+  // How next_entity framed the record: where it starts and its header's
+  // length (1 for a one-byte record, 8, or 9 with the extra flags byte),
+  // and the jump records it followed to reach it: where the first lies
+  // and the bytes they frame together (-1 and 0 for none).
+  std::int64_t offset = 0;
+  std::uint8_t header_length = 0;
+  std::int64_t jumps_from = -1;
+  std::uint32_t jumps_bytes = 0;
 
   // Common optional fields.
   std::int16_t color = 0;  // 0 absent, -1 for a stored 0

@@ -47,8 +47,8 @@ Affine in_plane(const Affine& m, const Vec3& extrusion) {
 
 // What a copy of `entity` holds in memory: the variant, and the texts
 // that live outside it (the copy keeps no extended data).
-std::size_t held_bytes(const Entity& entity) {
-  return sizeof(Entity) + std::visit(
+std::size_t held_bytes(EntityRef entity) {
+  return sizeof(Entity) + entity.visit(
                               [](const auto& e) {
                                 std::size_t n = 0;
                                 const auto add = [&n](const std::string& s) { n += s.capacity() > 15 ? s.capacity() + 1 : 0; };
@@ -60,20 +60,16 @@ std::size_t held_bytes(const Entity& entity) {
                                 if constexpr (requires { e.name.capacity(); }) add(e.name);
                                 if constexpr (requires { e.xref_path.capacity(); }) add(e.xref_path);
                                 return n;
-                              },
-                              entity);
+                              });
 }
 
 // The copy of a block's entity that the cache keeps: without its
 // extended data, which no picture draws.
-Entity kept_copy(const Entity& entity) {
+Entity kept_copy(EntityRef entity) {
   Entity copy = entity;
   std::visit(
       [](auto& e) {
-        if constexpr (requires { e.xdata.clear(); }) {
-          e.xdata.clear();
-          e.xdata.shrink_to_fit();
-        }
+        if constexpr (requires { e.xdata.clear(); }) e.xdata.clear();
       },
       copy);
   return copy;
@@ -245,7 +241,7 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   ++walks_;
   const bool space = paper_;
   Error error;
-  for (const Entity& entity : drawing_.entities(error)) {
+  for (EntityRef entity : drawing_.entities(error)) {
     if (options_.on_entity) options_.on_entity(common(entity), walk);
     if (canvas.stopped()) break;
     if (paper) {
@@ -257,53 +253,61 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   }
   if (paper) {
     paper_ = true;
-    finish(paper_sequence_, *paper);
+    finish_walk(paper_sequence_, *paper);
     paper_ = false;
-    finish(model_sequence_, canvas);
+    finish_walk(model_sequence_, canvas);
   } else {
-    finish(space ? paper_sequence_ : model_sequence_, canvas);
+    finish_walk(space ? paper_sequence_ : model_sequence_, canvas);
   }
   paper_ = space;
   return error;
 }
 
-void Painter::paint_entity(const Entity& entity, Canvas& canvas) {
+void Painter::paint_entity(EntityRef entity, Canvas& canvas) {
   details_ = canvas.wants_details();
   texts_ = canvas.wants_texts();
   feed(entity, model_, model_sequence_, canvas);
 }
 
-void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
+void Painter::finish_entities(Canvas& canvas) { finish_walk(model_sequence_, canvas); }
 
-void Painter::feed(const Entity& entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
+void Painter::feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const EntityCommon& c = common(entity);
-  // Erased entities stay in the file; a space draws its own entities
-  // (those of a block belong to the insert).
-  if (c.deleted || (c.paperspace != paper_ && ctx.depth == 0)) return;
-  if (seq.polyline.active) {
-    if (const auto* vertex = std::get_if<Vertex>(&entity)) {
-      add_vertex(*vertex, ctx, seq.polyline, canvas);
+  // A space draws its own entities (those of a block belong to the
+  // insert).
+  if (c.paperspace != paper_ && ctx.depth == 0) return;
+  // The library's tracker says what the record is in its sequence; erased
+  // records draw nothing.
+  const SequencePlace place = seq.tracker.place(entity);
+  if (place.ended || place.step == SequenceStep::close) finish(seq, canvas);
+  switch (place.step) {
+    case SequenceStep::member:
+      if (const auto* vertex = entity.get_if<Vertex>()) {
+        if (seq.polyline.active) add_vertex(*vertex, ctx, seq.polyline, canvas);
+      } else if (const auto* attribute = entity.get_if<Attribute>()) {
+        paint(*attribute, ctx, seq, canvas);
+      }
       return;
-    }
-    finish_polyline(seq.polyline, canvas);
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
+    case SequenceStep::close:
+    case SequenceStep::skip:
+    case SequenceStep::frame: return;
+    case SequenceStep::inside:  // an attribute definition among the attributes: drawn where it stands
+    case SequenceStep::stray:
+    case SequenceStep::record:
+    case SequenceStep::open: break;
   }
-  if (seq.insert_open) {
-    if (const auto* attribute = std::get_if<Attribute>(&entity)) {
-      paint(*attribute, ctx, seq, canvas);
-      return;
-    }
-    canvas.close_group();
-    seq.insert_open = false;
-    if (std::holds_alternative<SequenceEnd>(entity)) return;
-  }
-  std::visit([&](const auto& e) { paint(e, ctx, seq, canvas); }, entity);
+  entity.visit([&](const auto& e) { paint(e, ctx, seq, canvas); });
 }
 
 void Painter::finish(Sequence& seq, Canvas& canvas) {
   if (seq.polyline.active) finish_polyline(seq.polyline, canvas);
   if (seq.insert_open) canvas.close_group();
   seq.insert_open = false;
+}
+
+void Painter::finish_walk(Sequence& seq, Canvas& canvas) {
+  (void)seq.tracker.finish();
+  finish(seq, canvas);
 }
 
 // Lines, points, circles, arcs -------------------------------------------
@@ -666,8 +670,8 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   ctx.m = m;
   open_blocks_.push_back(b);
   Sequence seq;
-  auto draw = [&](const Entity& entity) {
-    if (std::holds_alternative<BlockBegin>(entity) || std::holds_alternative<BlockEnd>(entity)) return true;
+  auto draw = [&](EntityRef entity) {
+    if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) return true;
     if (block_entities_left_ == 0 || canvas.stopped()) return false;
     --block_entities_left_;
     feed(entity, ctx, seq, canvas);
@@ -696,7 +700,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
     if (gatherer) gathering_ = true;
     std::size_t bytes = 0;
     Error error;
-    for (const Entity& entity : drawing_.block_entities(*b, error)) {
+    for (EntityRef entity : drawing_.block_entities(*b, error)) {
       if (keep) {
         bytes += held_bytes(entity);
         keep = cache_bytes_ + bytes <= options_.block_cache_bytes && kept_entities_.size() < kept_entities_.capacity();
@@ -712,7 +716,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
     }
     if (gatherer) gathering_ = false;
   }
-  finish(seq, canvas);
+  finish_walk(seq, canvas);
   if (!whole) ++inserts_cut_;
   open_blocks_.pop_back();
 }
@@ -742,11 +746,6 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   inner.dash = style.dash;
   inner.depth = ctx.depth + 1;
   const Vec3 base = b ? b->base_point : Vec3{};
-  // Block coordinates to world: less the base point, scaled, rotated,
-  // moved to the insertion point in the insert's object coordinates.
-  const Affine placed = in_plane(ctx.m, e.extrusion) *
-                        Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
-  const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
   // Each cell counts against the limit too, so that an array of 65535 x
   // 65535 cells of an empty block ends as soon.
   for (int row = 0; b && row < rows; ++row)
@@ -757,8 +756,8 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
         break;
       }
       --block_entities_left_;
-      const Affine cell = Affine::translation({column * e.column_spacing, row * e.row_spacing, 0.0});
-      block(b, placed * cell * local, inner, canvas);
+      // Block coordinates to world, as the library places each cell.
+      block(b, ctx.m * insert_transform(e, base, column, row), inner, canvas);
     }
   if (e.attributes_follow)
     seq.insert_open = true;

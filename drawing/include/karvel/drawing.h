@@ -12,7 +12,7 @@
 //   auto drawing = karvel::Drawing::open("PLAN.DWG");
 //   if (!drawing) { report(drawing.error()); return; }
 //   karvel::Error error;
-//   for (const karvel::Entity& e : drawing->entities(error)) { ... }
+//   for (const karvel::EntityRef e : drawing->entities(error)) { ... }
 //   if (error) { ... the walk stopped early: error.offset, error.message }
 #include <array>
 #include <cstddef>
@@ -38,9 +38,13 @@ class Drawing;
 class EntityWalk;  // the state of one walk; defined in the library
 
 // The entities of a walk, one at a time and in walk order: an input range.
-// The entity an iterator yields stays valid until the iterator moves on;
-// copy it to keep it. Its layer, linetype, style and block names are views
-// into the drawing's tables, valid as long as the Drawing.
+// The EntityRef an iterator yields stays valid until the iterator moves
+// on; copy it (into an Entity) to keep it. The range shares what it needs
+// of its Drawing: it may outlive the Drawing, and so may what it yields,
+//   for (const auto& e : karvel::Drawing::open(path)->entities(error))
+// included. Its layer, linetype, style and block names are views into the
+// drawing's tables, which every entity of the walk and every copy of one
+// keep alive.
 class EntityRange {
  public:
   class iterator {
@@ -48,12 +52,15 @@ class EntityRange {
     using iterator_category = std::input_iterator_tag;
     using value_type = Entity;
     using difference_type = std::ptrdiff_t;
-    using pointer = const Entity*;
-    using reference = const Entity&;
+    using reference = EntityRef;
+    struct pointer {
+      EntityRef ref;
+      const EntityRef* operator->() const { return &ref; }
+    };
 
     iterator() = default;
-    const Entity& operator*() const;
-    const Entity* operator->() const { return &**this; }
+    EntityRef operator*() const;
+    pointer operator->() const { return pointer{**this}; }
     iterator& operator++();
     void operator++(int) { ++*this; }
     friend bool operator==(const iterator& a, const iterator& b) { return a.at_end() == b.at_end(); }
@@ -189,9 +196,10 @@ class Drawing {
 
  private:
   friend struct Impl;
-  explicit Drawing(std::unique_ptr<Impl> impl);
+  explicit Drawing(std::shared_ptr<Impl> impl);
   static Expected<Drawing> open_source(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  // Shared with the walks, and through them with the entities they yield.
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace karvel

@@ -1,15 +1,48 @@
 #pragma once
 // Entities as typed values: one struct per kind, each with the properties
 // that every entity has (EntityCommon), gathered in the variant Entity. A
-// walk makes each entity anew, so nothing of one record shows in another.
+// walk fills one object of each kind in place, record by record, and
+// yields an EntityRef to it; every field is set anew for each record, so
+// nothing of one record shows in another. Copying the entity (into an
+// Entity, or the struct of its kind) keeps it.
 //
-// Coordinates are as the drawing stores them: in object coordinates for
-// the kinds that carry an extrusion, in world coordinates for the others.
-// Angles are in radians.
+// Names (layer, linetype, style, block) are views into the drawing's
+// tables. Every entity of a walk, and every copy of one, shares those
+// tables with the Drawing: they stay valid after the Drawing is gone.
+//
+// Units: lengths, coordinates, widths, heights and thicknesses in drawing
+// units, angles in radians, as stored.
+//
+// Coordinate systems (<karvel/transform.h> turns one into the other):
+// circles, arcs, texts, attribute definitions, attributes, shapes, traces,
+// solids, inserts, 2D polylines with their vertices, and a dimension's
+// text_midpoint and insert lie in the object coordinate system (OCS) of
+// their extrusion; lines, points, 3D lines, 3D faces, 3D polylines, meshes,
+// polyface meshes and a dimension's defpoints in world coordinates (WCS).
+// Inside a block definition both are the block's own coordinates, which an
+// insert places. A thickness extrudes along the extrusion.
+//
+// Which z holds the elevation: every point's z is its z in its system.
+// Where a record stores no z, the library puts the entity's elevation
+// there (lines, points, circles, arcs, texts, shapes, the four corners of
+// traces and solids, inserts, attribute definitions, attributes,
+// polylines, vertices, block begins, a dimension's points before AC1006),
+// so nothing needs adding; `elevation` keeps the stored value. 3D lines
+// and 3D faces before AC1006 carry their own z, 0 for a corner that stores
+// none, never the elevation; from AC1006 on lines, points, 3D lines and 3D
+// faces store a z for every point or are flat at 0. A 2D polyline's
+// vertices lie at the polyline's elevation (a vertex's own z is that of its
+// record, 0 unless it stores one). A viewport's center stores its own z (0
+// in every drawing seen).
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -67,6 +100,80 @@ struct XDataItem {
   std::int32_t integer = 0;  // 1070 (16 bits), 1071
 };
 
+namespace detail {
+// The tables that names come from, shared with the drawing (defined in the
+// library).
+struct EntityNames;
+struct XDataAccess;
+}  // namespace detail
+
+// The extended data of an entity: its items as the record stores them,
+// each decoded when it is read. Iterating gives each item in turn;
+// size() and operator[] walk the items from the first. A copy owns the
+// bytes of its items.
+class XData {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = XDataItem;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = XDataItem;
+
+    iterator() = default;
+    XDataItem operator*() const;
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    friend class XData;
+    iterator(const XData* data, std::size_t at) : data_(data), at_(at) {}
+    const XData* data_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  XData() = default;
+  XData(const XData& other);
+  XData& operator=(const XData& other);
+  XData(XData&& other) noexcept;
+  XData& operator=(XData&& other) noexcept;
+  ~XData();
+
+  bool empty() const { return length_ == 0; }
+  std::size_t size() const;  // the number of items
+  // Drops the items (and the bytes a copy owns).
+  void clear() {
+    bytes_ = nullptr;
+    length_ = 0;
+    owned_.reset();
+  }
+  XDataItem operator[](std::size_t index) const;
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, length_); }
+  // The items as stored: each code byte and its value.
+  std::span<const std::uint8_t> bytes() const { return {bytes_, length_}; }
+
+ private:
+  // The library's walk points the data at items that lie in its buffers
+  // while the entity is current.
+  friend struct detail::XDataAccess;
+
+  // The bytes of the item at `at` and the item there.
+  std::size_t item_size(std::size_t at) const;
+  XDataItem item_at(std::size_t at) const;
+
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t length_ = 0;
+  std::unique_ptr<std::uint8_t[]> owned_;  // a copy's own bytes
+  std::shared_ptr<const detail::EntityNames> names_;
+};
+
 struct EntityCommon {
   std::uint8_t type_code = 0;  // as stored, bit 7 (deleted) cleared
   std::int64_t offset = 0;     // where the record starts in the file
@@ -96,7 +203,9 @@ struct EntityCommon {
   Vec3 extrusion{0.0, 0.0, 1.0};  // the normal of the object's plane
   std::optional<std::uint64_t> handle;  // where the record has one
   bool paperspace = false;  // AC1009: the entity lies in paper space (bit 0 of the extra word)
-  std::vector<XDataItem> xdata;
+  // Extended data; it also keeps the drawing's tables, which the names
+  // above and below view, alive.
+  XData xdata;
 };
 
 struct Line : EntityCommon {
@@ -309,5 +418,70 @@ const EntityCommon& common(const Entity& entity);
 EntityCommon& common(Entity& entity);
 // entity_type_name of the entity's type code.
 const char* type_name(const Entity& entity);
+
+// The alternative of Entity that a kind is.
+template <class Kind, std::size_t I = 0>
+constexpr std::size_t entity_index() {
+  static_assert(I < std::variant_size_v<Entity>, "not a kind of Entity");
+  if constexpr (std::is_same_v<Kind, std::variant_alternative_t<I, Entity>>) return I;
+  else return entity_index<Kind, I + 1>();
+}
+
+// What a walk yields: the entity it holds for the record it stands at,
+// by its kind, valid until the walk moves on. Convert it to an Entity (or
+// copy the struct of its kind) to keep it.
+class EntityRef {
+ public:
+  EntityRef(std::size_t index, const EntityCommon& entity) : index_(index), entity_(&entity) {}
+  // The entity an Entity holds, valid as long as it.
+  EntityRef(const Entity& entity)  // NOLINT: an Entity where a reference is wanted
+      : index_(entity.index()), entity_(&karvel::common(entity)) {}
+
+  // As Entity::index(): which kind it is.
+  std::size_t index() const { return index_; }
+  const EntityCommon& common() const { return *entity_; }
+  template <class Kind>
+  bool holds() const {
+    return index_ == entity_index<Kind>();
+  }
+  template <class Kind>
+  const Kind* get_if() const {
+    return holds<Kind>() ? static_cast<const Kind*>(entity_) : nullptr;
+  }
+  // The entity as the struct of its kind; throws std::bad_variant_access,
+  // as std::get does, for another kind.
+  template <class Kind>
+  const Kind& get() const {
+    if (!holds<Kind>()) throw std::bad_variant_access();
+    return *static_cast<const Kind*>(entity_);
+  }
+  // Calls f with the entity as the struct of its kind, as std::visit does
+  // with an Entity.
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return visit_from<0>(f);
+  }
+  // A copy that owns what it holds.
+  Entity copy() const;
+  operator Entity() const { return copy(); }  // NOLINT: a copy where an Entity is wanted
+
+ private:
+  template <std::size_t I, class F>
+  decltype(auto) visit_from(F& f) const {
+    using Kind = std::variant_alternative_t<I, Entity>;
+    if constexpr (I + 1 == std::variant_size_v<Entity>) {
+      return f(*static_cast<const Kind*>(entity_));
+    } else {
+      if (index_ == I) return f(*static_cast<const Kind*>(entity_));
+      return visit_from<I + 1>(f);
+    }
+  }
+
+  std::size_t index_;
+  const EntityCommon* entity_;
+};
+
+inline const EntityCommon& common(EntityRef entity) { return entity.common(); }
+const char* type_name(EntityRef entity);
 
 }  // namespace karvel

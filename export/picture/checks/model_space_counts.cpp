@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
   std::uint64_t counts[128] = {};
   karvel::Error error;
-  for (const karvel::Entity& entity : drawing->entities(error)) {
+  for (const karvel::EntityRef entity : drawing->entities(error)) {
     const karvel::EntityCommon& c = karvel::common(entity);
     if (!c.deleted && !c.paperspace && c.type_code < 128) ++counts[c.type_code];
   }
