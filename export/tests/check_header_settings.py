@@ -31,6 +31,10 @@ def main():
     schema_settings = [name for name in properties
                        if name not in WRITER_MEMBERS and not (name.endswith("_rad") and name[:-4] in angles)]
     failures = []
+    names = list(properties)
+    for name in sorted(angles & set(names)):
+        if name + "_rad" not in properties or names.index(name + "_rad") != names.index(name) + 1:
+            failures.append(f"{name}: its radians, {name}_rad, do not follow it")
     table_names = [s[0] for s in settings]
     if schema_settings != table_names:
         failures.append("the schema's header settings are not the table's: only in the schema %s, only in the "
