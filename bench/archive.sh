@@ -46,10 +46,10 @@ subset=()
 for ((i = 0; i * 1000 < mirrored && i * 1000 < count; i++)); do subset+=("$(printf '%s/f%03d' "$tree" "$i")"); done
 # The list for the floor of -d: each output's size, input and place.
 "$export_program" -q -f json -d "$work/reference" "${subset[@]}"
-/usr/bin/python3 - "$tree" "$work" < "$work/files" > "$work/mirror.list" <<'PY'
+/usr/bin/python3 - "$tree" "$work" > "$work/mirror.list" <<'PY'
 import os, sys
 tree, work = sys.argv[1], sys.argv[2]
-for line in sys.stdin:
+for line in open(os.path.join(work, "files")):
     path = line.rstrip("\n")
     # Named folders are mirrored below -d by their own name's contents.
     relative = os.path.relpath(path, tree)
