@@ -216,7 +216,9 @@ def check_js_readers(readers, dxf_path, doc, document, renamed):
     kinds.update(e.dxftype() for e in doc.layouts.active_layout())
     layers = {renamed.get(layer["name"], layer["name"]) for layer in document["tables"]["layers"]}
     blocks = {renamed.get(block["name"], block["name"]) for block in document["blocks"]}
-    texts = sorted(e["text"] for e in document["entities"] if e["type"] == "TEXT")
+    texts = [e["text"] for e in document["entities"] if e["type"] == "TEXT"]
+    # A text a short record lacks is null in JSON; the DXF holds what was read of it.
+    held = collections.Counter(t for t in texts if t is not None)
     for parser in ("dxf-parser", "dxf"):
         got = read[parser]
         if "error" in got:
@@ -233,7 +235,7 @@ def check_js_readers(readers, dxf_path, doc, document, renamed):
         if parser == "dxf-parser" and (len(got["blocks"]) != len(document["blocks"]) + 1 or
                                        not blocks <= set(got["blocks"])):
             raise Failure(f"{parser}: blocks {got['blocks']}, the drawing's {sorted(blocks)}")
-        if sorted(got["texts"]) != texts:
+        if len(got["texts"]) != len(texts) or held - collections.Counter(got["texts"]):
             raise Failure(f"{parser}: texts {got['texts']}, JSON {texts}")
 
 
@@ -315,6 +317,27 @@ def check_header_complete(document, header_h):
         raise Failure(f"header settings of the library missing from the JSON: {missing}")
 
 
+def check_angles(node, where="document"):
+    """Every angle in degrees sits beside the radians it was made from,
+    under its name with _rad; both null where the radians are no number."""
+    if isinstance(node, list):
+        for n, item in enumerate(node):
+            check_angles(item, f"{where}[{n}]")
+        return
+    if not isinstance(node, dict):
+        return
+    for key, value in node.items():
+        if key.endswith("_rad"):
+            name = key[:-4]
+            if name not in node:
+                raise Failure(f"{where}: {key} without {name}")
+            degrees = None if value is None else value * (180.0 / math.pi)
+            if node[name] != degrees and not (node[name] is None and not math.isfinite(degrees or 0.0)):
+                raise Failure(f"{where}: {name} {node[name]!r} is not {key} {value!r} in degrees")
+        else:
+            check_angles(value, f"{where}.{key}")
+
+
 def check_drawing(drawing, tools, validator, folder):
     base = os.path.join(folder, str(abs(hash(drawing))))
     json_path, dxf_path = base + ".json", base + ".dxf"
@@ -333,6 +356,7 @@ def check_drawing(drawing, tools, validator, folder):
     errors = sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))
     if errors:
         raise Failure(f"schema: {errors[0].message[:200]} at {list(errors[0].absolute_path)}")
+    check_angles(document)
     counts = collections.Counter(e["type"] for e in document["entities"])
     summary = summary_counts(tools.karvel, drawing)
     for kind, expected in summary.items():
