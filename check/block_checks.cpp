@@ -1,5 +1,6 @@
 #include "check/block_checks.h"
 
+#include <algorithm>
 #include <string>
 
 namespace karvel::check {
@@ -61,6 +62,12 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
     sequences.record(entity, c);
     checks.records.record(c);
     checks.rules.record(entity, c);
+    if (c.jump_offset >= 0 && c.jump_offset >= s.block_start && c.jump_offset < section_end)
+      checks.framed.push_back({c.jump_offset, c.jump_bytes, index});
+    if (c.place == EntityPlace::block) checks.framed.push_back({c.offset, c.size, index});
+    const std::int64_t extra_end = s.extra_start + s.extra_size;
+    if (c.jump_offset >= s.extra_start && c.jump_offset < extra_end) checks.extra.emplace_back(c.jump_offset, c.jump_bytes);
+    if (c.place == EntityPlace::extra_entities) checks.extra.emplace_back(c.offset, c.size);
     if (const auto* insert = entity.get_if<Insert>(); insert != nullptr && !c.deleted)
       checks.inserts[index].emplace_back(insert->block_index, c.offset);
     if (type == EntityType::block_end) closed = true;
@@ -105,6 +112,29 @@ void check_block_cycles(const Drawing& drawing, const BlockWalkChecks& checks, F
         path.push_back({target, 0});
       }
     }
+  }
+}
+
+void check_block_coverage(const Drawing& drawing, BlockWalkChecks& checks, Findings& findings) {
+  auto& framed = checks.framed;
+  std::stable_sort(framed.begin(), framed.end(),
+                   [](const BlockWalkChecks::Framed& a, const BlockWalkChecks::Framed& b) { return a.offset < b.offset; });
+  // Bytes of the section that no entry names may hold a definition left
+  // behind (real drawings keep one after a block is defined again), so
+  // only a record walked twice, for two entries, is a fault.
+  const auto& blocks = drawing.blocks();
+  std::vector<bool> reported(blocks.size(), false);
+  for (std::size_t i = 1; i < framed.size(); ++i) {
+    const BlockWalkChecks::Framed& f = framed[i];
+    const BlockWalkChecks::Framed& before = framed[i - 1];
+    if (before.offset != f.offset || before.block == f.block || reported[f.block]) continue;
+    reported[f.block] = true;
+    const Block& second = blocks[std::max(f.block, before.block)];
+    const Block& first = blocks[std::min(f.block, before.block)];
+    findings.add(Code::definition_named_twice, Severity::error, Section::block_table, second.offset,
+                 "block " + quoted(drawing, second.name) + " names the definition at " + hex(second.definition_offset) +
+                     " of block " + quoted(drawing, first.name),
+                 "a definition of its own", hex(second.definition_offset));
   }
 }
 

@@ -24,6 +24,15 @@ struct BlockWalkChecks {
   // By the inserting block's index: the index each of its inserts names,
   // and where that insert lies.
   std::vector<std::vector<std::pair<std::size_t, std::int64_t>>> inserts;
+  // The bytes of the block section that the walks framed (records and the
+  // jumps before them), with the index of the block walked.
+  struct Framed {
+    std::int64_t offset, size;
+    std::size_t block;
+  };
+  std::vector<Framed> framed;
+  // What they framed of the extra section (offset, size).
+  std::vector<std::pair<std::int64_t, std::int64_t>> extra;
 };
 
 // Walks the definition of `block`; true when it was walked to its block end.
@@ -32,5 +41,9 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
 // Blocks that insert themselves, or one another in a cycle: each cycle is
 // reported once, at the insert that closes it.
 void check_block_cycles(const Drawing& drawing, const BlockWalkChecks& checks, Findings& findings);
+
+// The definitions walked against one another: no two entries name the
+// same definition.
+void check_block_coverage(const Drawing& drawing, BlockWalkChecks& checks, Findings& findings);
 
 }  // namespace karvel::check

@@ -65,16 +65,14 @@ void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
 
 // Sequences.
 
-void SequenceChecks::not_closed(const char* followed_by, std::int64_t offset) {
-  const char* opener = open_ == Open::polyline ? "POLYLINE" : "INSERT";
-  const char* members = open_ == Open::polyline ? "vertices" : "attributes";
+void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t offset) {
+  const bool polyline = owner.type == EntityType::polyline;
   std::string found = followed_by;
   if (offset >= 0) found += " at " + hex(offset);
-  findings_.add(Code::sequence_not_closed, Severity::error, section_, opened_at_,
-                std::string(opener) + " at " + hex(opened_at_) + ": its " + members + " end without a SEQEND (" + found +
-                    " follows)",
+  findings_.add(Code::sequence_not_closed, Severity::error, section_, owner.offset,
+                std::string(polyline ? "POLYLINE" : "INSERT") + " at " + hex(owner.offset) + ": its " +
+                    (polyline ? "vertices" : "attributes") + " end without a SEQEND (" + found + " follows)",
                 "SEQEND", found);
-  open_ = Open::none;
 }
 
 void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
@@ -86,37 +84,25 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
 }
 
 void SequenceChecks::record_in_sequence(EntityRef entity, const EntityCommon& c) {
+  // One-byte records stand between the records of a sequence without
+  // ending it.
   if (!carries_fields(entity, c)) return;
-  const auto type = static_cast<EntityType>(c.type_code);
-  const bool opens = type == EntityType::polyline ||
-                     (type == EntityType::insert && entity.get_if<Insert>() != nullptr &&
-                      entity.get_if<Insert>()->attributes_follow);
-  if (type == EntityType::vertex) {
-    if (open_ != Open::polyline) {
-      if (open_ != Open::none) not_closed("VERTEX", c.offset);
-      outside(c, "a polyline's sequence");
-    }
-  } else if (type == EntityType::attribute) {
-    if (open_ != Open::insert) {
-      if (open_ != Open::none) not_closed("ATTRIB", c.offset);
-      outside(c, "an insert's sequence");
-    }
-  } else if (type == EntityType::sequence_end) {
-    if (open_ == Open::none) outside(c, "a sequence");
-    open_ = Open::none;
-  } else if (open_ != Open::none) {
-    not_closed(entity_type_name(c.type_code), c.offset);
+  const SequencePlace place = tracker_.place(entity);
+  if (place.ended) not_closed(*place.ended, entity_type_name(c.type_code), c.offset);
+  switch (place.stray) {
+    case StrayKind::vertex_outside_polyline: outside(c, "a polyline's sequence"); break;
+    case StrayKind::attribute_outside_insert: outside(c, "an insert's sequence"); break;
+    case StrayKind::ends_no_sequence: outside(c, "a sequence"); break;
+    case StrayKind::outside_block_definition:
+    case StrayKind::none: break;
   }
-  if (opens) {
-    open_ = type == EntityType::polyline ? Open::polyline : Open::insert;
-    opened_at_ = c.offset;
-    section_ = section_of(c);
-  }
+  if (place.step == SequenceStep::open) section_ = section_of(c);
   previous_ = c.type_code;
 }
 
 void SequenceChecks::end(bool stopped) {
-  if (open_ != Open::none && !stopped) not_closed("the end of the walk", -1);
+  const std::optional<SequenceOwner> open = tracker_.finish();
+  if (open && !stopped) not_closed(*open, "the end of the walk", -1);
 }
 
 // Coverage.
@@ -134,6 +120,10 @@ SectionCoverage::Cursor& SectionCoverage::cursor_of(Section section) {
 void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code,
                            std::int64_t jump) {
   cursor.reached = true;
+  if (&cursor == &extra_) {
+    extra_runs_.emplace_back(offset, size);
+    return;
+  }
   if (cursor.rewalked) return;
   if (offset == cursor.next) [[likely]] {
     cursor.next = offset + size;
@@ -171,7 +161,7 @@ void SectionCoverage::record_elsewhere(const EntityCommon& c) {
   take(cursor_of(current_), c.offset, c.size, c.type_code, c.jump_offset);
 }
 
-void SectionCoverage::end(bool stopped) {
+void SectionCoverage::end(bool stopped, const std::vector<std::pair<std::int64_t, std::int64_t>>& extra_from_blocks) {
   // A section that ends before it starts is the directory's finding.
   if (stopped || sections_.entity_end < sections_.entity_start) return;
   const std::int64_t end = sections_.entity_end;
@@ -185,15 +175,31 @@ void SectionCoverage::end(bool stopped) {
                   "the last record ends at " + hex(main_.next) + ", past the section's end " + hex(end),
                   "records up to " + hex(end), "records up to " + hex(main_.next));
   const std::int64_t extra_end = sections_.extra_start + sections_.extra_size;
-  if (extra_.rewalked) {
-  } else if (extra_.reached && extra_.next != extra_end)
-    findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, extra_.next,
-                  "the records reached end at " + hex(extra_.next) + ", the section ends at " + hex(extra_end),
-                  "records up to " + hex(extra_end), "records up to " + hex(extra_.next));
-  else if (!extra_.reached && sections_.extra_size > 0)
-    findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
-                  "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
-                  "records up to " + hex(extra_end), "no record");
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs = extra_runs_;
+  runs.insert(runs.end(), extra_from_blocks.begin(), extra_from_blocks.end());
+  if (runs.empty()) {
+    if (sections_.extra_size > 0)
+      findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
+                    "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
+                    "records up to " + hex(extra_end), "no record");
+    return;
+  }
+  std::sort(runs.begin(), runs.end());
+  std::int64_t next = sections_.extra_start;
+  for (const auto& [offset, size] : runs) {
+    // Bytes framed twice (a definition walked for two entries, a detour
+    // the walk took again) are the walks' own findings.
+    if (offset > next)
+      findings_.add(Code::bytes_not_walked, Severity::warning, Section::extra_entities, next,
+                    "bytes " + hex(next) + "-" + hex(offset) + " before the record at " + hex(offset) +
+                        " are not walked",
+                    "a record at " + hex(next), "the next at " + hex(offset));
+    next = std::max(next, offset + size);
+  }
+  if (next != extra_end)
+    findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, next,
+                  "the records reached end at " + hex(next) + ", the section ends at " + hex(extra_end),
+                  "records up to " + hex(extra_end), "records up to " + hex(next));
 }
 
 }  // namespace karvel::check

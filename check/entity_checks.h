@@ -4,8 +4,11 @@
 // polylines and attributed inserts, and, for the walk of the entity
 // section, that its records and jumps cover every byte of the section.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <karvel/drawing.h>
+#include <karvel/sequences.h>
 
 #include "check/finding.h"
 
@@ -54,7 +57,7 @@ class SequenceChecks {
   void record(EntityRef entity, const EntityCommon& c) {
     // Most records stand outside any sequence and open none.
     const std::uint8_t t = c.type_code;
-    if (open_ == Open::none && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
+    if (!tracker_.sequence_open() && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
       if (c.size > 1) previous_ = t;
       return;
     }
@@ -65,15 +68,15 @@ class SequenceChecks {
   void end(bool stopped);
 
  private:
-  enum class Open : std::uint8_t { none, polyline, insert };
   void record_in_sequence(EntityRef entity, const EntityCommon& c);
-  void not_closed(const char* followed_by, std::int64_t at);
+  void not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t at);
   void outside(const EntityCommon& c, const char* belongs_in);
 
   Findings& findings_;
-  Open open_ = Open::none;
-  std::int64_t opened_at_ = -1;
-  Section section_ = Section::entities;
+  // The library's tracker, erased records placed as live: the check is
+  // of the file's shape, erased or not.
+  SequenceTracker tracker_{true, true};
+  Section section_ = Section::entities;  // of the open sequence's owner
   int previous_ = -1;  // type code of the record before, -1 at the start
 };
 
@@ -85,14 +88,16 @@ class SectionCoverage {
   SectionCoverage(const Sections& sections, Findings& findings);
   void record(const EntityCommon& c) {
     // Most records follow the one before in the same section.
-    Cursor& cursor = c.place == EntityPlace::extra_entities ? extra_ : main_;
-    if (c.jump_offset < 0 && cursor.section == current_ && c.offset == cursor.next && !cursor.rewalked) {
-      cursor.next += c.size;
+    if (c.jump_offset < 0 && c.place == EntityPlace::entities && current_ == Section::entities &&
+        c.offset == main_.next && !main_.rewalked) {
+      main_.next += c.size;
       return;
     }
     record_elsewhere(c);
   }
-  void end(bool stopped);
+  // `extra_from_blocks`: the bytes of the extra section that block walks
+  // framed (records and jumps), which count as walked too.
+  void end(bool stopped, const std::vector<std::pair<std::int64_t, std::int64_t>>& extra_from_blocks);
 
  private:
   struct Cursor {
@@ -110,6 +115,10 @@ class SectionCoverage {
   const Sections& sections_;
   Findings& findings_;
   Cursor main_, extra_;
+  // The extra section is reached from the entity walk and from block
+  // walks in any order: what each framed there (offset, size), tiled at
+  // the end.
+  std::vector<std::pair<std::int64_t, std::int64_t>> extra_runs_;
   Section current_ = Section::entities;  // where the record before lies
   Section section_of_jump_ = Section::entities;
 };

@@ -62,6 +62,7 @@ enum class Code : std::uint16_t {
   block_begin_inside_definition = 503,
   block_record_outside_section = 504,
   blocks_insert_in_cycle = 505,
+  definition_named_twice = 506,
   // Table records.
   empty_name = 701,
   layer_linetype_out_of_range = 702,

@@ -225,6 +225,29 @@ const Case kCases[] = {
        return Change{f, opened->header().sections.block_start + insert};
      },
      Status::damaged, Code::blocks_insert_in_cycle, Section::blocks},
+    {"two block entries that name one definition", false,
+     [](Built& b) {
+       DrawingBuilder& d = b.builder;
+       const std::uint32_t definition = d.block_position();
+       d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+       d.add_block_entity(testing::block_end_record(kAC1009));
+       d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "A", definition));
+       d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "B", definition));
+       return Change{d.build(), d.table_position(testing::kBlockTable) + 45};
+     },
+     Status::damaged, Code::definition_named_twice, Section::block_table},
+    {"an empty table's start before the file", false,
+     [](Built& b) {
+       b.builder.set_table_start(testing::kUcsTable, -40);
+       return Change{b.builder.build(), 0x3EF + 6};
+     },
+     Status::damaged, Code::start_inside_header, Section::header},
+    {"records of 0 bytes in table 9", false,
+     [](Built& b) {
+       b.builder.set_record_count(testing::kTable9, 3);
+       return Change{b.builder.build(), 0x522};
+     },
+     Status::damaged, Code::table_records_empty, Section::header},
 };
 
 std::string listing(const CheckResult& r) {
@@ -278,6 +301,29 @@ TEST(LayoutAndCheckValues, EveryByteChangedOrCutInADrawingWithCheckValuesIsFound
     ASSERT_NE(check(f).status, Status::valid) << "byte " << at << " changed";
     const Bytes cut(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(at));
     ASSERT_NE(check(cut).status, Status::valid) << "cut at " << at;
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// The extra section walked from a block's definition alone is walked: no
+// finding says otherwise.
+TEST(LayoutAndCheckValues, ExtraRecordsReachedFromABlockAreWalked) {
+  for (bool with : {false, true}) {
+    Built b = drawing(with);
+    DrawingBuilder& d = b.builder;
+    const std::uint32_t definition = d.block_position();
+    d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+    d.add_block_entity(testing::jump_to_extra(d.extra_position()));
+    d.add_extra_entity(testing::line_record(kAC1009, {0, 0, 0}, {1, 1, 0}));
+    d.add_extra_entity(testing::block_end_record(kAC1009));
+    d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "B", definition));
+    const CheckResult r = check(d.build());
+    EXPECT_EQ(r.status, Status::valid) << with << "\n" << listing(r);
   }
 }
 

@@ -50,6 +50,18 @@ std::vector<Run> runs_of(const Header& h, const FileLayout& layout) {
   return runs;
 }
 
+// The directory check looks at the seven tables the library reads; the
+// three behind them need the same of their records.
+void check_more_tables(const FileLayout& layout, Findings& findings) {
+  const std::pair<const char*, const TableDirectoryEntry*> more[] = {
+      {"application table", &layout.appid_table}, {"table 9", &layout.table_9}, {"table 10", &layout.table_10}};
+  for (const auto& [name, t] : more)
+    if (t->descriptor >= 0 && t->record_count > 0 && t->record_size == 0)
+      findings.add(Code::table_records_empty, Severity::error, Section::header, t->descriptor,
+                   std::string(name) + ": " + std::to_string(t->record_count) + " records of 0 bytes",
+                   "records of at least 1 byte", "0 bytes");
+}
+
 }  // namespace
 
 void check_layout(const Header& h, const FileLayout& layout, std::int64_t file_size, bool check_values,
@@ -65,13 +77,15 @@ void check_layout(const Header& h, const FileLayout& layout, std::int64_t file_s
                      hex(layout.header_end),
                  hex(first), hex(entity_start));
 
+  if (h.version == Version::ac1009) check_more_tables(layout, findings);
   std::vector<Run> runs = runs_of(h, layout);
   // An AC1006 header as stored may end at 0x512 (the reader cannot tell).
   const std::int64_t header_end = h.version == Version::ac1006 ? kAc1006EntityStart : layout.header_end;
   for (const Run& r : runs)
-    if (r.start >= 0 && r.start < header_end && r.start_field != 0x14)
+    if (r.start < header_end && r.start_field != 0x14)
       findings.add(Code::start_inside_header, Severity::error, Section::header, r.start_field,
-                   "the " + std::string(r.name) + " starts at " + hex(r.start) + ", inside the header",
+                   "the " + std::string(r.name) + " starts at " + hex(r.start) +
+                       (r.start < 0 ? ", before the file" : ", inside the header"),
                    "a start at or behind " + hex(header_end), hex(r.start));
   std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.start < b.start; });
   // A run that ends before it starts is the directory's finding; the
@@ -80,7 +94,7 @@ void check_layout(const Header& h, const FileLayout& layout, std::int64_t file_s
   const Run* before = nullptr;
   const Run* counted = nullptr;
   for (const Run& r : runs) {
-    if (r.end < r.start) continue;
+    if (r.end < r.start || r.start < 0) continue;
     if (before != nullptr) {
       const std::int64_t gap = r.start - (end + frame);
       // A drawing with check values may keep a freed record's room behind

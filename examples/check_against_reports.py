@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Holds the three examples' output against karvel's text reports, drawing by
-drawing: entity counts against -e, layers against -l, extents and limits
-against -h.
+"""Holds the examples' output against karvel's text reports and
+karvel-export's pictures, drawing by drawing: entity counts against -e (by
+the flat walk and by the nested walk), layers against -l, extents and limits
+against -h, texts as UTF-8, the box of model space in world coordinates
+inside the extents the picture measures; and eight threads on one drawing
+agreeing with one walk.
 
-    check_against_reports.py KARVEL EXAMPLES_DIR DRAWING...
+    check_against_reports.py KARVEL KARVEL_EXPORT EXAMPLES_DIR DRAWING...
 """
 import collections
 import re
@@ -75,11 +78,59 @@ def example_extents(examples, drawing):
     return found
 
 
+def nested_counts(examples, drawing):
+    """Polylines and inserts as the nested walk yields them (erased left out)."""
+    counts = collections.Counter()
+    for line in run(f"{examples}/nested_objects", drawing).splitlines()[1:]:
+        fields = line.split()
+        if fields:
+            counts[fields[0]] += 1
+    return {"POLYLINE": counts.get("POLYLINE", 0), "INSERT": counts.get("INSERT", 0)}
+
+
+def report_sequence_owners(karvel, drawing):
+    counts = report_counts(karvel, drawing)
+    return {"POLYLINE": counts["POLYLINE"], "INSERT": counts["INSERT"]}
+
+
+def text_count(examples, drawing):
+    raw = subprocess.run([f"{examples}/all_texts", drawing], capture_output=True, check=False).stdout
+    raw.decode("utf-8")  # raises on anything but UTF-8
+    return {"TEXT": len(raw.splitlines())}
+
+
+def report_text_count(karvel, drawing):
+    return {"TEXT": report_counts(karvel, drawing)["TEXT"]}
+
+
+def world_box_inside_picture(export, examples, drawing):
+    """The library's box (x and y) lies inside the picture's extents, which
+    add what the picture draws beyond the geometry (glyphs, marks, widths)."""
+    fields = run(f"{examples}/world_box", drawing).split()
+    svg = subprocess.run([export, "-q", "-f", "svg", "-o", "-", drawing], capture_output=True, check=False).stdout
+    m = re.search(rb'data-extents="([^"]*)"', svg)
+    if fields[1:] == ["empty"] or m is None:
+        return fields[1:] == ["empty"] and m is None
+    x0, y0, _, x1, y1, _ = map(float, fields[1:7])
+    e0, f0, e1, f1 = map(float, m.group(1).split())
+    slack = 1e-9 * max(1.0, abs(e0), abs(f0), abs(e1), abs(f1)) + 1e-9 * max(abs(e1 - e0), abs(f1 - f0), 1.0)
+    # The picture writes its extents to ten digits.
+    slack = max(slack, 1e-9 * max(abs(e0), abs(f0), abs(e1), abs(f1), 1.0) * 10)
+    return x0 >= e0 - slack and y0 >= f0 - slack and x1 <= e1 + slack and y1 <= f1 + slack
+
+
 def main():
-    karvel, examples, drawings = sys.argv[1], sys.argv[2], sys.argv[3:]
+    karvel, export, examples, drawings = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     failures = 0
+    threads = subprocess.run([f"{examples}/shared_drawing", *drawings], capture_output=True, check=False)
+    if threads.returncode != 0:
+        print(f"shared_drawing: {threads.stderr.decode(errors='replace')}")
+        failures += 1
     for drawing in drawings:
         for what, want, got in (("counts", report_counts(karvel, drawing), example_counts(examples, drawing)),
+                                ("objects", report_sequence_owners(karvel, drawing), nested_counts(examples, drawing)),
+                                ("texts", report_text_count(karvel, drawing), text_count(examples, drawing)),
+                                ("world box", True, world_box_inside_picture(export, examples, drawing)),
                                 ("layers", report_layers(karvel, drawing), example_layers(examples, drawing)),
                                 ("extents", report_extents(karvel, drawing), example_extents(examples, drawing))):
             if want != got:

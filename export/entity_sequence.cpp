@@ -35,116 +35,62 @@ Placement EntitySequence::out_of_place(const EntityCommon& entity, const char* w
   return Placement{false, step};
 }
 
-void EntitySequence::end_open(Placement& placement, const EntityCommon& next) {
-  if (open_ == Open::polyline || open_ == Open::insert) {
-    placement.close_first = true;
-    notes_.add(Severity::warning, section_of(next), next.offset,
-               std::string(open_ == Open::polyline ? "POLYLINE" : "INSERT") + " at " + hex_offset(open_offset_) +
-                   " has no sequence end before the " + entity_type_name(next.type_code) + " at " +
-                   hex_offset(next.offset) + ": ended there");
-  }
-  open_ = Open::none;
+void EntitySequence::note_ended(const SequenceOwner& owner, const EntityCommon& next) {
+  notes_.add(Severity::warning, section_of(next), next.offset,
+             std::string(owner.type == EntityType::polyline ? "POLYLINE" : "INSERT") + " at " +
+                 hex_offset(owner.offset) + " has no sequence end before the " + entity_type_name(next.type_code) +
+                 " at " + hex_offset(next.offset) + ": ended there");
 }
-
-namespace {
-
-bool owns_sequence(EntityRef entity) {
-  const auto* insert = entity.get_if<Insert>();
-  return entity.holds<Polyline>() || (insert && insert->attributes_follow);
-}
-
-}  // namespace
 
 Placement EntitySequence::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
-  const bool live_open = open_ == Open::polyline || open_ == Open::insert;
-  const bool vertex = entity.holds<Vertex>();
-  const bool attribute = entity.holds<Attribute>();
-  const bool sequence_end = entity.holds<SequenceEnd>();
-
-  // Erased records change no structure: inside a live sequence they are
-  // passed over; outside, an erased owner takes its children with it.
-  if (c.deleted) {
-    ++deleted_;
-    if (live_open) return Placement{false, Step::skip};
-    if (sequence_end && open_ != Open::none) {
-      open_ = Open::none;
-    } else if (owns_sequence(entity)) {
-      open_ = entity.holds<Polyline>() ? Open::deleted_polyline : Open::deleted_insert;
-      open_offset_ = c.offset;
-    }
-    return Placement{false, Step::skip};
-  }
-
+  const SequencePlace place = tracker_.place(entity);
   Placement placement;
-  if (vertex || attribute) {
-    const Open owner = vertex ? Open::polyline : Open::insert;
-    const Open deleted_owner = vertex ? Open::deleted_polyline : Open::deleted_insert;
-    if (open_ == owner) return Placement{false, Step::child};
-    if (open_ == deleted_owner) {
-      ++deleted_;
-      return Placement{false, Step::skip};
-    }
-    end_open(placement, c);
-    const Placement orphan =
-        out_of_place(c, vertex ? "stands outside a polyline" : "stands outside an insert", Step::orphan);
-    return Placement{placement.close_first, orphan.step};
+  if (place.ended) {
+    placement.close_first = true;
+    note_ended(*place.ended, c);
   }
-
-  if (sequence_end) {
-    switch (open_) {
-      case Open::polyline:
-      case Open::insert:
-        open_ = Open::none;
-        return Placement{false, Step::close};
-      case Open::deleted_polyline:
-      case Open::deleted_insert:
-        open_ = Open::none;
-        ++deleted_;
-        return Placement{false, Step::skip};
-      case Open::none:
-        return out_of_place(c, "ends no sequence", Step::drop);
-    }
-  }
-
-  // An attribute definition among the attributes (or vertices) is held
-  // for after the sequence, which goes on.
-  if (live_open && entity.holds<AttributeDefinition>() && held_.size() < kMaxHeld) {
-    held_.push_back(entity);
-    return Placement{false, Step::held};
-  }
-
-  end_open(placement, c);
-  if (owns_sequence(entity)) {
-    open_ = entity.holds<Polyline>() ? Open::polyline : Open::insert;
-    open_offset_ = c.offset;
-    placement.step = Step::open;
-    return placement;
-  }
-  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
-    if (block_walk_) {
-      placement.step = Step::frame;
-      return placement;
-    }
-    placement.step = out_of_place(c, "stands outside a block definition", Step::orphan).step;
-    return placement;
-  }
-  if (entity.holds<OtherRecord>()) {
-    ++without_fields_;
-    placement.step = Step::skip;
-    return placement;
+  switch (place.step) {
+    case SequenceStep::record: placement.step = Step::write; break;
+    case SequenceStep::open: placement.step = Step::open; break;
+    case SequenceStep::member: placement.step = Step::child; break;
+    case SequenceStep::close: placement.step = Step::close; break;
+    case SequenceStep::frame: placement.step = Step::frame; break;
+    case SequenceStep::skip:
+      ++(place.without_fields ? without_fields_ : deleted_);
+      placement.step = Step::skip;
+      break;
+    case SequenceStep::inside:
+      // Held for after the sequence, which goes on.
+      held_.push_back(entity);
+      placement.step = Step::held;
+      break;
+    case SequenceStep::stray:
+      switch (place.stray) {
+        case StrayKind::vertex_outside_polyline:
+          placement.step = out_of_place(c, "stands outside a polyline", Step::orphan).step;
+          break;
+        case StrayKind::attribute_outside_insert:
+          placement.step = out_of_place(c, "stands outside an insert", Step::orphan).step;
+          break;
+        case StrayKind::outside_block_definition:
+          placement.step = out_of_place(c, "stands outside a block definition", Step::orphan).step;
+          break;
+        case StrayKind::ends_no_sequence:
+        case StrayKind::none: placement.step = out_of_place(c, "ends no sequence", Step::drop).step; break;
+      }
+      break;
   }
   return placement;
 }
 
 bool EntitySequence::finish() {
-  const bool still_open = open_ == Open::polyline || open_ == Open::insert;
-  if (still_open)
-    notes_.add(Severity::warning, Section::entities, open_offset_,
-               std::string(open_ == Open::polyline ? "POLYLINE" : "INSERT") + " at " + hex_offset(open_offset_) +
-                   " has no sequence end before the end of the walk: ended there");
-  open_ = Open::none;
-  return still_open;
+  const std::optional<SequenceOwner> open = tracker_.finish();
+  if (open)
+    notes_.add(Severity::warning, Section::entities, open->offset,
+               std::string(open->type == EntityType::polyline ? "POLYLINE" : "INSERT") + " at " +
+                   hex_offset(open->offset) + " has no sequence end before the end of the walk: ended there");
+  return open.has_value();
 }
 
 }  // namespace karvel::exporter

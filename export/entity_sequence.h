@@ -4,20 +4,22 @@
 // up to their sequence end; both writers nest them so. A damaged or odd
 // walk breaks that shape (a vertex with no polyline before it, a
 // sequence that never ends), and the writers must still make a
-// well-formed file: this class decides, once for both, what is written,
-// nested, closed or left out, and notes every departure.
+// well-formed file: the library's SequenceTracker (<karvel/sequences.h>)
+// says what each record is, and this class turns that, once for both
+// writers, into what is written, nested, closed or left out, and notes
+// every departure.
 //
-// Erased records never change the structure: inside a sequence they are
-// skipped and the sequence stays open, so the live children after them
-// keep their owner. An attribute definition inside a sequence (which the
-// drafting program writes there at times) is held and handed back when
-// the sequence closes, to be written after it.
+// Erased records never change the structure (the tracker's rule). An
+// attribute definition inside a sequence (which the drafting program
+// writes there at times) is held and handed back when the sequence
+// closes, to be written after it.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <karvel/diagnostics.h>
 #include <karvel/entities.h>
+#include <karvel/sequences.h>
 
 #include "export/export_notes.h"
 
@@ -45,11 +47,11 @@ class EntitySequence {
  public:
   // At most this many records are held inside one sequence; beyond, the
   // sequence is taken for unended.
-  static constexpr std::size_t kMaxHeld = 1000;
+  static constexpr std::size_t kMaxHeld = SequenceTracker::kMaxInside;
 
   // `block_walk`: block begins and ends frame the walk rather than being
   // out of place.
-  EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), block_walk_(block_walk) {}
+  EntitySequence(ExportNotes& notes, bool block_walk) : notes_(notes), tracker_(block_walk) {}
 
   Placement place(EntityRef entity);
   // At the end of the walk: true when a sequence is still open, which the
@@ -69,15 +71,12 @@ class EntitySequence {
   std::uint64_t out_of_place() const { return out_of_place_; }
 
  private:
-  enum class Open : std::uint8_t { none, polyline, insert, deleted_polyline, deleted_insert };
-  // Ends the open sequence before a record that does not belong to it.
-  void end_open(Placement& placement, const EntityCommon& next);
+  // Notes that the open sequence ended before `next`, with no sequence end.
+  void note_ended(const SequenceOwner& owner, const EntityCommon& next);
   Placement out_of_place(const EntityCommon& entity, const char* what, Step step);
 
   ExportNotes& notes_;
-  bool block_walk_;
-  Open open_ = Open::none;
-  std::int64_t open_offset_ = 0;
+  SequenceTracker tracker_;
   std::vector<Entity> held_;
   std::string kind_;
   std::uint64_t deleted_ = 0, without_fields_ = 0, out_of_place_ = 0;

@@ -184,8 +184,9 @@ void add_sample_entities(DrawingBuilder& d, std::int16_t v) {
   }
 }
 
-DrawingBuilder sample_drawing(std::int16_t version) {
+DrawingBuilder sample_drawing(std::int16_t version, bool check_values = false) {
   DrawingBuilder d(version);
+  d.write_check_values(check_values);
   set_common_header(d.vars, version);
   add_sample_tables(d, version);
   add_sample_entities(d, version);
@@ -194,6 +195,8 @@ DrawingBuilder sample_drawing(std::int16_t version) {
 }
 
 }  // namespace
+
+DrawingBuilder sample_with_check_values() { return sample_drawing(4, true); }
 
 std::vector<Sample> samples() {
   return {

@@ -14,4 +14,8 @@ struct Sample {
 
 std::vector<Sample> samples();
 
+// The AC1009 sample as the drafting program would write it, with check
+// values (not one of samples/).
+DrawingBuilder sample_with_check_values();
+
 }  // namespace karvel::testing

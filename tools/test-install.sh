@@ -24,8 +24,11 @@ include/karvel/entities.h
 include/karvel/geometry.h
 include/karvel/header.h
 include/karvel/karvel.h
+include/karvel/objects.h
+include/karvel/sequences.h
 include/karvel/tables.h
 include/karvel/text.h
+include/karvel/transform.h
 include/karvel/version.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake
@@ -92,6 +95,6 @@ for compiler in g++ clang++; do
   rm -rf "$dir"
   CXX=$compiler cmake -S examples -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$dir" >/dev/null
-  /usr/bin/python3 examples/check_against_reports.py build/karvel "$dir" "${drawings[@]}"
+  /usr/bin/python3 examples/check_against_reports.py build/karvel "$prefix/bin/karvel-export" "$dir" "${drawings[@]}"
 done
 echo "install: $(echo "$actual" | wc -l) files as expected, man pages clean, karvel-check's and karvel-export's JSON as their schemas say, examples agree with the reports"

@@ -253,11 +253,11 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   }
   if (paper) {
     paper_ = true;
-    finish(paper_sequence_, *paper);
+    finish_walk(paper_sequence_, *paper);
     paper_ = false;
-    finish(model_sequence_, canvas);
+    finish_walk(model_sequence_, canvas);
   } else {
-    finish(space ? paper_sequence_ : model_sequence_, canvas);
+    finish_walk(space ? paper_sequence_ : model_sequence_, canvas);
   }
   paper_ = space;
   return error;
@@ -269,29 +269,32 @@ void Painter::paint_entity(EntityRef entity, Canvas& canvas) {
   feed(entity, model_, model_sequence_, canvas);
 }
 
-void Painter::finish_entities(Canvas& canvas) { finish(model_sequence_, canvas); }
+void Painter::finish_entities(Canvas& canvas) { finish_walk(model_sequence_, canvas); }
 
 void Painter::feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const EntityCommon& c = common(entity);
-  // Erased entities stay in the file; a space draws its own entities
-  // (those of a block belong to the insert).
-  if (c.deleted || (c.paperspace != paper_ && ctx.depth == 0)) return;
-  if (seq.polyline.active) {
-    if (const auto* vertex = entity.get_if<Vertex>()) {
-      add_vertex(*vertex, ctx, seq.polyline, canvas);
+  // A space draws its own entities (those of a block belong to the
+  // insert).
+  if (c.paperspace != paper_ && ctx.depth == 0) return;
+  // The library's tracker says what the record is in its sequence; erased
+  // records draw nothing.
+  const SequencePlace place = seq.tracker.place(entity);
+  if (place.ended || place.step == SequenceStep::close) finish(seq, canvas);
+  switch (place.step) {
+    case SequenceStep::member:
+      if (const auto* vertex = entity.get_if<Vertex>()) {
+        if (seq.polyline.active) add_vertex(*vertex, ctx, seq.polyline, canvas);
+      } else if (const auto* attribute = entity.get_if<Attribute>()) {
+        paint(*attribute, ctx, seq, canvas);
+      }
       return;
-    }
-    finish_polyline(seq.polyline, canvas);
-    if (entity.holds<SequenceEnd>()) return;
-  }
-  if (seq.insert_open) {
-    if (const auto* attribute = entity.get_if<Attribute>()) {
-      paint(*attribute, ctx, seq, canvas);
-      return;
-    }
-    canvas.close_group();
-    seq.insert_open = false;
-    if (entity.holds<SequenceEnd>()) return;
+    case SequenceStep::close:
+    case SequenceStep::skip:
+    case SequenceStep::frame: return;
+    case SequenceStep::inside:  // an attribute definition among the attributes: drawn where it stands
+    case SequenceStep::stray:
+    case SequenceStep::record:
+    case SequenceStep::open: break;
   }
   entity.visit([&](const auto& e) { paint(e, ctx, seq, canvas); });
 }
@@ -300,6 +303,11 @@ void Painter::finish(Sequence& seq, Canvas& canvas) {
   if (seq.polyline.active) finish_polyline(seq.polyline, canvas);
   if (seq.insert_open) canvas.close_group();
   seq.insert_open = false;
+}
+
+void Painter::finish_walk(Sequence& seq, Canvas& canvas) {
+  (void)seq.tracker.finish();
+  finish(seq, canvas);
 }
 
 // Lines, points, circles, arcs -------------------------------------------
@@ -708,7 +716,7 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
     }
     if (gatherer) gathering_ = false;
   }
-  finish(seq, canvas);
+  finish_walk(seq, canvas);
   if (!whole) ++inserts_cut_;
   open_blocks_.pop_back();
 }
@@ -738,11 +746,6 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   inner.dash = style.dash;
   inner.depth = ctx.depth + 1;
   const Vec3 base = b ? b->base_point : Vec3{};
-  // Block coordinates to world: less the base point, scaled, rotated,
-  // moved to the insertion point in the insert's object coordinates.
-  const Affine placed = in_plane(ctx.m, e.extrusion) *
-                        Affine::translation(with_elevation(e.insert, e.elevation)) * Affine::rotation_z(e.rotation);
-  const Affine local = Affine::scaling(e.xscale, e.yscale, e.zscale) * Affine::translation({-base.x, -base.y, -base.z});
   // Each cell counts against the limit too, so that an array of 65535 x
   // 65535 cells of an empty block ends as soon.
   for (int row = 0; b && row < rows; ++row)
@@ -753,8 +756,8 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
         break;
       }
       --block_entities_left_;
-      const Affine cell = Affine::translation({column * e.column_spacing, row * e.row_spacing, 0.0});
-      block(b, placed * cell * local, inner, canvas);
+      // Block coordinates to world, as the library places each cell.
+      block(b, ctx.m * insert_transform(e, base, column, row), inner, canvas);
     }
   if (e.attributes_follow)
     seq.insert_open = true;

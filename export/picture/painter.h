@@ -12,6 +12,7 @@
 #include "export/picture/canvas.h"
 #include "export/picture/dash_pattern.h"
 #include <karvel/drawing.h>
+#include <karvel/sequences.h>
 #include "export/picture/picture_options.h"
 #include "export/picture/plan_transform.h"
 
@@ -74,12 +75,16 @@ class Painter {
     std::vector<Vec2> positions;                      // polyface meshes
   };
   struct Sequence {
+    SequenceTracker tracker;
     PolylineState polyline;
     bool insert_open = false;  // an insert whose attributes follow
   };
 
   void feed(EntityRef entity, const Context& ctx, Sequence& seq, Canvas& canvas);
+  // Ends the open polyline or insert.
   void finish(Sequence& seq, Canvas& canvas);
+  // At the end of a walk.
+  void finish_walk(Sequence& seq, Canvas& canvas);
 
   void paint(const Line& e, const Context& ctx, Sequence& seq, Canvas& canvas);
   void paint(const Line3D& e, const Context& ctx, Sequence& seq, Canvas& canvas);

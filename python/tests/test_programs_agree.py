@@ -108,7 +108,7 @@ def test_check_equals_karvel_check(path):
     assert karvel.open(path).check() == document["drawings"][0]
     # From bytes the record is the same but for the name and the file's
     # modification time, which bytes do not have.
-    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], name="", modified=None)
+    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], file="", modified=None)
 
 
 @pytest.mark.parametrize("path", drawings(real=False))

@@ -10,9 +10,30 @@
 // tables. Every entity of a walk, and every copy of one, shares those
 // tables with the Drawing: they stay valid after the Drawing is gone.
 //
-// Coordinates are as the drawing stores them: in object coordinates for
-// the kinds that carry an extrusion, in world coordinates for the others.
-// Angles are in radians.
+// Units: lengths, coordinates, widths, heights and thicknesses in drawing
+// units, angles in radians, as stored.
+//
+// Coordinate systems (<karvel/transform.h> turns one into the other):
+// circles, arcs, texts, attribute definitions, attributes, shapes, traces,
+// solids, inserts, 2D polylines with their vertices, and a dimension's
+// text_midpoint and insert lie in the object coordinate system (OCS) of
+// their extrusion; lines, points, 3D lines, 3D faces, 3D polylines, meshes,
+// polyface meshes and a dimension's defpoints in world coordinates (WCS).
+// Inside a block definition both are the block's own coordinates, which an
+// insert places. A thickness extrudes along the extrusion.
+//
+// Which z holds the elevation: every point's z is its z in its system.
+// Where a record stores no z, the library puts the entity's elevation
+// there (lines, points, circles, arcs, texts, shapes, the four corners of
+// traces and solids, inserts, attribute definitions, attributes,
+// polylines, vertices, block begins, a dimension's points before AC1006),
+// so nothing needs adding; `elevation` keeps the stored value. 3D lines
+// and 3D faces before AC1006 carry their own z, 0 for a corner that stores
+// none, never the elevation; from AC1006 on lines, points, 3D lines and 3D
+// faces store a z for every point or are flat at 0. A 2D polyline's
+// vertices lie at the polyline's elevation (a vertex's own z is that of its
+// record, 0 unless it stores one). A viewport's center stores its own z (0
+// in every drawing seen).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -1,11 +1,11 @@
-#include "export/picture/plan_transform.h"
+#include "karvel/transform.h"
 
 #include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
-namespace karvel::picture {
+namespace karvel {
 namespace {
 
 void expect_near(const Vec3& got, const Vec3& want, const char* what) {
@@ -14,7 +14,7 @@ void expect_near(const Vec3& got, const Vec3& want, const char* what) {
   EXPECT_NEAR(got.z, want.z, 1e-12) << what;
 }
 
-TEST(PlanTransform, ArbitraryAxisRule) {
+TEST(Transform, ArbitraryAxisRule) {
   const double r = 1 / std::sqrt(2.0);
   const double nz = 1 / std::sqrt(1.0001), nx = 0.01 * nz;
   struct Case {
@@ -33,21 +33,20 @@ TEST(PlanTransform, ArbitraryAxisRule) {
       {{0.01, 0, 1}, {nz, 0, -nx}, {0, 1, 0}, "near +Z"},
   };
   for (const Case& c : cases) {
-    const Affine m = Affine::object_to_world(c.normal);
+    const Transform m = Transform::object_to_world(c.normal);
     expect_near(m.linear({1, 0, 0}), c.x_axis, c.what);
     expect_near(m.linear({0, 1, 0}), c.y_axis, c.what);
   }
 }
 
-TEST(PlanTransform, ComposedRightToLeft) {
+TEST(Transform, ComposedRightToLeft) {
   // Scale, then rotate a quarter turn, then move: (1, 0) -> (2, 0) -> (0, 2) -> (10, 2).
-  const Affine m = Affine::translation({10, 0, 0}) * Affine::rotation_z(std::numbers::pi / 2) *
-                   Affine::scaling(2, 2, 2);
+  const Transform m = Transform::translation({10, 0, 0}) * Transform::rotation_z(std::numbers::pi / 2) *
+                   Transform::scaling(2, 2, 2);
   expect_near(m.apply({1, 0, 0}), {10, 2, 0}, "the point");
-  EXPECT_NEAR(m.plan_scale(), 2.0, 1e-12);
   EXPECT_FALSE(m.is_identity());
-  EXPECT_TRUE(Affine().is_identity());
+  EXPECT_TRUE(Transform().is_identity());
 }
 
 }  // namespace
-}  // namespace karvel::picture
+}  // namespace karvel

@@ -1,0 +1,28 @@
+// Prints the box that each drawing's model space covers in world
+// coordinates, through its inserts (nested, arrays) and dimensions.
+//
+//   world_box DRAWING...
+#include <karvel/karvel.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  int status = 0;
+  for (int i = 1; i < argc; ++i) {
+    auto drawing = karvel::Drawing::open(argv[i]);
+    if (!drawing) {
+      std::fprintf(stderr, "%s: %s\n", argv[i], drawing.error().message.c_str());
+      status = 1;
+      continue;
+    }
+    karvel::Error error;
+    const karvel::Box3 box = karvel::bounding_box(*drawing, error);
+    if (box.empty)
+      std::printf("%s empty\n", argv[i]);
+    else
+      std::printf("%s %.17g %.17g %.17g %.17g %.17g %.17g\n", argv[i], box.min.x, box.min.y, box.min.z, box.max.x,
+                  box.max.y, box.max.z);
+    if (error) status = 1;
+  }
+  return status;
+}
