@@ -3,6 +3,7 @@
 // returned from a function whose Drawing died. Each reads every name and
 // item that views the drawing's tables; under AddressSanitizer
 // (tools/test-sanitized.sh) a use after free fails the test.
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 namespace karvel {
 namespace {
+
+// A walk is a range as the standard library knows one.
+static_assert(std::input_iterator<EntityRange::iterator>);
+static_assert(std::ranges::input_range<EntityRange>);
 
 // A drawing whose entities name layers, a linetype, a style and a block,
 // with extended data naming a layer.

@@ -485,3 +485,15 @@ inline const EntityCommon& common(EntityRef entity) { return entity.common(); }
 const char* type_name(EntityRef entity);
 
 }  // namespace karvel
+
+// An EntityRef and an Entity meet in an EntityRef, so that a walk's
+// iterator, which yields the one and has the other as its value type, is a
+// std::input_iterator.
+template <template <class> class TQual, template <class> class UQual>
+struct std::basic_common_reference<karvel::EntityRef, karvel::Entity, TQual, UQual> {
+  using type = karvel::EntityRef;
+};
+template <template <class> class TQual, template <class> class UQual>
+struct std::basic_common_reference<karvel::Entity, karvel::EntityRef, TQual, UQual> {
+  using type = karvel::EntityRef;
+};
