@@ -18,6 +18,8 @@ def same(python, exported):
     or lists; NaN and infinities are null in JSON)."""
     if exported is None and isinstance(python, float):
         return not math.isfinite(python)
+    if isinstance(python, bytes):  # binary extended data, in hexadecimal in JSON
+        return python.hex().upper() == exported
     if isinstance(exported, list):
         if isinstance(python, (tuple, list)) and len(python) == len(exported):
             return all(same(p, e) for p, e in zip(python, exported))
