@@ -329,3 +329,36 @@ TEST(LayoutAndCheckValues, ExtraRecordsReachedFromABlockAreWalked) {
 
 }  // namespace
 }  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// A detour whose run in the extra section is a jump back alone, and two
+// jumps in a row: sound walks, as the library walks them.
+TEST(LayoutAndCheckValues, DetoursOfJumpsAloneAreSound) {
+  for (bool with : {false, true}) {
+    {
+      Built b = drawing(with);
+      DrawingBuilder& d = b.builder;
+      d.add_entity(testing::jump_to_extra(d.extra_position()));
+      const std::int32_t back = d.main_position();
+      d.add_extra_entity(testing::jump_to(back));
+      d.add_entity(testing::line_record(kAC1009, {5, 5, 0}, {6, 6, 0}));
+      const CheckResult r = check(d.build());
+      EXPECT_EQ(r.status, Status::valid) << "a jump back alone, " << with << "\n" << listing(r);
+    }
+    {
+      Built b = drawing(with);
+      DrawingBuilder& d = b.builder;
+      const std::int32_t first = d.main_position();
+      d.add_entity(testing::jump_to(first + 8));
+      d.add_entity(testing::jump_to(first + 16));
+      d.add_entity(testing::line_record(kAC1009, {5, 5, 0}, {6, 6, 0}));
+      const CheckResult r = check(d.build());
+      EXPECT_EQ(r.status, Status::valid) << "two jumps in a row, " << with << "\n" << listing(r);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check
