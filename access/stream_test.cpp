@@ -155,7 +155,12 @@ TEST(OpenFileSource, WaitsForTheWriterOfAFifoToFinish) {
   const std::string fifo = dir.path() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // A reader that keeps the FIFO open, so that the writer's open does not
-  // wait and the writer is there before the source is opened.
+  // wait and the writer is there before the source is opened. It stays
+  // open until the source has read it all: a FIFO with a writer and no
+  // reader fails the writer's next write (SIGPIPE), and the source opens
+  // it only some time after the writer has started. It never reads, so
+  // every byte goes to the source, and a reader does not hold back the end
+  // of the file, which comes when the last writer closes.
   const int keep = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(keep, 0);
   const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
@@ -171,9 +176,9 @@ TEST(OpenFileSource, WaitsForTheWriterOfAFifoToFinish) {
     }
     ::close(writer);
   });
-  ::close(keep);
   OpenedSource opened = open_file_source(fifo.c_str());
   write_all.join();
+  ::close(keep);
   ASSERT_NE(opened.source, nullptr);
   Bytes got(bytes.size() + 10);
   EXPECT_EQ(opened.source->read_at(got.data(), got.size(), 0), static_cast<std::int64_t>(bytes.size()));

@@ -8,6 +8,9 @@
 #      drawings.
 #   bench/export.sh                             (the full run)
 #   ENTITIES=500000 SMALL=1000 bench/export.sh  (a quicker, smaller run)
+#   BEFORE=../old/build/export/karvel-export bench/export.sh
+#                                               (each export also by an earlier
+#                                               build, interleaved in the same runs)
 # Ratios are of medians, and of the fastest runs (hyperfine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +22,7 @@ entities=${ENTITIES:-5000000}
 small=${SMALL:-10000}
 work=build/bench
 export_bin=${KARVEL_EXPORT:-$PWD/build/export/karvel-export}
+before_bin=${BEFORE:-}
 mkdir -p "$work"
 big=$work/BIG.DWG
 mb1=$work/MB1.DWG
@@ -41,10 +45,13 @@ for format in json dxf; do
   "$export_bin" -q -f "$format" -o "$out" "$big"
   echo "$format: $(stat -c %s "$out") bytes"
   # Both to /dev/null: the cost of making the bytes against reading them.
+  before=()
+  [ -n "$before_bin" ] && before=("$before_bin -q -f $format $big")
   hyperfine -N --warmup 2 --min-runs 10 --export-json "$work/export-$format.json" --style basic \
-    "cat $out" "$export_bin -q -f $format $big" "build/bench/typed_walk $big" --output=null >/dev/null
+    "cat $out" "$export_bin -q -f $format $big" "build/bench/typed_walk $big" "${before[@]}" --output=null >/dev/null
   echo "  to /dev/null:  $(ratio "$work/export-$format.json" 0 1)"
   echo "  the typed walk alone: $(ratio "$work/export-$format.json" 0 2)"
+  [ -n "$before_bin" ] && echo "  this build against the one before: $(ratio "$work/export-$format.json" 3 1)"
   # Both writing a file: the export's own output against a copy by cat.
   hyperfine --warmup 1 --min-runs 5 --export-json "$work/export-$format-file.json" --style basic \
     --cleanup "rm -f $work/copy.$format" \
@@ -76,10 +83,13 @@ find "$work/small-export" -type f | sort > "$work/small-export.list"
 echo "small: $(wc -l < "$work/small-export.list") drawings ($copies real copies), $(du -sb "$work/small-export" | cut -f1) bytes"
 xargs -a "$work/small-export.list" "$export_bin" -q -f jsonl > "$work/small.jsonl"
 echo "JSON Lines: $(wc -l < "$work/small.jsonl") lines, $(stat -c %s "$work/small.jsonl") bytes"
+before=()
+[ -n "$before_bin" ] && before=("xargs -a $work/small-export.list $before_bin -q -f jsonl >/dev/null")
 hyperfine --warmup 2 --min-runs 10 --export-json "$work/export-small.json" --style basic \
   "xargs -a $work/small-export.list cat >/dev/null" \
   "xargs -a $work/small-export.list $export_bin -q -f jsonl >/dev/null" \
-  "cat $work/small.jsonl >/dev/null" >/dev/null
+  "cat $work/small.jsonl >/dev/null" "${before[@]}" >/dev/null
 echo "against cat of the drawings: $(ratio "$work/export-small.json" 0 1)"
 echo "against cat of the JSON Lines: $(ratio "$work/export-small.json" 2 1)"
+[ -n "$before_bin" ] && echo "this build against the one before: $(ratio "$work/export-small.json" 3 1)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -1,5 +1,6 @@
 // Writes the drawings of the benchmark:
 //   make_bench_drawings plain FILE ENTITIES   one AC1009 drawing of the plain mix
+//   make_bench_drawings plain-checked FILE ENTITIES   the same with check values
 //   make_bench_drawings heavy FILE ENTITIES   one AC1009 drawing of the heavy mix
 //   make_bench_drawings harsh FILE ENTITIES   one AC1009 drawing of the harsher mix
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
@@ -120,17 +121,20 @@ class PlainMix {
   explicit PlainMix(std::int16_t v) {
     const Point3 a{1.0, 2.0, 0.0}, b{4.0, 6.0, 0.0};
     const Bytes line = line_record(v, a, b);
-    const Bytes line_xdata = EntityBytes(v, 1)
-                                 .layer(1)
-                                 .xdata(xdata_string("karvel"))
-                                 .xdata(xdata_word(70, 5))
-                                 .xdata(xdata_real(40, 2.5))
-                                 .xyz(1.0, 2.0, 0.0)
-                                 .xyz(3.0, 4.0, 0.0);
+    // Points carry their z from AC1006 on, as the drafting program writes
+    // them.
+    EntityBytes line_xdata(v, 1);
+    line_xdata.layer(1).xdata(xdata_string("karvel")).xdata(xdata_word(70, 5)).xdata(xdata_real(40, 2.5));
+    if (v >= 3) line_xdata.xyz(1.0, 2.0, 0.0).xyz(3.0, 4.0, 0.0);
+    else line_xdata.xy(1.0, 2.0).xy(3.0, 4.0);
     const Bytes circle = circle_record(v, a, 2.5);
     const Bytes arc = EntityBytes(v, 8).color(3).xy(5.0, 5.0).f64(1.5).f64(0.0).f64(1.57);
     const Bytes text = text_record(v, {1.0, 1.0}, 0.2, "BENCHMARK TEXT OF A DRAWING");
-    const Bytes face = EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
+    // 3D faces exist from AC1003 on (a solid in their place before); below
+    // AC1006 a corner's z is stored where an option bit says so.
+    const Bytes face = v >= 3   ? EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0).bytes()
+                       : v >= 1 ? EntityBytes(v, 22).xy(0, 0).xy(1, 0).xy(1, 1).xy(0, 1).bytes()
+                                : EntityBytes(v, 11).xy(0, 0).xy(1, 0).xy(0, 1).xy(1, 1).bytes();
     const Bytes polyline = EntityBytes(v, 19).options(0x01).u8(1);
     const Bytes vertex = EntityBytes(v, 20).xy(3.0, 4.0);
     const Bytes sequence_end = EntityBytes(v, 17).u32(0);
@@ -139,7 +143,7 @@ class PlainMix {
         EntityBytes(v, 16).xy(10.0, 10.5).f64(0.2).string("VALUE").string("TAG").u8(0);
     auto add = [this](const Bytes& r, int times) { run_.insert(run_.end(), times, r); };
     add(line, 4);
-    add(line_xdata, 1);
+    add(line_xdata.bytes(), 1);
     add(circle, 2);
     add(arc, 3);
     add(text, 3);
@@ -230,7 +234,11 @@ class HeavyMix {
     const std::string words = "TEXT OF A HEAVY DRAWING " + std::to_string(flavour);
     const Bytes text = text_record(v, {1.0, 1.0}, 0.2, words);
     auto text_x = [&](int layout) { return with_xdata(EntityBytes(v, 7).xy(1, 1).f64(0.2).string(words), layout, flavour); };
-    const Bytes face = EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0);
+    // 3D faces exist from AC1003 on (a solid in their place before); below
+    // AC1006 a corner's z is stored where an option bit says so.
+    const Bytes face = v >= 3   ? EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0).bytes()
+                       : v >= 1 ? EntityBytes(v, 22).xy(0, 0).xy(1, 0).xy(1, 1).xy(0, 1).bytes()
+                                : EntityBytes(v, 11).xy(0, 0).xy(1, 0).xy(0, 1).xy(1, 1).bytes();
     auto face_x = [&](int layout) {
       return with_xdata(EntityBytes(v, 22).xyz(0, 0, 0).xyz(1, 0, 0).xyz(1, 1, 0).xyz(0, 1, 0), layout, flavour);
     };
@@ -392,8 +400,12 @@ class HarshMix {
 
 bool write_big(const char* mix, const std::string& path, long entities) {
   CountedDrawing c(4);
+  // plain-checked: the plain mix with the check values the drafting
+  // program writes (a CRC ending every record, sentinels, the trailer).
+  const bool checked = std::strcmp(mix, "plain-checked") == 0;
+  c.d.write_check_values(checked);
   add_tables(c);
-  if (std::strcmp(mix, "plain") == 0) PlainMix(4).write(c, entities);
+  if (std::strcmp(mix, "plain") == 0 || checked) PlainMix(4).write(c, entities);
   else if (std::strcmp(mix, "harsh") == 0) HarshMix(4).write(c, entities);
   else HeavyMix(4).write(c, entities);
   return c.d.write_to(path) && c.write_counts(path + ".counts");
@@ -432,11 +444,12 @@ bool write_inserts(const char* kind, const std::string& path, long count) {
 
 int main(int argc, char** argv) {
   const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
+                                   std::strcmp(argv[1], "plain-checked") == 0 ||
                                    std::strcmp(argv[1], "harsh") == 0 || std::strcmp(argv[1], "small") == 0 ||
                                    std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0);
   if (!known) {
     std::fprintf(stderr,
-                 "usage: make_bench_drawings plain|heavy|harsh FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
+                 "usage: make_bench_drawings plain|plain-checked|heavy|harsh FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
                  " array FILE CELLS\n");
     return 2;
   }

@@ -65,6 +65,9 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
     if (c.jump_offset >= 0 && c.jump_offset >= s.block_start && c.jump_offset < section_end)
       checks.framed.push_back({c.jump_offset, c.jump_bytes, index});
     if (c.place == EntityPlace::block) checks.framed.push_back({c.offset, c.size, index});
+    const std::int64_t extra_end = s.extra_start + s.extra_size;
+    if (c.jump_offset >= s.extra_start && c.jump_offset < extra_end) checks.extra.emplace_back(c.jump_offset, c.jump_bytes);
+    if (c.place == EntityPlace::extra_entities) checks.extra.emplace_back(c.offset, c.size);
     if (const auto* insert = entity.get_if<Insert>(); insert != nullptr && !c.deleted)
       checks.inserts[index].emplace_back(insert->block_index, c.offset);
     if (type == EntityType::block_end) closed = true;

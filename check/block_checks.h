@@ -31,6 +31,8 @@ struct BlockWalkChecks {
     std::size_t block;
   };
   std::vector<Framed> framed;
+  // What they framed of the extra section (offset, size).
+  std::vector<std::pair<std::int64_t, std::int64_t>> extra;
 };
 
 // Walks the definition of `block`; true when it was walked to its block end.

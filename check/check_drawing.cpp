@@ -16,7 +16,8 @@
 namespace karvel::check {
 namespace {
 
-void check_entities(const Drawing& drawing, bool check_values, CheckResult& result) {
+void check_entities(const Drawing& drawing, bool check_values,
+                    const std::vector<std::pair<std::int64_t, std::int64_t>>& extra_from_blocks, CheckResult& result) {
   Findings& findings = result.findings;
   IndexChecks indices(drawing, findings);
   SequenceChecks sequences(findings);
@@ -34,15 +35,17 @@ void check_entities(const Drawing& drawing, bool check_values, CheckResult& resu
     rules.record(entity, c);
   }
   sequences.end(static_cast<bool>(error));
-  coverage.end(static_cast<bool>(error));
+  coverage.end(static_cast<bool>(error), extra_from_blocks);
   if (error) findings.add_stop(error);
 }
 
-void check_blocks(const Drawing& drawing, bool check_values, CheckResult& result) {
+// Returns what the block walks framed of the extra section.
+std::vector<std::pair<std::int64_t, std::int64_t>> check_blocks(const Drawing& drawing, bool check_values,
+                                                                CheckResult& result) {
   IndexChecks indices(drawing, result.findings);
   EntityRecordChecks records(drawing, result.findings);
   RecordRules rules(check_values, result.findings);
-  BlockWalkChecks checks{indices, records, rules, {}, {}};
+  BlockWalkChecks checks{indices, records, rules, {}, {}, {}};
   for (const Block& block : drawing.blocks()) {
     // A purged entry's definition is no longer part of the drawing.
     if (block.purged) continue;
@@ -50,6 +53,7 @@ void check_blocks(const Drawing& drawing, bool check_values, CheckResult& result
   }
   check_block_cycles(drawing, checks, result.findings);
   check_block_coverage(drawing, checks, result.findings);
+  return std::move(checks.extra);
 }
 
 // What the library met while opening and walking, unless a check of this
@@ -92,8 +96,10 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
   check_layout(d.header(), d.layout(), d.file_size(), check_values, result.findings);
   check_finite_values(d, result.findings);
   check_tables(d, result.findings);
-  check_entities(d, check_values, result);
-  check_blocks(d, check_values, result);
+  // The blocks first: what their walks frame of the extra section counts
+  // in its coverage.
+  const auto extra_from_blocks = check_blocks(d, check_values, result);
+  check_entities(d, check_values, extra_from_blocks, result);
   add_library_warnings(d, result.findings);
   result.findings.sort_by_offset();
   result.status = result.findings.empty() ? Status::valid : Status::damaged;

@@ -71,7 +71,12 @@ TEST(CommandLine, ReportsEveryDrawingInOrderAndGoesOnPastBadOnes) {
   const std::string missing = dir.path() + "/MISSING.DWG";
   const Outcome r = run({sample("R11.DWG"), bad, missing, newer, text, sample("R9.DWG")});
   EXPECT_EQ(r.status, kNotAllValid);
-  EXPECT_EQ(r.err, "");
+  // One summary for the run, on standard error.
+  EXPECT_EQ(r.err.rfind("karvel-check: 6 drawings: 2 valid, 1 damaged, 1 unreadable, 1 unsupported, 1 not-a-drawing; ",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.out, sample("R11.DWG") + ": valid (AC1009, fmt/32)\n" +
                        bad + ": damaged (AC1006, fmt/31)\n"
                        "  error KC401: entities at " + at + ": LINE at " + at + ": layer index 9 of 1 layers "
@@ -100,9 +105,9 @@ TEST(CommandLine, JsonLinesHoldOneObjectPerDrawing) {
   const Outcome r = run({"--jsonl", sample("R10.DWG"), sample("R11.DWG")});
   EXPECT_EQ(r.status, kAllValid);
   const std::string first = r.out.substr(0, r.out.find('\n'));
-  EXPECT_EQ(first.rfind("{\"name\":\"" + sample("R10.DWG") +
+  EXPECT_EQ(first.rfind("{\"file\":\"" + sample("R10.DWG") +
                             "\",\"status\":\"valid\",\"identification\":{\"version_text\":\"AC1006\",\"release\":\"10\","
-                            "\"registry_id\":\"fmt/31\",\"mime_type\":\"image/vnd.dwg\"},\"size\":" +
+                            "\"registry_id\":\"fmt/31\",\"mime_type\":\"image/vnd.dwg\"},\"file_size\":" +
                             std::to_string(std::filesystem::file_size(sample("R10.DWG"))) + ",\"modified\":\"",
                         0),
             0u)
@@ -139,7 +144,7 @@ TEST(CommandLine, CsvHoldsALinePerFileWithTheIdentificationColumns) {
   EXPECT_EQ(lines[2].rfind("\"" + text + "\",10,", 0), 0u) << lines[2];
   EXPECT_NE(lines[2].find(",not-a-drawing,,,,1,KC107 file at 0x0: not a drawing"), std::string::npos) << lines[2];
   EXPECT_EQ(lines[3], missing + ",,,unreadable,,,,1,KC101 file: not found: No such file or directory,");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.rfind("karvel-check: 3 drawings: 1 valid, ", 0), 0u) << r.err;
 }
 
 TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
@@ -148,13 +153,16 @@ TEST(CommandLine, JsonDocumentCountsEveryDrawingInItsSummary) {
   const Outcome r = run({"--json", "-q", sample("R11.DWG"), bad});
   EXPECT_EQ(r.status, kNotAllValid);
   EXPECT_EQ(r.out.rfind(std::string("{\"program\":\"karvel-check\",\"version\":\"") + KARVEL_VERSION_STRING +
-                            "\",\"drawings\":[\n{\"name\":\"" + bad,
+                            "\",\"drawings\":[\n{\"file\":\"" + bad,
                         0),
             0u)
       << r.out;
   EXPECT_NE(r.out.find("\"expected\":\"an index below 1\",\"found\":\"9\""), std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.find("\n],")),
-            "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0,\"not-a-drawing\":0}}\n");
+            "\n],\"summary\":{\"drawings\":2,\"valid\":1,\"damaged\":1,\"unreadable\":0,\"unsupported\":0,"
+            "\"not-a-drawing\":0,\"bytes_read\":" +
+                std::to_string(std::filesystem::file_size(sample("R11.DWG")) + std::filesystem::file_size(bad)) +
+                "}}\n");
 }
 
 // An archive must not take a report it never got for one that says all
@@ -165,7 +173,7 @@ TEST(CommandLine, AReportThatCannotBeWrittenIsAFailure) {
   std::FILE* err = std::tmpfile();
   const std::string r11 = sample("R11.DWG");
   const char* argv[] = {"karvel-check", "--json", r11.c_str()};
-  EXPECT_EQ(run_check(3, argv, full, err), kNotAllValid);
+  EXPECT_EQ(run_check(3, argv, full, err), kRunFailed);
   std::fclose(full);
   EXPECT_EQ(slurp(err), "karvel-check: write error: No space left on device\n");
 }
@@ -192,7 +200,7 @@ TEST(CommandLine, UsageErrorsAreStatusTwo) {
 TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, kAllValid);
-  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] DRAWING...\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] [-j N]\n", 0), 0u);
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, kAllValid);
   EXPECT_EQ(version.out, std::string("karvel-check ") + KARVEL_VERSION_STRING + "\n");
@@ -200,6 +208,35 @@ TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
   const Outcome dashed = run({"--", "-q"});
   EXPECT_EQ(dashed.status, kNotAllValid);
   EXPECT_EQ(dashed.out, "-q: unreadable\n  error KC101: file: not found: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// Many drawings at a time in one process give the report of one at a
+// time, byte for byte, in every form (and, under ThreadSanitizer, with no
+// race between the workers and the thread that hands on).
+TEST(CommandLine, JobsGiveTheReportOfOneAtATime) {
+  testing::TempDir dir;
+  const std::string bad = dir.write("BAD.DWG", bad_layer_drawing());
+  std::vector<std::string> drawings;
+  for (int copy = 0; copy < 40; ++copy)
+    for (const char* name : {"R9.DWG", "R10.DWG", "R11.DWG", "R25.DWG", "R26.DWG"}) drawings.push_back(sample(name));
+  drawings.push_back(bad);
+  drawings.push_back(dir.path() + "/MISSING.DWG");
+  for (const char* form : {"--json", "--jsonl", "-q"}) {
+    std::vector<std::string> one = {form, "-j", "1"}, many = {form, "-j", "8"};
+    one.insert(one.end(), drawings.begin(), drawings.end());
+    many.insert(many.end(), drawings.begin(), drawings.end());
+    const Outcome a = run(one), b = run(many);
+    EXPECT_EQ(a.status, kNotAllValid) << form;
+    EXPECT_EQ(b.status, a.status) << form;
+    EXPECT_EQ(b.out, a.out) << form;
+    EXPECT_GT(a.out.size(), 100u) << form;
+  }
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ std::string first_finding(const CheckResult& r) {
 
 }  // namespace
 
-void print_csv_header(std::FILE* out, bool with_checksum) {
-  std::fputs("name,size,modified,status,version,puid,mime,finding_count,first_finding", out);
-  std::fputs(with_checksum ? ",sha256\n" : "\n", out);
+std::string csv_header(bool with_checksum) {
+  return std::string("name,size,modified,status,version,puid,mime,finding_count,first_finding") +
+         (with_checksum ? ",sha256\n" : "\n");
 }
 
-void print_csv(const CheckResult& r, std::FILE* out, bool with_checksum) {
+std::string csv_line(const CheckResult& r, bool with_checksum) {
   const Identification& id = r.identification;
   std::string line = field(r.name);
   line += ',';
@@ -55,7 +55,7 @@ void print_csv(const CheckResult& r, std::FILE* out, bool with_checksum) {
     line += r.sha256;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), out);
+  return line;
 }
 
 }  // namespace karvel::check

@@ -94,18 +94,19 @@ struct DamageCase {
   std::function<Damage()> make;
   Status status;
   Section section;
+  Code code;
 };
 
 const DamageCase kCases[] = {
     {"a truncation inside the header",
-     [] { return Damage{cut(sample("R11.DWG").build(), 0x300), 0x300}; }, Status::unreadable, Section::header},
+     [] { return Damage{cut(sample("R11.DWG").build(), 0x300), 0x300}; }, Status::unreadable, Section::header, Code::header_truncated},
     {"a truncation inside the entity section",
      [] {
        const Bytes full = sample("R10.DWG").build();
        const std::int64_t at = header_of(full).sections.entity_start + 0x30;
        return Damage{cut(full, at), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::walk_truncated},
     {"a truncation inside the layer table",
      [] {
        const Bytes full = sample("R9.DWG").build();
@@ -113,14 +114,14 @@ const DamageCase kCases[] = {
        const std::int64_t second = layers.start + layers.record_size;
        return Damage{cut(full, second + 5), second};
      },
-     Status::damaged, Section::layer_table},
+     Status::damaged, Section::layer_table, Code::table_past_file_end},
     {"a truncation inside a block definition",
      [] {
        const Bytes full = sample("R26.DWG").build();
        const std::int64_t at = header_of(full).sections.block_start + 0x30;
        return Damage{cut(full, at), at};
      },
-     Status::damaged, Section::blocks},
+     Status::damaged, Section::blocks, Code::walk_damaged},
     {"a truncation inside the extra entity section",
      [] {
        Jumping j = jumping();
@@ -128,7 +129,7 @@ const DamageCase kCases[] = {
        const std::int64_t at = header_of(full).sections.extra_start + j.extra_line + 12;
        return Damage{cut(full, at), at};
      },
-     Status::damaged, Section::extra_entities},
+     Status::damaged, Section::extra_entities, Code::walk_truncated},
     {"a record length past the end of the file",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -136,7 +137,7 @@ const DamageCase kCases[] = {
        d.add_entity(EntityBytes(kAC1009, 1).stored_length(0xFFF0).xyz(0, 0, 0).xyz(1, 1, 1));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::walk_damaged},
     {"a jump that leads to itself",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -145,7 +146,7 @@ const DamageCase kCases[] = {
        // The walk names the byte behind the jump it stopped on.
        return Damage{d.build(), at + 8};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::walk_damaged},
     {"a loop of two jumps through the extra entity section",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -157,16 +158,16 @@ const DamageCase kCases[] = {
        const Bytes bytes = d.build();
        return Damage{bytes, header_of(bytes).sections.extra_start + back};
      },
-     Status::damaged, Section::extra_entities},
+     Status::damaged, Section::extra_entities, Code::walk_damaged},
     {"a table count too large",
      [] {
        DrawingBuilder d = sample("R11.DWG");
        d.set_record_count(testing::kLayerTable, 9);  // 4 records are written
        const Bytes bytes = d.build();
-       const TableDirectoryEntry layers = header_of(bytes).layer_table;
-       return Damage{bytes, layers.start + 4 * layers.record_size};
+       // The count in the layer table's descriptor is at fault.
+       return Damage{bytes, 0x36 + 2};
      },
-     Status::damaged, Section::layer_table},
+     Status::damaged, Section::header, Code::runs_overlap},
     {"a layer index out of range",
      [] {
        DrawingBuilder d = with_entities(kAC1006, {line(kAC1006)});
@@ -174,7 +175,7 @@ const DamageCase kCases[] = {
        d.add_entity(EntityBytes(kAC1006, 1).layer(9).xyz(0, 0, 0).xyz(1, 1, 1));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::index_out_of_range},
     {"a linetype index out of range",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -182,7 +183,7 @@ const DamageCase kCases[] = {
        d.add_entity(EntityBytes(kAC1009, 1).linetype(40).xyz(0, 0, 0).xyz(1, 1, 1));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::index_out_of_range},
     {"an insert of a block that does not exist",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -190,7 +191,7 @@ const DamageCase kCases[] = {
        d.add_entity(testing::block_reference_record(kAC1009, 3, {0, 0}));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::index_out_of_range},
     {"a polyline whose vertices end without a sequence end",
      [] {
        DrawingBuilder d = with_entities(kAC1006, {line(kAC1006)});
@@ -201,7 +202,7 @@ const DamageCase kCases[] = {
        d.add_entity(line(kAC1006));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::sequence_not_closed},
     {"an attributed insert at the section's end without its sequence end",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -210,7 +211,7 @@ const DamageCase kCases[] = {
        d.add_entity(EntityBytes(kAC1009, 16).xy(0, 0).f64(0.2).string("VALUE").string("TAG").u8(0));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::sequence_not_closed},
     {"a vertex outside any polyline",
      [] {
        DrawingBuilder d = with_entities(kAC1006, {line(kAC1006)});
@@ -218,21 +219,21 @@ const DamageCase kCases[] = {
        d.add_entity(EntityBytes(kAC1006, 20).xy(0, 0));
        return Damage{d.build(), at};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::outside_sequence},
     {"an overlapping directory: the block section inside the entity section",
      [] {
        DrawingBuilder d = sample("R11.DWG");
        d.adjust_directory = [](SectionDirectory& s) { s.block_start = s.entity_start + 0x40; };
        return Damage{d.build(), 0x18};  // the entity section's end runs into it
      },
-     Status::damaged, Section::header},
+     Status::damaged, Section::header, Code::runs_overlap},
     {"an entity section that ends before it starts",
      [] {
        DrawingBuilder d = sample("R25.DWG");
        d.adjust_directory = [](SectionDirectory& s) { s.entity_end = s.entity_start - 0x10; };
        return Damage{d.build(), 0x18};
      },
-     Status::damaged, Section::header},
+     Status::damaged, Section::header, Code::section_ends_before_start},
     {"bytes of the entity section that no record frames",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -242,7 +243,7 @@ const DamageCase kCases[] = {
        d.add_entity(line(kAC1009));
        return Damage{d.build(), jump + 8};
      },
-     Status::damaged, Section::entities},
+     Status::damaged, Section::entities, Code::bytes_not_walked},
     {"a block definition that does not begin with a block begin",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -253,7 +254,7 @@ const DamageCase kCases[] = {
        const Bytes bytes = d.build();
        return Damage{bytes, header_of(bytes).sections.block_start + definition};
      },
-     Status::damaged, Section::blocks},
+     Status::damaged, Section::blocks, Code::definition_not_block_begin},
     {"a block definition without its block end",
      [] {
        DrawingBuilder d = with_entities(kAC1009, {line(kAC1009)});
@@ -268,13 +269,13 @@ const DamageCase kCases[] = {
        const std::int64_t end_marker = definition + begin.size() + line(kAC1009).size();
        return Damage{bytes, header_of(bytes).sections.block_start + end_marker + 1};
      },
-     Status::damaged, Section::blocks},
+     Status::damaged, Section::blocks, Code::walk_damaged},
 };
 
 std::string listing(const CheckResult& r) {
   std::string s = std::string(status_name(r.status)) + "\n";
   for (const Finding& f : r.findings.kept())
-    s += std::string("  ") + section_name(f.section) + " at " + hex(f.offset) + ": " + f.message + "\n";
+    s += "  " + code_text(f.code) + " " + section_name(f.section) + " at " + hex(f.offset) + ": " + f.message + "\n";
   return s;
 }
 
@@ -284,8 +285,10 @@ TEST(DamagedDrawings, EachFaultIsFoundWhereItLies) {
     const CheckResult r = check_drawing(std::span<const std::uint8_t>(damage.bytes.data(), damage.bytes.size()), "D.DWG");
     EXPECT_EQ(r.status, c.status) << c.fault << "\n" << listing(r);
     bool found = false;
-    for (const Finding& f : r.findings.kept()) found = found || (f.section == c.section && f.offset == damage.offset);
-    EXPECT_TRUE(found) << c.fault << ": no finding in the " << section_name(c.section) << " at " << hex(damage.offset)
+    for (const Finding& f : r.findings.kept())
+      found = found || (f.section == c.section && f.offset == damage.offset && f.code == c.code);
+    EXPECT_TRUE(found) << c.fault << ": no " << code_text(c.code) << " in the " << section_name(c.section) << " at "
+                       << hex(damage.offset)
                        << "\n" << listing(r);
   }
 }

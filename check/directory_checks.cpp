@@ -25,6 +25,8 @@ struct Extent {
   std::uint32_t record_count = 0;
   // Sections: the directory fields of their start and of their end (or size).
   std::int64_t start_field = -1, end_field = -1;
+  // Tables: where the descriptor lies in the header.
+  std::int64_t descriptor = -1;
 
   bool is_table() const { return start_field < 0; }
   bool empty() const { return end <= start; }
@@ -44,6 +46,7 @@ Extent section_extent(const char* name, std::int64_t start, std::int64_t end, st
 Extent table_extent(const char* name, Section section, const TableDirectoryEntry& t) {
   Extent e{name, section, t.start, t.start + static_cast<std::int64_t>(t.record_count) * t.record_size};
   e.record_size = t.record_size;
+  e.descriptor = t.descriptor;
   e.record_count = t.record_count;
   return e;
 }
@@ -97,13 +100,16 @@ void check_inside_file(const Extent& e, std::int64_t file_size, Findings& findin
   }
   if (e.record_count == 0) return;
   if (e.record_size == 0) {
-    findings.add(Code::table_records_empty, Severity::error, e.section, e.start, records(e.record_count) + " of 0 bytes",
+    // The descriptor's record size is at fault.
+    findings.add(Code::table_records_empty, Severity::error, Section::header, e.descriptor,
+                 std::string(e.name) + ": " + records(e.record_count) + " of 0 bytes",
                  "records of at least 1 byte", "0 bytes");
     return;
   }
   if (e.start < kFixedBlockEnd || e.start >= file_size) {
-    findings.add(Code::table_outside_file, Severity::error, e.section, e.start,
-                 records(e.record_count) + " from " + hex(e.start) + ", outside the file" + size_text(file_size),
+    // The descriptor's start is at fault.
+    findings.add(Code::table_outside_file, Severity::error, Section::header, e.descriptor + 6,
+                 std::string(e.name) + ": " + records(e.record_count) + " from " + hex(e.start) + ", outside the file" + size_text(file_size),
                  "a start from " + hex(kFixedBlockEnd) + " to " + hex(file_size - 1), hex(e.start));
   } else if (e.end > file_size) {
     const std::int64_t fit = e.record_index_at(file_size);  // records wholly inside the file
@@ -119,8 +125,10 @@ void report_overlap(const Extent& a, const Extent& b, Findings& findings) {
   const std::string into = " runs into the " + std::string(b.name) + " at " + hex(b.start);
   if (a.is_table()) {
     const std::int64_t first = a.record_index_at(b.start);
-    findings.add(Code::runs_overlap, Severity::error, a.section, a.record_offset(first),
-                 "record " + std::to_string(first + 1) + " at " + hex(a.record_offset(first)) + into,
+    // The descriptor's count is at fault (its table keeps its start).
+    findings.add(Code::runs_overlap, Severity::error, Section::header, a.descriptor + 2,
+                 std::string(a.name) + ": record " + std::to_string(first + 1) + " at " + hex(a.record_offset(first)) +
+                     into,
                  "at most " + records(static_cast<std::uint32_t>(first)), records(a.record_count));
   } else {
     findings.add(Code::runs_overlap, Severity::error, a.section, a.end_field, std::string(a.name) + " " + range(a.start, a.end) + into,

@@ -120,6 +120,10 @@ SectionCoverage::Cursor& SectionCoverage::cursor_of(Section section) {
 void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code,
                            std::int64_t jump) {
   cursor.reached = true;
+  if (&cursor == &extra_) {
+    extra_runs_.emplace_back(offset, size);
+    return;
+  }
   if (cursor.rewalked) return;
   if (offset == cursor.next) [[likely]] {
     cursor.next = offset + size;
@@ -157,7 +161,7 @@ void SectionCoverage::record_elsewhere(const EntityCommon& c) {
   take(cursor_of(current_), c.offset, c.size, c.type_code, c.jump_offset);
 }
 
-void SectionCoverage::end(bool stopped) {
+void SectionCoverage::end(bool stopped, const std::vector<std::pair<std::int64_t, std::int64_t>>& extra_from_blocks) {
   // A section that ends before it starts is the directory's finding.
   if (stopped || sections_.entity_end < sections_.entity_start) return;
   const std::int64_t end = sections_.entity_end;
@@ -171,15 +175,31 @@ void SectionCoverage::end(bool stopped) {
                   "the last record ends at " + hex(main_.next) + ", past the section's end " + hex(end),
                   "records up to " + hex(end), "records up to " + hex(main_.next));
   const std::int64_t extra_end = sections_.extra_start + sections_.extra_size;
-  if (extra_.rewalked) {
-  } else if (extra_.reached && extra_.next != extra_end)
-    findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, extra_.next,
-                  "the records reached end at " + hex(extra_.next) + ", the section ends at " + hex(extra_end),
-                  "records up to " + hex(extra_end), "records up to " + hex(extra_.next));
-  else if (!extra_.reached && sections_.extra_size > 0)
-    findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
-                  "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
-                  "records up to " + hex(extra_end), "no record");
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs = extra_runs_;
+  runs.insert(runs.end(), extra_from_blocks.begin(), extra_from_blocks.end());
+  if (runs.empty()) {
+    if (sections_.extra_size > 0)
+      findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
+                    "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
+                    "records up to " + hex(extra_end), "no record");
+    return;
+  }
+  std::sort(runs.begin(), runs.end());
+  std::int64_t next = sections_.extra_start;
+  for (const auto& [offset, size] : runs) {
+    // Bytes framed twice (a definition walked for two entries, a detour
+    // the walk took again) are the walks' own findings.
+    if (offset > next)
+      findings_.add(Code::bytes_not_walked, Severity::warning, Section::extra_entities, next,
+                    "bytes " + hex(next) + "-" + hex(offset) + " before the record at " + hex(offset) +
+                        " are not walked",
+                    "a record at " + hex(next), "the next at " + hex(offset));
+    next = std::max(next, offset + size);
+  }
+  if (next != extra_end)
+    findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, next,
+                  "the records reached end at " + hex(next) + ", the section ends at " + hex(extra_end),
+                  "records up to " + hex(extra_end), "records up to " + hex(next));
 }
 
 }  // namespace karvel::check

@@ -4,6 +4,8 @@
 // polylines and attributed inserts, and, for the walk of the entity
 // section, that its records and jumps cover every byte of the section.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <karvel/drawing.h>
 #include <karvel/sequences.h>
@@ -86,14 +88,16 @@ class SectionCoverage {
   SectionCoverage(const Sections& sections, Findings& findings);
   void record(const EntityCommon& c) {
     // Most records follow the one before in the same section.
-    Cursor& cursor = c.place == EntityPlace::extra_entities ? extra_ : main_;
-    if (c.jump_offset < 0 && cursor.section == current_ && c.offset == cursor.next && !cursor.rewalked) {
-      cursor.next += c.size;
+    if (c.jump_offset < 0 && c.place == EntityPlace::entities && current_ == Section::entities &&
+        c.offset == main_.next && !main_.rewalked) {
+      main_.next += c.size;
       return;
     }
     record_elsewhere(c);
   }
-  void end(bool stopped);
+  // `extra_from_blocks`: the bytes of the extra section that block walks
+  // framed (records and jumps), which count as walked too.
+  void end(bool stopped, const std::vector<std::pair<std::int64_t, std::int64_t>>& extra_from_blocks);
 
  private:
   struct Cursor {
@@ -111,6 +115,10 @@ class SectionCoverage {
   const Sections& sections_;
   Findings& findings_;
   Cursor main_, extra_;
+  // The extra section is reached from the entity walk and from block
+  // walks in any order: what each framed there (offset, size), tiled at
+  // the end.
+  std::vector<std::pair<std::int64_t, std::int64_t>> extra_runs_;
   Section current_ = Section::entities;  // where the record before lies
   Section section_of_jump_ = Section::entities;
 };

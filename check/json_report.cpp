@@ -3,6 +3,7 @@
 #include <karvel/text.h>
 #include <karvel/version.h>
 
+#include "batch/name_text.h"
 #include "check/file_facts.h"
 
 namespace karvel::check {
@@ -77,8 +78,8 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 std::string json_object(const CheckResult& r) {
-  std::string out = "{\"name\":";
-  append_json_string(out, r.name);
+  std::string out = "{";
+  batch::append_json_file(out, r.name);
   out += ",\"status\":";
   append_json_string(out, status_name(r.status));
   const Identification& id = r.identification;
@@ -90,7 +91,7 @@ std::string json_object(const CheckResult& r) {
   append_optional(out, id.registry_id);
   out += ",\"mime_type\":";
   append_optional(out, id.mime_type);
-  out += "},\"size\":";
+  out += "},\"file_size\":";
   append_offset(out, r.file_size);
   out += ",\"modified\":";
   append_optional(out, r.modified < 0 ? std::string() : utc_time_text(r.modified));
@@ -123,28 +124,16 @@ std::string json_object(const CheckResult& r) {
   return out;
 }
 
-JsonDocument::JsonDocument(std::FILE* out) : out_(out) {
-  std::fprintf(out_, "{\"program\":\"karvel-check\",\"version\":\"%s\",\"drawings\":[", KARVEL_VERSION_STRING);
+std::string json_document_start() {
+  return "{\"program\":\"karvel-check\",\"version\":\"" KARVEL_VERSION_STRING "\",\"drawings\":[";
 }
 
-void JsonDocument::count(const CheckResult& result) { ++counts_[static_cast<int>(result.status)]; }
-
-void JsonDocument::add(const CheckResult& result) {
-  count(result);
-  const std::string object = json_object(result);
-  std::fputs(first_ ? "\n" : ",\n", out_);
-  std::fwrite(object.data(), 1, object.size(), out_);
-  first_ = false;
+std::string json_document_entry(const CheckResult& result, bool first) {
+  return (first ? "\n" : ",\n") + json_object(result);
 }
 
-void JsonDocument::finish() {
-  const std::uint64_t all = counts_[0] + counts_[1] + counts_[2] + counts_[3] + counts_[4];
-  std::fprintf(out_,
-               "\n],\"summary\":{\"drawings\":%llu,\"valid\":%llu,\"damaged\":%llu,\"unreadable\":%llu,"
-               "\"unsupported\":%llu,\"not-a-drawing\":%llu}}\n",
-               static_cast<unsigned long long>(all), static_cast<unsigned long long>(counts_[0]),
-               static_cast<unsigned long long>(counts_[1]), static_cast<unsigned long long>(counts_[2]),
-               static_cast<unsigned long long>(counts_[3]), static_cast<unsigned long long>(counts_[4]));
+std::string json_document_end(const std::string& summary_members) {
+  return "\n],\"summary\":{" + summary_members + "}}\n";
 }
 
 }  // namespace karvel::check

@@ -2,10 +2,11 @@
 // The JSON output: with --json one document for the run (the drawings,
 // then a summary), with --jsonl one object per drawing on a line of its
 // own. Field names are those of the man page and of
-// share/karvel/karvel-check.schema.json. Each drawing is written as soon
-// as it is checked, so a run over an archive holds one drawing at a time.
+// share/karvel/karvel-check.schema.json, and those karvel-export gives the
+// same things (file, file_bytes, file_size). Each drawing is written as
+// soon as it is checked, so a run over an archive holds a few drawings at a
+// time.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -21,18 +22,11 @@ std::string json_object(const CheckResult& result);
 // number (Latin-1), so that the output is always valid JSON.
 void append_json_string(std::string& out, std::string_view text);
 
-class JsonDocument {
- public:
-  explicit JsonDocument(std::FILE* out);
-  void add(const CheckResult& result);
-  // Counts a drawing left out of the list (-q) in the summary.
-  void count(const CheckResult& result);
-  void finish();
-
- private:
-  std::FILE* out_;
-  bool first_ = true;
-  std::uint64_t counts_[5] = {};  // by Status
-};
+// The --json document in its pieces, each written in one piece by the
+// run: its start, each drawing (with the separator before it), its end
+// with the run's summary (the members of batch::summary_json_members).
+std::string json_document_start();
+std::string json_document_entry(const CheckResult& result, bool first);
+std::string json_document_end(const std::string& summary_members);
 
 }  // namespace karvel::check

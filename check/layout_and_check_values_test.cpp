@@ -306,3 +306,26 @@ TEST(LayoutAndCheckValues, EveryByteChangedOrCutInADrawingWithCheckValuesIsFound
 
 }  // namespace
 }  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// The extra section walked from a block's definition alone is walked: no
+// finding says otherwise.
+TEST(LayoutAndCheckValues, ExtraRecordsReachedFromABlockAreWalked) {
+  for (bool with : {false, true}) {
+    Built b = drawing(with);
+    DrawingBuilder& d = b.builder;
+    const std::uint32_t definition = d.block_position();
+    d.add_block_entity(testing::block_begin_record(kAC1009, {0, 0}));
+    d.add_block_entity(testing::jump_to_extra(d.extra_position()));
+    d.add_extra_entity(testing::line_record(kAC1009, {0, 0, 0}, {1, 1, 0}));
+    d.add_extra_entity(testing::block_end_record(kAC1009));
+    d.add_record(testing::kBlockTable, testing::block_record(kAC1009, "B", definition));
+    const CheckResult r = check(d.build());
+    EXPECT_EQ(r.status, Status::valid) << with << "\n" << listing(r);
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check

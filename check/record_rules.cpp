@@ -1,6 +1,5 @@
 #include "check/record_rules.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -8,12 +7,15 @@
 namespace karvel::check {
 namespace {
 
-// Whether every number it is given is finite.
+// Whether every number it is given is finite: v - v is 0 for a finite v
+// and NaN for NaN and the infinities, so the sum stays 0 exactly when all
+// are finite (no branch per number: this runs on every record).
 struct Finite {
-  bool ok = true;
-  void operator()(double v) { ok = ok && std::isfinite(v); }
-  void operator()(const Vec2& v) { ok = ok && std::isfinite(v.x) && std::isfinite(v.y); }
-  void operator()(const Vec3& v) { ok = ok && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+  double sum = 0.0;
+  bool ok() const { return sum == 0.0; }
+  void operator()(double v) { sum += v - v; }
+  void operator()(const Vec2& v) { sum += (v.x - v.x) + (v.y - v.y); }
+  void operator()(const Vec3& v) { sum += (v.x - v.x) + (v.y - v.y) + (v.z - v.z); }
   template <class T>
   void operator()(const std::optional<T>& v) {
     if (v) (*this)(*v);
@@ -41,33 +43,57 @@ Section section_of_place(const EntityCommon& c) {
 
 }  // namespace
 
+namespace {
+
+// Each kind's numbers, by a switch on its index (a jump table: this runs
+// on every record).
+template <class Kind>
+void kind_numbers(Finite& f, const Kind& e) {
+  if constexpr (std::is_same_v<Kind, Line> || std::is_same_v<Kind, Line3D>) f.all(e.start, e.end);
+  else if constexpr (std::is_same_v<Kind, Point>) f.all(e.location, e.angle);
+  else if constexpr (std::is_same_v<Kind, Circle>) f.all(e.center, e.radius);
+  else if constexpr (std::is_same_v<Kind, Arc>) f.all(e.center, e.radius, e.start_angle, e.end_angle);
+  else if constexpr (std::is_same_v<Kind, Shape>) f.all(e.insert, e.size, e.rotation, e.xscale, e.oblique);
+  else if constexpr (std::is_same_v<Kind, Text> || std::is_same_v<Kind, AttributeDefinition> ||
+                     std::is_same_v<Kind, Attribute>) text_numbers(f, e);
+  else if constexpr (std::is_same_v<Kind, Trace> || std::is_same_v<Kind, Solid> || std::is_same_v<Kind, Face3D>)
+    f.all(e.vtx0, e.vtx1, e.vtx2, e.vtx3);
+  else if constexpr (std::is_same_v<Kind, BlockBegin>) f.all(e.base_point);
+  else if constexpr (std::is_same_v<Kind, Insert>)
+    f.all(e.insert, e.xscale, e.yscale, e.zscale, e.rotation, e.column_spacing, e.row_spacing);
+  else if constexpr (std::is_same_v<Kind, Polyline>) f.all(e.start_width, e.end_width);
+  else if constexpr (std::is_same_v<Kind, Vertex>) f.all(e.location, e.start_width, e.end_width, e.bulge, e.tangent);
+  else if constexpr (std::is_same_v<Kind, Dimension>)
+    f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5, e.leader_length,
+          e.angle, e.horizontal_direction, e.oblique_angle, e.text_rotation);
+  else if constexpr (std::is_same_v<Kind, Viewport>) f.all(e.center, e.width, e.height);
+}
+
+template <class Kind>
+void numbers_of(Finite& f, EntityRef entity) {
+  kind_numbers(f, *entity.get_if<Kind>());
+}
+
+}  // namespace
+
 bool RecordRules::finite(EntityRef entity) {
   Finite f;
-  entity.visit(
-      [&f](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        f.all(e.elevation, e.thickness, e.extrusion);
-        if constexpr (std::is_same_v<E, Line> || std::is_same_v<E, Line3D>) f.all(e.start, e.end);
-        else if constexpr (std::is_same_v<E, Point>) f.all(e.location, e.angle);
-        else if constexpr (std::is_same_v<E, Circle>) f.all(e.center, e.radius);
-        else if constexpr (std::is_same_v<E, Arc>) f.all(e.center, e.radius, e.start_angle, e.end_angle);
-        else if constexpr (std::is_same_v<E, Shape>) f.all(e.insert, e.size, e.rotation, e.xscale, e.oblique);
-        else if constexpr (std::is_same_v<E, Text> || std::is_same_v<E, AttributeDefinition> ||
-                           std::is_same_v<E, Attribute>) text_numbers(f, e);
-        else if constexpr (std::is_same_v<E, Trace> || std::is_same_v<E, Solid> || std::is_same_v<E, Face3D>)
-          f.all(e.vtx0, e.vtx1, e.vtx2, e.vtx3);
-        else if constexpr (std::is_same_v<E, BlockBegin>) f.all(e.base_point);
-        else if constexpr (std::is_same_v<E, Insert>)
-          f.all(e.insert, e.xscale, e.yscale, e.zscale, e.rotation, e.column_spacing, e.row_spacing);
-        else if constexpr (std::is_same_v<E, Polyline>) f.all(e.start_width, e.end_width);
-        else if constexpr (std::is_same_v<E, Vertex>) f.all(e.location, e.start_width, e.end_width, e.bulge, e.tangent);
-        else if constexpr (std::is_same_v<E, Dimension>)
-          f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5,
-                e.leader_length, e.angle, e.horizontal_direction, e.oblique_angle, e.text_rotation);
-        else if constexpr (std::is_same_v<E, Viewport>) f.all(e.center, e.width, e.height);
-      });
-  for (const XDataItem& item : common(entity).xdata) f.all(item.point, item.real);
-  return f.ok;
+  const EntityCommon& c = entity.common();
+  // The elevation and thickness are read where the flags say (0 else).
+  if ((c.flags & 0x0C) != 0) f.all(c.elevation, c.thickness);
+  f(c.extrusion);
+  switch (entity.index()) {
+#define KARVEL_KIND(K) \
+  case entity_index<K>(): numbers_of<K>(f, entity); break;
+    KARVEL_KIND(Line) KARVEL_KIND(Point) KARVEL_KIND(Circle) KARVEL_KIND(Shape) KARVEL_KIND(Text) KARVEL_KIND(Arc)
+    KARVEL_KIND(Trace) KARVEL_KIND(Solid) KARVEL_KIND(BlockBegin) KARVEL_KIND(Insert)
+    KARVEL_KIND(AttributeDefinition) KARVEL_KIND(Attribute) KARVEL_KIND(Polyline) KARVEL_KIND(Vertex)
+    KARVEL_KIND(Line3D) KARVEL_KIND(Face3D) KARVEL_KIND(Dimension) KARVEL_KIND(Viewport)
+#undef KARVEL_KIND
+    default: break;
+  }
+  for (const XDataItem& item : c.xdata) f.all(item.point, item.real);
+  return f.ok();
 }
 
 void RecordRules::not_finite(const EntityCommon& c) {
@@ -109,14 +135,14 @@ void check_finite_values(const Drawing& drawing, Findings& findings) {
         h.chamferb, h.ucsorg, h.ucsxdir, h.ucsydir, h.target, h.lenslength, h.frontz, h.backz, h.pextmin, h.pextmax,
         h.plimmin, h.plimmax, h.pelevation, h.dimscale, h.dimasz, h.dimexo, h.dimdli, h.dimexe, h.dimtp, h.dimtm,
         h.dimtxt, h.dimcen, h.dimtsz, h.dimrnd, h.dimdle, h.dimaltf, h.dimlfac, h.dimtfac, h.dimgap, h.dimtvp);
-  if (!f.ok)
+  if (!f.ok())
     findings.add(Code::number_not_finite, Severity::error, Section::header, -1,
                  "a header variable holds a number that is not finite", "finite numbers", "NaN or an infinity");
   const auto table = [&findings](const auto& records, Section section, auto numbers) {
     for (const auto& r : records) {
       Finite t;
       numbers(t, r);
-      if (!t.ok)
+      if (!t.ok())
         findings.add(Code::number_not_finite, Severity::error, section, r.offset,
                      std::string(section_name(section)) + " record at " + hex(r.offset) +
                          " holds a number that is not finite",

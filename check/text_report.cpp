@@ -1,7 +1,8 @@
 #include "check/text_report.h"
 
-#include <cinttypes>
 #include <string>
+
+#include "batch/name_text.h"
 
 namespace karvel::check {
 namespace {
@@ -12,29 +13,31 @@ std::string counted(std::uint64_t n, const char* one, const char* many) {
 
 }  // namespace
 
-void print_text(const CheckResult& r, std::FILE* out) {
+std::string text_report(const CheckResult& r) {
+  using batch::line_text;
   const Identification& id = r.identification;
-  std::fprintf(out, "%s: %s", r.name.c_str(), status_name(r.status));
+  std::string text = line_text(r.name) + ": " + status_name(r.status);
   if (!id.version_text.empty()) {
-    std::fprintf(out, " (%s", id.version_text.c_str());
-    if (!id.registry_id.empty()) std::fprintf(out, ", %s", id.registry_id.c_str());
-    std::fputc(')', out);
+    text += " (" + line_text(id.version_text);
+    if (!id.registry_id.empty()) text += ", " + id.registry_id;
+    text += ')';
   }
-  std::fputc('\n', out);
+  text += '\n';
 
   for (const Finding& f : r.findings.kept()) {
-    std::fprintf(out, "  %s %s: %s", severity_name(f.severity), code_text(f.code).c_str(), section_name(f.section));
-    if (f.offset >= 0) std::fprintf(out, " at %s", hex(f.offset).c_str());
-    std::fprintf(out, ": %s", f.message.c_str());
-    if (!f.expected.empty()) std::fprintf(out, " (expected %s, found %s)", f.expected.c_str(), f.found.c_str());
-    std::fputc('\n', out);
+    text += std::string("  ") + severity_name(f.severity) + " " + code_text(f.code) + ": " + section_name(f.section);
+    if (f.offset >= 0) text += " at " + hex(f.offset);
+    text += ": " + line_text(f.message);
+    if (!f.expected.empty()) text += " (expected " + line_text(f.expected) + ", found " + line_text(f.found) + ")";
+    text += '\n';
   }
   const std::uint64_t more = r.findings.total() - r.findings.kept().size();
-  if (more > 0) std::fprintf(out, "  and %" PRIu64 " findings more\n", more);
+  if (more > 0) text += "  and " + std::to_string(more) + " findings more\n";
   if (r.status == Status::damaged)
-    std::fprintf(out, "  salvaged: %s, %s, %s\n", counted(r.salvaged.entities, "entity", "entities").c_str(),
-                 counted(r.salvaged.table_records, "table record", "table records").c_str(),
-                 counted(r.salvaged.blocks, "block", "blocks").c_str());
+    text += "  salvaged: " + counted(r.salvaged.entities, "entity", "entities") + ", " +
+            counted(r.salvaged.table_records, "table record", "table records") + ", " +
+            counted(r.salvaged.blocks, "block", "blocks") + "\n";
+  return text;
 }
 
 }  // namespace karvel::check

@@ -1,13 +1,14 @@
 #pragma once
 // The text output: one line per drawing, NAME: STATUS (VERSION, fmt/NN),
 // then one indented line per finding and, for a damaged drawing, what was
-// salvaged.
-#include <cstdio>
+// salvaged. Names and messages are escaped (batch/name_text.h), so that
+// nothing a file or its name holds can forge a line.
+#include <string>
 
 #include "check/check_drawing.h"
 
 namespace karvel::check {
 
-void print_text(const CheckResult& result, std::FILE* out);
+std::string text_report(const CheckResult& result);
 
 }  // namespace karvel::check

@@ -42,13 +42,20 @@ def damaged_files(folder, drawings):
             f.write(data)
         made.append(path)
     made.append(os.path.join(folder, "MISSING.DWG"))
-    made.append(folder)
+    # A folder gives every file below it.
+    below = os.path.join(folder, "tree", "a")
+    os.makedirs(below)
+    for name in ("X.DWG", "notes.txt"):
+        with open(os.path.join(below, name), "wb") as f:
+            f.write(open(drawings[0], "rb").read() if name.endswith(".DWG") else b"notes")
+    made.append(os.path.join(folder, "tree"))
     return made
 
 
 def run(program, args):
     r = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if r.stderr:
+    # Standard error holds the run's summary, one line, and nothing else.
+    if r.stderr.count(b"\n") > 1 or not r.stderr.startswith(b"karvel-check: "):
         sys.exit("karvel-check wrote to standard error: %r" % r.stderr)
     return r.returncode, r.stdout.decode("utf-8")  # strict: the output must be UTF-8
 
@@ -58,11 +65,11 @@ def check_drawing(d):
     if valid != (d["finding_count"] == 0) or (d["finding_count"] == 0) != (not d["findings"]):
         sys.exit("status and findings disagree: %s" % json.dumps(d))
     if len(d["findings"]) > d["finding_count"]:
-        sys.exit("more findings than counted: %s" % d["name"])
+        sys.exit("more findings than counted: %s" % d["file"])
     opened = d["status"] in ("valid", "damaged")
-    if opened != (d["salvaged"] is not None) or (opened and d["size"] is None):
+    if opened != (d["salvaged"] is not None) or (opened and d["file_size"] is None):
         sys.exit("size and salvage disagree with the status: %s" % json.dumps(d))
-    if (d["size"] is None) != (d["modified"] is None):
+    if (d["file_size"] is None) != (d["modified"] is None):
         sys.exit("size and modification time disagree: %s" % json.dumps(d))
 
 
@@ -79,12 +86,13 @@ def main():
         for d in document["drawings"]:
             check_drawing(d)
         summary = document["summary"]
-        if summary["drawings"] != len(files) or len(document["drawings"]) != len(files):
-            sys.exit("the summary counts %d drawings of %d" % (summary["drawings"], len(files)))
+        expected = len(files) + 1  # the folder gives two files
+        if summary["drawings"] != expected or len(document["drawings"]) != expected:
+            sys.exit("the summary counts %d drawings of %d" % (summary["drawings"], expected))
         for s in ("valid", "damaged", "unreadable", "unsupported", "not-a-drawing"):
             if summary[s] != sum(1 for d in document["drawings"] if d["status"] == s):
                 sys.exit("the summary miscounts %s drawings" % s)
-        if status != (0 if summary["valid"] == len(files) else 1):
+        if status != (0 if summary["valid"] == expected else 1):
             sys.exit("exit status %d for %s" % (status, json.dumps(summary)))
 
         status_lines, text = run(program, ["--jsonl"] + files)
@@ -93,8 +101,20 @@ def main():
             validator.validate(line)
         if lines != document["drawings"] or status_lines != status:
             sys.exit("--jsonl and --json disagree")
+        # A name that is not UTF-8 keeps its bytes.
+        for d in lines:
+            exact = os.fsencode(d["file"]) if "file_bytes" not in d else bytes(d["file_bytes"])
+            if exact not in [os.fsencode(f) for f in files] and "/tree/" not in d["file"]:
+                sys.exit("a name that is not one of the files: %r" % d["file"])
+
+        summary_path = os.path.join(folder, "summary.json")
+        run(program, ["--jsonl", "-q", "--summary", summary_path] + files)
+        summary_file = json.load(open(summary_path))
+        validator.validate(summary_file)
+        if {k: v for k, v in summary_file.items() if k not in ("program", "version")} != summary:
+            sys.exit("--summary and the --json summary disagree")
     print("karvel-check output: %d drawings, %d not valid, every one as the schema says"
-          % (len(files), len(files) - summary["valid"]))
+          % (expected, expected - summary["valid"]))
 
 
 main()

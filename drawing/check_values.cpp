@@ -89,9 +89,18 @@ bool carries_check_values(const Drawing::Impl& d) {
          d.header.sections.entity_start == d.header_end + cv::kSentinelSize;
 }
 
+// Whole files up to this size are read once for all the comparisons; of
+// larger ones each piece is read where it lies.
+constexpr std::int64_t kReadWhole = 1 << 22;
+
 class Checker {
  public:
-  Checker(const Drawing::Impl& d, CheckValueReport& report) : d_(d), report_(report) {}
+  Checker(const Drawing::Impl& d, CheckValueReport& report) : d_(d), report_(report) {
+    if (d.file_size <= kReadWhole) {
+      whole_.reset(new std::uint8_t[static_cast<std::size_t>(d.file_size) + 1]);
+      whole_size_ = read_bytes(*d.source, d.file_size, whole_.get(), static_cast<std::size_t>(d.file_size), 0);
+    }
+  }
 
   void run() {
     header_crc();
@@ -111,7 +120,11 @@ class Checker {
           CheckValue{kind, section, offset, std::move(message), std::move(expected), std::move(found)});
   }
   std::size_t read(std::uint8_t* dst, std::size_t n, std::int64_t offset) const {
-    return read_bytes(*d_.source, d_.file_size, dst, n, offset);
+    if (!whole_) return read_bytes(*d_.source, d_.file_size, dst, n, offset);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= whole_size_) return 0;
+    n = std::min<std::size_t>(n, whole_size_ - static_cast<std::size_t>(offset));
+    std::memcpy(dst, whole_.get() + offset, n);
+    return n;
   }
 
   void header_crc() {
@@ -264,6 +277,8 @@ class Checker {
 
   const Drawing::Impl& d_;
   CheckValueReport& report_;
+  std::unique_ptr<std::uint8_t[]> whole_;  // the file, when it is small
+  std::size_t whole_size_ = 0;
 };
 
 }  // namespace
@@ -291,7 +306,8 @@ struct RecordCheckValues::Window {
   static constexpr std::size_t kSize = 1 << 20;
   std::shared_ptr<const ByteSource> source;
   std::int64_t file_size = 0;
-  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<std::uint8_t[]> bytes;  // capacity bytes, filled as needed
+  std::size_t capacity = 0;
   std::int64_t start = 0;
   std::size_t length = 0;
 };
@@ -307,15 +323,19 @@ RecordCheck RecordCheckValues::check(std::int64_t offset, std::uint32_t size) {
   Window& w = *window_;
   if (offset < 0 || offset + size > w.file_size) return RecordCheck{false, 0, 0, false};
   if (offset < w.start || offset + size > w.start + static_cast<std::int64_t>(w.length)) {
-    if (w.bytes.empty()) w.bytes.resize(Window::kSize);
+    if (!w.bytes) {
+      // A small file needs no more than itself.
+      w.capacity = static_cast<std::size_t>(std::min<std::int64_t>(Window::kSize, w.file_size + 4096));
+      w.bytes.reset(new std::uint8_t[w.capacity]);
+    }
     w.start = offset & ~std::int64_t{4095};
-    w.length = read_bytes(*w.source, w.file_size, w.bytes.data(), w.bytes.size(), w.start);
+    w.length = read_bytes(*w.source, w.file_size, w.bytes.get(), w.capacity, w.start);
     if (offset + size > w.start + static_cast<std::int64_t>(w.length)) {
       w.length = 0;
       return RecordCheck{false, 0, 0, false};
     }
   }
-  const std::uint8_t* r = w.bytes.data() + (offset - w.start);
+  const std::uint8_t* r = w.bytes.get() + (offset - w.start);
   const std::uint16_t stored = word_at(r + size - 2);
   const std::uint16_t computed = cv::crc16(r, size - 2);
   return RecordCheck{stored == computed, stored, computed, true};

@@ -1,35 +1,40 @@
 #include "export/command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
+
+#include "batch/jobs_option.h"
 
 namespace karvel::exporter {
 
 namespace {
 
+using batch::kMaxJobs;
+using batch::parse_jobs;
+
 struct OptionEntry {
-  char short_name;
+  char key;  // the short option, or a letter of its own for one that has none
   std::string_view long_name;
   bool takes_value;
+  bool has_short = true;
 };
 
 constexpr OptionEntry kOptions[] = {
-    {'f', "format", true}, {'o', "output", true},    {'d', "directory", true}, {'c', "codepage", true},
-    {'q', "quiet", false}, {'h', "help", false},     {'V', "version", false},
-    {'C', "dxf-codepage", true}, {'S', "strict", false},
+    {'f', "format", true},            {'o', "output", true},                {'d', "directory", true},
+    {'j', "jobs", true},              {'F', "files-from", true, false},     {'0', "null", false},
+    {'U', "summary", true, false},    {'c', "codepage", true, false},       {'C', "dxf-codepage", true, false},
+    {'S', "strict", false, false},    {'q', "quiet", false},                {'h', "help", false},
+    {'V', "version", false, false},
     // The pictures' settings, long names only.
-    {'W', "width", true},  {'H', "height", true},    {'B', "background", true}, {'P', "page", true},
-    {'M', "max-output", true},
+    {'W', "width", true, false},     {'H', "height", true, false},     {'B', "background", true, false},
+    {'P', "page", true, false},      {'M', "max-output", true, false},
 };
-
-// Options that have a long name only.
-bool long_only(const OptionEntry& option) {
-  return std::string_view("cVWHBPMCS").find(option.short_name) != std::string_view::npos;
-}
 
 const OptionEntry* find_short(char name) {
   for (const OptionEntry& option : kOptions)
-    if (option.short_name == name) return &option;
+    if (option.key == name && option.has_short) return &option;
   return nullptr;
 }
 
@@ -77,9 +82,18 @@ std::string format_names(const char* separator = ", ") {
   return names;
 }
 
+// "JSON, JSON Lines, DXF, SVG or HTML": every format of the table.
+std::string format_titles() {
+  std::string titles;
+  const std::span<const Format> all = formats();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    titles += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i].title);
+  return titles;
+}
+
 // Applies one option; a usage error as text.
 std::string apply(ExportOptions& options, const OptionEntry& option, std::string_view value) {
-  switch (option.short_name) {
+  switch (option.key) {
     case 'f':
       options.format = find_format(value);
       if (!options.format) return "unknown format '" + std::string(value) + "' (" + format_names() + ")";
@@ -98,6 +112,21 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
       options.code_page = *page;
       return {};
     }
+    case 'j': {
+      const std::optional<unsigned> jobs = parse_jobs(value);
+      if (!jobs) return "-j needs a number of jobs from 1 to " + std::to_string(kMaxJobs);
+      options.jobs = *jobs;
+      return {};
+    }
+    case 'F':
+      if (value.empty()) return "--files-from needs a file name";
+      options.list = value;
+      return {};
+    case '0': options.nul_separated = true; return {};
+    case 'U':
+      if (value.empty()) return "--summary needs a file name";
+      options.summary = value;
+      return {};
     case 'C': {
       if (value == "raw") {
         options.dxf_code_page.reset();
@@ -131,10 +160,28 @@ std::string apply(ExportOptions& options, const OptionEntry& option, std::string
   return {};
 }
 
-// The combinations the options do not allow.
-std::string check(const ExportOptions& options) {
+// The format an -o name's extension stands for, or nullptr.
+const Format* format_of_output(const std::string& output) {
+  if (output.empty() || output == "-") return nullptr;
+  return find_format_by_extension(output);
+}
+
+// The combinations the options do not allow, and the format an -o name
+// implies when -f is not given.
+std::string check(ExportOptions& options, bool format_given) {
   if (!options.output.empty() && !options.directory.empty()) return "-o and -d exclude each other";
-  if (options.drawings.empty()) return "no drawing given";
+  if (const Format* implied = format_of_output(options.output)) {
+    if (!format_given) {
+      options.format = implied;
+    } else if (implied != options.format) {
+      return "-f " + std::string(options.format->name) + " and the extension of -o " + options.output +
+             " disagree";
+    }
+  }
+  if (options.drawings.empty() && options.list.empty()) return "no drawing given";
+  if (options.nul_separated && options.list.empty()) return "-0 needs --files-from";
+  if (options.list == "-" && std::count(options.drawings.begin(), options.drawings.end(), "-") > 0)
+    return "standard input cannot be both the list and a drawing";
   if (options.format->shared_output) {
     if (!options.directory.empty())
       return "-d does not apply to -f " + std::string(options.format->name) + ": its drawings share one output";
@@ -151,7 +198,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   ExportOptions& options = parsed.options;
   options.format = find_format("json");
-  bool options_end = false;
+  bool options_end = false, format_given = false;
   for (int i = 1; i < argc && parsed.error.empty(); ++i) {
     const std::string_view arg = argv[i];
     if (options_end || arg.size() < 2 || arg[0] != '-') {
@@ -194,13 +241,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         parsed.error = "--" + std::string(name) + " takes no value";
         break;
       }
+      format_given = format_given || option->key == 'f';
       parsed.error = apply(options, *option, value);
       continue;
     }
     // A cluster of short options: -q, -qf json, -fjson.
     for (std::size_t k = 1; k < arg.size(); ++k) {
       const OptionEntry* option = find_short(arg[k]);
-      if (!option || long_only(*option)) {
+      if (!option) {
         parsed.error = "unknown option '-" + std::string(1, arg[k]) + "'";
         break;
       }
@@ -213,39 +261,45 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       const bool attached = k + 1 < arg.size();
       const char flag[2] = {'-', arg[k]};
       if (!take_value(arg.substr(k + 1), std::string_view(flag, 2), attached, value)) break;
+      format_given = format_given || option->key == 'f';
       parsed.error = apply(options, *option, value);
       break;
     }
   }
-  if (parsed.error.empty() && !options.help && !options.version) parsed.error = check(options);
+  if (parsed.error.empty() && !options.help && !options.version) parsed.error = check(options, format_given);
   return parsed;
 }
 
 std::string usage_text() {
   return "usage: karvel-export [-f " + format_names("|") +
-         "] [-o FILE | -d DIR] [--codepage CP] [--dxf-codepage CP] [--strict] [picture options] [-q]\n"
-         "                     DRAWING...\n"
+         "] [-o FILE | -d DIR] [-j N] [--files-from LIST [-0]]\n"
+         "                     [--summary FILE] [--codepage CP] [--dxf-codepage CP] [--strict]\n"
+         "                     [picture options] [-q] DRAWING|FOLDER|-...\n"
          "       karvel-export --help | --version\n";
 }
 
 std::string help_text() {
   std::string text =
-      "karvel-export: drawings of the versions AC1002 to AC1009 out as JSON, JSON Lines or DXF.\n\n" +
+      "karvel-export: drawings of the versions AC1002 to AC1009 out as " + format_titles() + ".\n\n" +
       usage_text() +
       "\n"
-      "  -f, --format FORMAT    the output format:\n";
+      "  -f, --format FORMAT    the output format (without -f, the extension of -o; else json):\n";
   for (const Format& format : formats())
     text += "                           " + std::string(format.name) + "  " + std::string(format.description) + "\n";
   text +=
       "  -o, --output FILE      write to FILE (one drawing, or all of them for jsonl); - is standard output\n"
-      "  -d, --directory DIR    write DIR/NAME.json (.dxf) for each drawing, NAME its file name without\n"
-      "                         the extension\n"
+      "  -d, --directory DIR    write each drawing to DIR, at its path below the folder it was found in\n"
+      "                         (in/a/X.DWG gives DIR/a/X.json; a named file DIR/X.json)\n"
+      "  -j, --jobs N           N drawings at a time (default: one per processor); the output is the same\n"
+      "      --files-from LIST  also the drawings named in LIST, one a line; - is standard input\n"
+      "  -0, --null             the names in LIST end with NUL (find -print0)\n"
+      "      --summary FILE     write the run's summary to FILE as JSON\n"
       "      --codepage CP      the code page of the drawings' texts: 437 (the default), 850, 1252\n"
       "      --dxf-codepage CP  the code page of the DXF's texts, which it declares: 1252 (the default),\n"
       "                         850, 437; characters it lacks as \\U+XXXX (%%d %%p %%c in texts); raw:\n"
       "                         the drawing's bytes as they are, under the code page of --codepage\n"
       "      --strict           exit status 1 where anything of a drawing could not be written\n"
-      "  -q, --quiet            no progress line\n"
+      "  -q, --quiet            no progress line and no summary on standard error\n"
       "Pictures (svg, html, png, pdf):\n"
       "      --max-output BYTES the most a picture may write (K, M, G: units of 1024); past it the\n"
       "                         picture is not written. Default: 64M and 32 times the drawing's size\n"
@@ -257,10 +311,14 @@ std::string help_text() {
       "  -h, --help             this text\n"
       "      --version          the program's version\n"
       "\n"
-      "One drawing without -o or -d goes to standard output. Every file is written whole or not at\n"
-      "all. A drawing that cannot be read is reported on standard error and the run goes on.\n"
-      "Exit status: 0 all went well, 1 a drawing or a write failed, 2 a usage error.\n"
-      "The JSON is described by share/karvel/karvel-export.schema.json; see karvel-export(1).\n";
+      "A folder gives every file below it whose name ends in .dwg (any case), in order of the names;\n"
+      "- is standard input. One drawing without -o or -d goes to standard output. No output replaces\n"
+      "a file the run reads, and every file is written whole or not at all. A drawing that cannot be\n"
+      "read is reported on standard error and the run goes on.\n"
+      "Exit status: 0 every drawing written, 1 a drawing not written or cut short, 2 a usage error or\n"
+      "the run failed (its output could not be written).\n"
+      "The JSON is described by share/karvel/karvel-export.schema.json; see karvel-export(1) and\n"
+      "karvel-check(1).\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of karvel-export:
-//   karvel-export [-f json|jsonl|dxf] [-o FILE | -d DIR] [--codepage CP] [-q] DRAWING...
+//   karvel-export [-f FORMAT] [-o FILE | -d DIR] [-j N] [--files-from LIST [-0]]
+//                 [--summary FILE] [--codepage CP] [-q] [DRAWING | FOLDER | -]...
 // parsed by hand, without global state, so that tests can run it as often
 // as they like.
 #include <optional>
@@ -22,10 +23,14 @@ struct ExportOptions {
   std::optional<CodePage> dxf_code_page = CodePage::cp1252;
   bool strict = false;  // --strict: what is left out makes status 1
   PictureRequest picture;  // --width, --height, --background, --page, --max-output
+  unsigned jobs = 0;      // -j N; 0: one per processor
+  std::string list;       // --files-from LIST; "-" is standard input
+  bool nul_separated = false;  // -0
+  std::string summary;    // --summary FILE
   bool quiet = false;
   bool help = false;
   bool version = false;
-  std::vector<std::string> drawings;
+  std::vector<std::string> drawings;  // drawings, folders, "-"
 };
 
 struct ParsedCommandLine {

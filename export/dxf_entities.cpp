@@ -41,18 +41,6 @@ void extrusion_group(DxfWriter& w, EntityRef entity) {
     w.point(210, v);
 }
 
-std::string hex_bytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 0xF]);
-  }
-  return text;
-}
-
 bool is_xdata_code(int code) {
   return (code >= 1000 && code <= 1005) || (code >= 1010 && code <= 1013) || (code >= 1040 && code <= 1042) ||
          code == 1070 || code == 1071;

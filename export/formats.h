@@ -1,6 +1,6 @@
 #pragma once
 // The output formats, one table entry each: the name -f takes, the file
-// extension -d gives, whether all drawings share one output (one line
+// extension (-d gives it, an -o name ending in it chooses the format), whether all drawings share one output (one line
 // each), and the writer. A writer takes the opened drawing and writes it
 // whole to the stream, walking its entities once and writing each as it
 // comes.
@@ -18,14 +18,17 @@ using WriteDrawing = void (*)(const Drawing& drawing, std::ostream& out, WriteCo
 
 struct Format {
   std::string_view name;         // "json", "jsonl", "dxf"
-  std::string_view extension;    // ".json", ".dxf"; empty where -d does not apply
+  std::string_view extension;    // ".json", ".dxf": what -d gives, and what an -o name ends in
   bool shared_output = false;    // every drawing into one output, one line each
   WriteDrawing write = nullptr;
+  std::string_view title;        // "JSON Lines", for --help
   std::string_view description;  // for --help
 };
 
 std::span<const Format> formats();
 // nullptr for a name no entry has.
 const Format* find_format(std::string_view name);
+// The format whose extension `path` ends in (in any case), or nullptr.
+const Format* find_format_by_extension(std::string_view path);
 
 }  // namespace karvel::exporter

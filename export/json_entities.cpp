@@ -81,6 +81,9 @@ void xdata_members(JsonWriter& w, const EntityCommon& c) {
       case 1071:
         w.integer(item.integer);
         break;
+      case 1004:
+        w.plain_text(hex_bytes(item.text));
+        break;
       default:
         w.text(item.text);
     }

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include <karvel/text.h>
+
 #include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
@@ -129,6 +131,13 @@ void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContex
   const Header& header = drawing.header();
   w.key("file");
   w.utf8_text(drawing.path());
+  // A name that is not UTF-8 keeps its bytes, as karvel-check writes it.
+  if (!is_utf8(drawing.path())) {
+    w.key("file_bytes");
+    w.begin_array(JsonWriter::Layout::compact);
+    for (const char b : drawing.path()) w.integer(static_cast<unsigned char>(b));
+    w.end_array();
+  }
   w.member_text("version", version_text(header.version));
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));

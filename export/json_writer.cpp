@@ -33,10 +33,11 @@ void JsonWriter::close(char bracket) {
   sink_.put(bracket);
 }
 
-void JsonWriter::long_key(std::string_view name) {
+void JsonWriter::long_key(std::string_view name, std::string_view suffix) {
   before_value();
   sink_.put('"');
   sink_.put(name);
+  sink_.put(suffix);
   sink_.put(levels_[depth_].breaks ? "\": " : "\":");
   after_key_ = true;
   last_key_ = name;

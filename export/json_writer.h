@@ -38,8 +38,10 @@ class JsonWriter {
   // A member's name: plain ASCII that needs no escape (the writers' own
   // literals). The separator, the name and the colon go out in one copy:
   // a record has a dozen of them, and they are most of the writer's work.
-  void key(std::string_view name) {
-    if (name.size() > TextSink::kMaxReserve - 8) return long_key(name);
+  void key(std::string_view name) { key(name, {}); }
+  // The name followed by `suffix` ("rotation" "_rad").
+  void key(std::string_view name, std::string_view suffix) {
+    if (name.size() + suffix.size() > TextSink::kMaxReserve - 8) return long_key(name, suffix);
     char* out = sink_.reserve(TextSink::kMaxReserve);
     const Level& level = levels_[depth_];
     if (level.breaks) {
@@ -53,6 +55,8 @@ class JsonWriter {
     *out++ = '"';
     std::memcpy(out, name.data(), name.size());
     out += name.size();
+    std::memcpy(out, suffix.data(), suffix.size());
+    out += suffix.size();
     *out++ = '"';
     *out++ = ':';
     if (level.breaks) *out++ = ' ';
@@ -120,7 +124,6 @@ class JsonWriter {
     *out++ = ']';
     sink_.commit(out);
   }
-  void angle(double radians) { number(degrees(radians)); }
 
   // Members written with their names.
   void member(std::string_view name, double value) {
@@ -143,9 +146,18 @@ class JsonWriter {
     key(name);
     point(p);
   }
+  // An angle as degrees under its name, and as the radians the drawing
+  // stores under the name with "_rad": the degrees are what readers
+  // expect, but do not always read back to the same radians.
   void member_angle(std::string_view name, double radians) {
     key(name);
-    angle(radians);
+    number(degrees(radians));
+    key(name, "_rad");
+    // A value that is not finite is null with one note, made above.
+    if (std::isfinite(radians))
+      number(radians);
+    else
+      null();
   }
   void member_plain(std::string_view name, std::string_view literal) {
     key(name);
@@ -190,7 +202,7 @@ class JsonWriter {
   }
   void new_line();
   void escaped(char32_t point);
-  void long_key(std::string_view name);
+  void long_key(std::string_view name, std::string_view suffix);
   void non_finite(double value);
   void point_slowly(const double* values, int count);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace karvel::exporter {
 
@@ -20,6 +22,9 @@ char* write_integer(char* out, std::int64_t value);
 char* write_unsigned(char* out, std::uint64_t value);
 // Hexadecimal in upper case without leading zeros ("1A2F", "0").
 char* write_hex(char* out, std::uint64_t value);
+// Bytes as two hexadecimal digits each, in upper case ("00FF1A"): binary
+// extended data, which no code page decodes.
+std::string hex_bytes(std::string_view bytes);
 
 // The drawing stores angles in radians; JSON and DXF give degrees.
 inline double degrees(double radians) { return radians * (180.0 / std::numbers::pi); }

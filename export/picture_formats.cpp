@@ -23,9 +23,10 @@ namespace {
 template <class Write>
 void write_picture(const Drawing& drawing, std::ostream& out, WriteContext& context, Write write) {
   picture::PictureOptions options;
-  std::uint64_t records = 0;
+  std::uint64_t records = 0, drawn = 0;
   const std::int64_t size = drawing.file_size();
-  options.on_entity = [&context, &records, size](const EntityCommon& entity, int walk) {
+  options.on_entity = [&context, &records, &drawn, size](const EntityCommon& entity, int walk) {
+    drawn += walk == 1;
     if (context.progress && (++records & 0xFFF) == 0) context.progress->at((walk * size + entity.offset) / 2);
   };
   options.png_width = context.picture.width;
@@ -41,6 +42,7 @@ void write_picture(const Drawing& drawing, std::ostream& out, WriteContext& cont
                                                                 : default_output_bound(size);
   LimitedOutput limited(out, bound);
   write(limited.stream(), options);
+  context.add_records(drawn);
   context.walk_ended(error);
   if (limited.exceeded()) {
     context.refused = "the picture would pass its bound of " + std::to_string(bound) +

@@ -52,7 +52,7 @@ struct WriteContext {
 
   // Called for every record the writer takes from a walk.
   void entity_done(const EntityCommon& entity) {
-    if (progress && (++records_ & 0xFFF) == 0) progress->at(entity.offset);
+    if ((++records_ & 0xFFF) == 0 && progress) progress->at(entity.offset);
   }
   void add_left_out(const std::map<std::string, std::uint64_t>& counts) {
     for (const auto& [what, count] : counts) left_out[what] += count;
@@ -60,6 +60,10 @@ struct WriteContext {
   void walk_ended(const Error& error) {
     if (error && !walk_error) walk_error = error;
   }
+  // The records taken from the walks so far, for the run's summary; a
+  // writer that counts them itself adds them.
+  std::uint64_t records() const { return records_; }
+  void add_records(std::uint64_t count) { records_ += count; }
 
  private:
   std::uint64_t records_ = 0;

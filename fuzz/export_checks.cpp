@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "export/picture/page_reading.h"
+
 namespace karvel::fuzzing {
 
 namespace {
@@ -244,6 +246,8 @@ std::string picture_fault(std::string_view text, bool page) {
   if (std::string fault = xml_text_fault(text); !fault.empty()) return fault;
   const std::string_view end = page ? "</html>\n" : "</svg>\n";
   if (text.size() < end.size() || text.substr(text.size() - end.size()) != end) return "the file is not whole";
+  // The page draws from its blocks, which read back as the encoding says.
+  if (page) return karvel::picture::read_page(text, "model").fault;
   const std::size_t start = text.find("<svg ");
   const std::size_t stop = text.rfind("</svg>\n");
   if (start == std::string_view::npos || stop == std::string_view::npos || stop < start) return "no <svg> element";

@@ -14,11 +14,12 @@ namespace karvel::fuzzing {
 std::string json_fault(std::string_view text);
 // Empty when `text` is a well-formed DXF file as karvel-export writes it.
 std::string dxf_fault(std::string_view text);
-// Empty when `text` is a whole SVG picture (or, with `page`, an HTML page
-// holding one) as karvel-export writes it: all UTF-8 without raw control
+// Empty when `text` is a whole SVG picture (or, with `page`, a whole viewer
+// page) as karvel-export writes it: all UTF-8 without raw control
 // characters, and an <svg> element whose tags nest and close, whose
 // attribute values are quoted and whose text holds only the entities
-// &amp; &lt; &gt; &quot;.
+// &amp; &lt; &gt; &quot;; for a viewer page, blocks that read back as
+// the page's encoding says (page_reading.h).
 std::string picture_fault(std::string_view text, bool page);
 
 }  // namespace karvel::fuzzing

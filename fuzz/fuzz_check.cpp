@@ -50,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error) require(has_finding_at(r, error), "the entity walk stopped without a finding");
   }
 
-  // Both outputs, on a sink: JSON must hold no raw control byte.
+  // Both outputs: JSON must hold no raw control byte, and the text report
+  // one line per finding at most, whatever the bytes say.
   const std::string json = karvel::check::json_object(r);
   for (char c : json) require(static_cast<unsigned char>(c) >= 0x20, "a raw control byte in the JSON");
-  if (std::FILE* sink = std::fopen("/dev/null", "w")) {
-    karvel::check::print_text(r, sink);
-    std::fclose(sink);
-  }
+  const std::string text = karvel::check::text_report(r);
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  require(lines <= 3 + r.findings.kept().size(), "a line of the text report forged by its bytes");
   return 0;
 }

@@ -79,7 +79,8 @@ struct Make {
   static constexpr Field<Kind> plain(const char* name) {
     return {name, [](const Kind& e, DrawingState&) { return value(e.*M); }, type_of<MemberType<M, Kind>>()};
   }
-  // Radians as degrees.
+  // Radians as degrees (the radians as stored are the field of the
+  // name with "_rad").
   template <auto M>
   static constexpr Field<Kind> angle(const char* name) {
     return {name, [](const Kind& e, DrawingState&) { return angle_value(e.*M); }, type_of<MemberType<M, Kind>>()};
@@ -118,6 +119,9 @@ py::object xdata_items(const EntityCommon& c, DrawingState& d) {
       case 1071:
         entry["value"] = item.integer;
         break;
+      case 1004:  // binary: bytes, which the JSON writes in hexadecimal
+        entry["value"] = py::bytes(item.text);
+        break;
       default:
         entry["value"] = d.text(item.text);
     }
@@ -154,8 +158,10 @@ constexpr Field<Kind> kTextFields[] = {
     Make<Kind>::template plain<&Kind::insert>("insert"),
     Make<Kind>::template plain<&Kind::height>("height"),
     Make<Kind>::template angle<&Kind::rotation>("rotation"),
+    Make<Kind>::template plain<&Kind::rotation>("rotation_rad"),
     Make<Kind>::template plain<&Kind::width_factor>("width"),
     Make<Kind>::template angle<&Kind::oblique>("oblique"),
+    Make<Kind>::template plain<&Kind::oblique>("oblique_rad"),
     Make<Kind>::template name<&Kind::style>("style"),
     Make<Kind>::template plain<&Kind::style_index>("style_index"),
     Make<Kind>::template plain<&Kind::generation>("text_generation_flag"),
@@ -207,7 +213,8 @@ KARVEL_FIELDS(Line3D) {
 KARVEL_FIELDS(Point) {
   using M = Make<Point>;
   static constexpr Field<Point> kFields[] = {M::plain<&Point::location>("location"),
-                                             M::angle<&Point::angle>("angle")};
+                                             M::angle<&Point::angle>("angle"),
+                                             M::plain<&Point::angle>("angle_rad")};
   return kFields;
 }
 KARVEL_FIELDS(Circle) {
@@ -222,7 +229,9 @@ KARVEL_FIELDS(Arc) {
       M::plain<&Arc::center>("center"),
       M::plain<&Arc::radius>("radius"),
       M::angle<&Arc::start_angle>("start_angle"),
+      M::plain<&Arc::start_angle>("start_angle_rad"),
       M::angle<&Arc::end_angle>("end_angle"),
+      M::plain<&Arc::end_angle>("end_angle_rad"),
   };
   return kFields;
 }
@@ -235,8 +244,10 @@ KARVEL_FIELDS(Shape) {
       M::name<&Shape::style>("style"),
       M::plain<&Shape::style_index>("style_index"),
       M::angle<&Shape::rotation>("rotation"),
+      M::plain<&Shape::rotation>("rotation_rad"),
       M::plain<&Shape::xscale>("xscale"),
       M::angle<&Shape::oblique>("oblique"),
+      M::plain<&Shape::oblique>("oblique_rad"),
   };
   return kFields;
 }
@@ -296,6 +307,7 @@ KARVEL_FIELDS(Insert) {
       M::plain<&Insert::yscale>("yscale"),
       M::plain<&Insert::zscale>("zscale"),
       M::angle<&Insert::rotation>("rotation"),
+      M::plain<&Insert::rotation>("rotation_rad"),
       M::plain<&Insert::column_count>("column_count"),
       M::plain<&Insert::row_count>("row_count"),
       M::plain<&Insert::column_spacing>("column_spacing"),
@@ -327,6 +339,7 @@ KARVEL_FIELDS(Vertex) {
       M::plain<&Vertex::bulge>("bulge"),
       M::plain<&Vertex::vertex_flags>("flags"),
       M::angle<&Vertex::tangent>("tangent"),
+      M::plain<&Vertex::tangent>("tangent_rad"),
       M::other("face",
                [](const Vertex& v, DrawingState&) -> py::object {
                  if (v.face_count == 0) return py::none();
@@ -355,9 +368,13 @@ KARVEL_FIELDS(Dimension) {
       M::plain<&Dimension::defpoint5>("defpoint5"),
       M::plain<&Dimension::leader_length>("leader_length"),
       M::angle<&Dimension::angle>("angle"),
+      M::plain<&Dimension::angle>("angle_rad"),
       M::angle<&Dimension::horizontal_direction>("horizontal_direction"),
+      M::plain<&Dimension::horizontal_direction>("horizontal_direction_rad"),
       M::angle<&Dimension::oblique_angle>("oblique_angle"),
+      M::plain<&Dimension::oblique_angle>("oblique_angle_rad"),
       M::angle<&Dimension::text_rotation>("text_rotation"),
+      M::plain<&Dimension::text_rotation>("text_rotation_rad"),
       M::plain<&Dimension::dimstyle_index>("dimstyle_index"),
   };
   return kFields;

@@ -1,8 +1,9 @@
 #pragma once
 // The attributes of the entity objects: for each kind a table of names and
 // getters, the names those of karvel-export's JSON, and values as it
-// writes them (angles in degrees, texts decoded by the code page, absent
-// optional fields None), but points as tuples. A renamed member of the
+// writes them (angles in degrees beside the radians, texts decoded by the
+// code page, absent optional fields None), but points as tuples and
+// binary extended data as bytes. A renamed member of the
 // JSON is the one line of its table here.
 #include <span>
 

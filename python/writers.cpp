@@ -4,10 +4,10 @@
 #include <span>
 #include <sstream>
 
+#include "batch/output_file.h"
 #include "check/check_drawing.h"
 #include "check/json_report.h"
 #include "export/formats.h"
-#include "export/output_file.h"
 #include "python/python_errors.h"
 
 namespace karvel::python {
@@ -50,7 +50,7 @@ py::str export_text(DrawingState& drawing, std::string_view format) {
 void export_file(DrawingState& drawing, std::string_view format, const std::string& path) {
   const exporter::Format& f = format_named(format);
   std::string problem;
-  std::unique_ptr<exporter::Output> output = exporter::Output::file(path, problem);
+  std::unique_ptr<batch::Output> output = batch::Output::open(path, batch::OutputOptions{}, problem);
   if (!output) raise_os_error(path + ": " + problem);
   const Error error = write(drawing, f, output->stream());
   // Left unfinished, the output leaves nothing behind.

@@ -15,9 +15,16 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Threads on one Drawing under ThreadSanitizer: any data race fails.
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_SANITIZE_THREAD=ON >/dev/null
-cmake --build build-tsan -j"$(nproc)" --target karvel_drawing_tests
+cmake --build build-tsan -j"$(nproc)" --target karvel_drawing_tests karvel_batch_tests karvel_check_tests
 TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 build-tsan/drawing/karvel_drawing_tests --gtest_filter='LibraryUse*' >/dev/null
 echo "tsan: no race among threads sharing a Drawing"
+# The ordered run of the programs' -j: its own tests, and karvel-check's
+# runs of many drawings at a time in-process.
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 build-tsan/batch/tests/karvel_batch_tests \
+  --gtest_filter='OrderedRun*' >/dev/null
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 build-tsan/check/karvel_check_tests \
+  --gtest_filter='CommandLine.Jobs*' >/dev/null
+echo "tsan: no race in the programs' runs of many drawings at a time"
 
 cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-memcheck -j"$(nproc)"

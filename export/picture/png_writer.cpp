@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/picture/cairo_picture.h"
+#include "export/picture/png_encoding.h"
 
 namespace karvel::picture {
 namespace {
@@ -57,8 +58,10 @@ void write_png(const Drawing& drawing, std::ostream& out, const PictureOptions& 
   }
   picture.draw(cr, picture.fit(0, 0, size.width, size.height), 1.0, true);
   cairo_destroy(cr);
+  cairo_surface_flush(surface);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_write_to_png_stream(surface, write_to_stream, &out) != CAIRO_STATUS_SUCCESS)
+      !write_png_image(cairo_image_surface_get_data(surface), size.width, size.height,
+                       cairo_image_surface_get_stride(surface), options.background.transparent, out))
     out.setstate(std::ios::badbit);
   cairo_surface_destroy(surface);
   out.flush();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "export/picture/ellipse_axes.h"
+
 namespace karvel::picture {
 namespace {
 
@@ -11,21 +13,6 @@ constexpr double kPi = std::numbers::pi;
 Vec2 on_ellipse(const PathStep& s, double t) {
   return {s.center.x + s.u.x * std::cos(t) + s.v.x * std::sin(t),
           s.center.y + s.u.y * std::cos(t) + s.v.y * std::sin(t)};
-}
-
-// The axes of the ellipse whose conjugate semi-diameters are u and v: the
-// singular values of the matrix [u v], and the direction of the first.
-struct Axes {
-  double rx = 0, ry = 0, degrees = 0;
-};
-Axes ellipse_axes(Vec2 u, Vec2 v) {
-  const double a = u.x * u.x + v.x * v.x, b = u.x * u.y + v.x * v.y, c = u.y * u.y + v.y * v.y;
-  const double mean = (a + c) / 2, spread = std::hypot((a - c) / 2, b);
-  Axes axes;
-  axes.rx = std::sqrt(std::max(0.0, mean + spread));
-  axes.ry = std::sqrt(std::max(0.0, mean - spread));
-  axes.degrees = 0.5 * std::atan2(2 * b, a - c) * 180.0 / kPi;
-  return axes;
 }
 
 }  // namespace

@@ -425,6 +425,8 @@ TEST(HtmlWriter, OnePageWithTheLayersAndNothingLoaded) {
   EXPECT_NE(html.find("AC1009 (release 11 or 12)"), std::string::npos);
   EXPECT_NE(html.find("<input type=\"checkbox\" data-layer=\"WALLS\" checked>"), std::string::npos);
   EXPECT_NE(html.find("<input type=\"checkbox\" data-layer=\"HIDDEN_LINES\"><"), std::string::npos) << "off: unticked";
+  EXPECT_NE(html.find("<dd id=\"units\" data-lunits=\"2\" data-luprec=\"4\">decimal, 4 places</dd>"), std::string::npos);
+  EXPECT_NE(html.find("<body class=\"loading\">\n<div id=\"loading\""), std::string::npos) << "a loading indicator first";
   EXPECT_NE(html.find("<script>\n"), std::string::npos);
   for (const char* loads : {"src=", "href=", "url(", "@import"}) EXPECT_EQ(html.find(loads), std::string::npos) << loads;
   EXPECT_EQ(html.substr(html.size() - 8), "</html>\n");

@@ -9,6 +9,7 @@ own case in the table below.
 """
 import argparse
 import json
+import math
 import os
 import subprocess
 import sys
@@ -188,10 +189,20 @@ def polyline_counts(run):
     run.noted("has 0 vertices, too few to draw")
 
 
+def lossless_numbers(run):
+    arc, text, line = run.json["entities"][1:4]
+    expect((arc["start_angle"], arc["start_angle_rad"]) == (59.99999999999999, math.pi / 3), f"arc {arc}")
+    expect(arc["end_angle_rad"] == 3.6651914291880923, f"arc {arc}")
+    expect((text["rotation"], text["rotation_rad"]) == (59.99999999999999, math.pi / 3), f"text {text}")
+    expect([i["value"] for i in line["xdata"]][1:] == ["00FF8241"], f"xdata {line['xdata']}")
+    groups = [v for c, v in dxf_groups(run.dxf_path) if c == 1004]
+    expect(groups == ["00FF8241"], f"DXF 1004 {groups}")
+
+
 CASES = {f.__name__: f for f in (
     codepage_texts, attdef_among_attribs, erased_in_sequence, orphans, dimension_without_block,
     viewport_without_view_data, purged_table_entries, handles, attributes_announced_none_follow,
-    group_out_of_range, insert_cycle, vertex_flags, polyline_counts)}
+    group_out_of_range, insert_cycle, vertex_flags, polyline_counts, lossless_numbers)}
 
 
 def main():

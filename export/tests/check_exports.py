@@ -315,6 +315,27 @@ def check_header_complete(document, header_h):
         raise Failure(f"header settings of the library missing from the JSON: {missing}")
 
 
+def check_angles(node, where="document"):
+    """Every angle in degrees sits beside the radians it was made from,
+    under its name with _rad; both null where the radians are no number."""
+    if isinstance(node, list):
+        for n, item in enumerate(node):
+            check_angles(item, f"{where}[{n}]")
+        return
+    if not isinstance(node, dict):
+        return
+    for key, value in node.items():
+        if key.endswith("_rad"):
+            name = key[:-4]
+            if name not in node:
+                raise Failure(f"{where}: {key} without {name}")
+            degrees = None if value is None else value * (180.0 / math.pi)
+            if node[name] != degrees and not (node[name] is None and not math.isfinite(degrees or 0.0)):
+                raise Failure(f"{where}: {name} {node[name]!r} is not {key} {value!r} in degrees")
+        else:
+            check_angles(value, f"{where}.{key}")
+
+
 def check_drawing(drawing, tools, validator, folder):
     base = os.path.join(folder, str(abs(hash(drawing))))
     json_path, dxf_path = base + ".json", base + ".dxf"
@@ -333,6 +354,7 @@ def check_drawing(drawing, tools, validator, folder):
     errors = sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))
     if errors:
         raise Failure(f"schema: {errors[0].message[:200]} at {list(errors[0].absolute_path)}")
+    check_angles(document)
     counts = collections.Counter(e["type"] for e in document["entities"])
     summary = summary_counts(tools.karvel, drawing)
     for kind, expected in summary.items():

@@ -85,7 +85,8 @@ TEST_F(ExportRunTest, OneDrawingGoesToStandardOutput) {
 TEST_F(ExportRunTest, EachDrawingIntoItsOwnFileOfAFolder) {
   const std::string out = path("out");  // made by the run
   EXPECT_EQ(run({"-f", "dxf", "-d", out, kSamples + "/R9.DWG", kSamples + "/R10.DWG"}), 0);
-  EXPECT_EQ(err_, "");
+  // One summary for the run.
+  EXPECT_EQ(err_.rfind("karvel-export: 2 drawings: 2 written, 0 partial, 0 refused, 0 failed; ", 0), 0u) << err_;
   EXPECT_TRUE(fs::is_regular_file(out + "/R9.dxf"));
   EXPECT_TRUE(fs::is_regular_file(out + "/R10.dxf"));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 2);
@@ -111,8 +112,10 @@ TEST_F(ExportRunTest, TwoDrawingsOfOneNameDoNotOverwriteEachOther) {
   fs::create_directory(folder_ / "copy");
   fs::copy_file(kSamples + "/R10.DWG", folder_ / "copy" / "R11.DWG");
   EXPECT_EQ(run({"-d", path("out"), kSamples + "/R11.DWG", path("copy/R11.DWG")}), 1);
-  EXPECT_NE(err_.find(path("copy/R11.DWG") + ": " + path("out") + "/R11.json was written for an earlier drawing"),
-            std::string::npos);
+  EXPECT_NE(err_.find(path("copy/R11.DWG") + ": " + path("out") +
+                      "/R11.json is the output of an earlier drawing of this run; not written"),
+            std::string::npos)
+      << err_;
   EXPECT_NE(read(path("out/R11.json")).find("\"AC1009\""), std::string::npos);
 }
 
@@ -249,7 +252,8 @@ TEST_F(ExportRunTest, AnArrayOfBillionsOfCellsStopsAtTheDefaultBound) {
 TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(run({kSamples + "/R11.DWG"}, full), 1);
+  // The run's own output failed: status 2.
+  EXPECT_EQ(run({kSamples + "/R11.DWG"}, full), 2);
   ::close(full);
   EXPECT_EQ(err_, "karvel-export: standard output: No space left on device\n");
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,28 @@ TEST(JsonWriter, NumbersAreTheShortestTextThatReadsBack) {
   d.writer.integer(-32768);
   d.writer.end_array();
   EXPECT_EQ(d.text(), "[0.1,-0,12,-32768]");
+}
+
+// Degrees are what readers expect, but 60 degrees stored as pi/3 prints
+// 59.99999999999999: the radians beside them give back the very double.
+TEST(JsonWriter, AnglesGoOutInDegreesBesideTheStoredRadians) {
+  Document d;
+  d.notes.set_place(Section::entities, 0x40);
+  d.writer.begin_object(JsonWriter::Layout::compact);
+  d.writer.member_angle("rotation", std::numbers::pi / 3.0);
+  // A name past the room of one reserve of the sink goes out piece by piece.
+  const std::string long_name = "angle" + std::string(TextSink::kMaxReserve, 'x');
+  d.writer.member_angle(long_name, 0.0);
+  d.writer.member_angle("oblique", std::nan(""));
+  d.writer.end_object();
+  const std::string text = d.text();
+  EXPECT_NE(text.find(R"("rotation":59.99999999999999,"rotation_rad":1.0471975511965976)"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(",\"" + long_name + "\":0,\"" + long_name + "_rad\":0,"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("oblique":null,"oblique_rad":null})"), std::string::npos) << text;
+  // One note for the one field that holds no number.
+  ASSERT_EQ(d.notes.count(), 1u);
+  EXPECT_NE(d.notes.kept()[0].message.find("oblique holds NaN"), std::string::npos);
 }
 
 // Whole numbers take a shortcut past the floating-point conversion; its

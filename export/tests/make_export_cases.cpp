@@ -244,6 +244,24 @@ ExportCase polyline_counts() {
   return {"polyline_counts", std::move(d)};
 }
 
+// Angles whose degrees do not give the stored radians back (pi/3 prints
+// as 59.99999999999999 degrees) and binary extended data that no code page
+// decodes.
+ExportCase lossless_numbers() {
+  DrawingBuilder d = started();
+  const double third = 1.0471975511965976;  // pi/3
+  d.add_entity(EntityBytes(kVersion, 8).xy(1, 1).f64(2).f64(third).f64(3.6651914291880923));  // 7pi/6
+  d.add_entity(EntityBytes(kVersion, 7).options(0x0001).xy(0, 0).f64(0.2).string("turned").f64(third));
+  d.add_entity(EntityBytes(kVersion, 1)
+                   .xdata(xdata_word(1, 0))
+                   .xdata(xdata_chunk(Bytes{0x00, 0xFF, 0x82, 0x41}))
+                   .xy(0, 0)
+                   .f64(0)
+                   .xy(1, 1)
+                   .f64(0));
+  return {"lossless_numbers", std::move(d)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +284,7 @@ int main(int argc, char** argv) {
   cases.push_back(insert_cycle());
   cases.push_back(vertex_flags());
   cases.push_back(polyline_counts());
+  cases.push_back(lossless_numbers());
   for (const ExportCase& c : cases)
     if (!c.drawing.write_to(folder + "/" + c.name + ".DWG")) {
       std::fprintf(stderr, "make_export_cases: cannot write %s/%s.DWG\n", folder.c_str(), c.name);

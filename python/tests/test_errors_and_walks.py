@@ -161,7 +161,7 @@ def test_threads_walk_drawings_and_one_drawing_in_turn():
 
 
 def test_the_module_uses_the_public_library_only():
-    allowed = ("<karvel/", '"python/', '"export/', '"check/', "<pybind11/")
+    allowed = ("<karvel/", '"python/', '"export/', '"check/', '"batch/', "<pybind11/")
     for source in sorted((SOURCE / "python").glob("*.[ch]*")):
         for line in source.read_text().splitlines():
             if line.startswith("#include"):

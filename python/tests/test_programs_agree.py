@@ -18,6 +18,8 @@ def same(python, exported):
     or lists; NaN and infinities are null in JSON)."""
     if exported is None and isinstance(python, float):
         return not math.isfinite(python)
+    if isinstance(python, bytes):  # binary extended data, in hexadecimal in JSON
+        return python.hex().upper() == exported
     if isinstance(exported, list):
         if isinstance(python, (tuple, list)) and len(python) == len(exported):
             return all(same(p, e) for p, e in zip(python, exported))
@@ -108,7 +110,7 @@ def test_check_equals_karvel_check(path):
     assert karvel.open(path).check() == document["drawings"][0]
     # From bytes the record is the same but for the name and the file's
     # modification time, which bytes do not have.
-    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], name="", modified=None)
+    assert karvel.check(path.read_bytes()) == dict(document["drawings"][0], file="", modified=None)
 
 
 @pytest.mark.parametrize("path", drawings(real=False))

@@ -1,6 +1,7 @@
 // Opens the viewer page of a drawing left in paper space and switches
-// spaces as a person would: paper space shows first, the button shows
-// model space with its own view box, and back.
+// spaces as a person would: paper space shows first, with its border
+// drawn; the button shows model space, fitted to its own extents, and
+// back.
 //   node space_test.mjs CHROMIUM PAGE.html
 import { chromium } from 'playwright-core';
 import { pathToFileURL } from 'node:url';
@@ -21,30 +22,36 @@ try {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(page_path).href);
-  await page.waitForSelector('#karvel-paper');
+  await page.waitForFunction(() => window.karvelViewer && window.karvelViewer.ready);
+  // Ink at a point of the drawing, two pixels round it.
+  const inkAt = (x, y) => page.evaluate(([x, y]) => {
+    const v = window.karvelViewer;
+    v.redraw();
+    const canvas = document.getElementById('picture'), r = canvas.getBoundingClientRect();
+    const p = v.toClient(x, y);
+    const d = canvas.getContext('2d').getImageData(Math.round(p.x - r.left) - 2, Math.round(p.y - r.top) - 2, 5, 5).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (Math.min(d[i], d[i + 1], d[i + 2]) < 195) n++;
+    return n;
+  }, [x, y]);
   const state = () => page.evaluate(() => ({
-    model: document.getElementById('karvel-model').getAttribute('display'),
-    paper: document.getElementById('karvel-paper').getAttribute('display'),
-    viewBox: document.querySelector('#view svg').getAttribute('viewBox'),
-    modelBox: document.getElementById('karvel-model').getAttribute('data-view-box'),
-    paperBox: document.getElementById('karvel-paper').getAttribute('data-view-box'),
+    space: window.karvelViewer.space(),
+    home: window.karvelViewer.home,
     button: document.getElementById('space-switch').textContent,
-    space: document.getElementById('space').textContent,
+    label: document.getElementById('space').textContent,
   }));
-  const numbers = (text) => text.split(' ').map(Number);
-  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 1e-6 * Math.max(1, Math.abs(b[i])));
   const first = await state();
-  check(first.paper === null && first.model === 'none', 'paper space shown first, model space hidden');
-  check(near(numbers(first.viewBox), numbers(first.paperBox)), `the view box is paper space's (${first.viewBox}, ${first.paperBox})`);
-  check(first.button === 'Model', 'the button offers model space');
+  check(first.space === 'paper' && first.button === 'Model', `paper space shown first, the button offers model space (${first.space}, ${first.button})`);
+  check(first.home.x < 0 && first.home.x + first.home.w > 40, `the view fits paper space's border (${JSON.stringify(first.home)})`);
+  check((await inkAt(20, 0)) > 0, "paper space's border drawn");
   await page.click('#space-switch');
   const second = await state();
-  check(second.model === null && second.paper === 'none', 'the button shows model space and hides paper space');
-  check(near(numbers(second.viewBox), numbers(second.modelBox)), `the view box is model space's (${second.viewBox})`);
-  check(second.button === 'Paper' && second.space === 'model space', 'the button and the header follow');
+  check(second.space === 'model' && second.button === 'Paper' && second.label.startsWith('model space'), `the button shows model space (${second.label})`);
+  check(second.home.x > 90 && second.home.x < 100, `fitted to model space's frame (${JSON.stringify(second.home)})`);
+  check((await inkAt(120, 100)) > 0, "model space's frame drawn");
   await page.click('#space-switch');
   const third = await state();
-  check(third.paper === null && near(numbers(third.viewBox), numbers(third.paperBox)), 'and back to paper space');
+  check(third.space === 'paper' && third.label.startsWith('paper space'), 'and back to paper space');
   check(errors.length === 0, `no script errors: ${errors.join('; ')}`);
 } finally {
   await browser.close();

@@ -86,6 +86,17 @@ def main():
                 subprocess.run([export, '-q', '-f', 'pdf', '-o', pdf, drawing], check=True)
                 if missing := svg_facts.texts_missing(root, pdf):
                     failures.append(f'{name}: pdftotext does not find {missing}')
+                # The PDF's page, rendered, has its ink where the PNG has.
+                page = os.path.join(work, f'{index}.pdf')
+                subprocess.run(['pdftoppm', '-r', '100', '-png', '-singlefile', pdf, page], check=True)
+                big = os.path.join(work, f'{index}.1024.png')
+                subprocess.run([export, '-q', '-f', 'png', '-o', big, drawing], check=True)
+                png_image, pdf_image = Image.open(big).convert('RGB'), Image.open(page + '.png').convert('RGB')
+                agreement = svg_facts.ink_agreement(
+                    root, png_image, svg_facts.PixelMap(root, png_image.width, png_image.height),
+                    pdf_image, svg_facts.PageMap(root, svg_facts.pdf_page_size(pdf), 100))
+                if agreement < 0.9:
+                    failures.append(f'{name}: the PDF\'s ink lies where the PNG\'s does in {agreement:.0%} of the cells')
         for maker, picture in pngs:
             if shown:
                 image = Image.open(picture).convert('RGB')

@@ -173,6 +173,13 @@ PictureCase dashed_case() {
            empty(14, 0, "the second gap")}};
 }
 
+PictureCase long_layer_name_case() {
+  DrawingBuilder d = framed(-2, -2, 12, 8);
+  d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
+  d.add_entity(EntityBytes(kVersion, 1).layer(1).xyz(0, 3, 0).xyz(10, 3, 0));
+  return {"long_layer_name", std::move(d), {drawn(5, 3, "the line on the layer of the long name")}};
+}
+
 PictureCase dotted_case() {
   DrawingBuilder d = framed(-2, -4, 42, 4);
   LinetypeValues dot("DOT");
@@ -222,6 +229,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(dashed_case());
   cases.push_back(dotted_case());
   cases.push_back(paper_space_case());
+  cases.push_back(long_layer_name_case());
   return cases;
 }
 

@@ -134,3 +134,25 @@ def drawn_pixels(image, x0, y0, x1, y1):
     for band in image.crop(box).split():
         count = max(count, sum(band.histogram()[:200]))
     return count
+
+
+def ink_agreement(root, first, first_map, second, second_map, cells=24):
+    """How far two pictures of one SVG's view box agree on where ink is:
+    the box cut into cells (`cells` along its larger side), and of the
+    cells that hold ink in either picture, the share that hold it in
+    both. Line widths differ between renderers; where lines are is what
+    is compared."""
+    x, y, w, h = (float(v) for v in root.get('viewBox').split())
+    size = max(w, h) / cells
+    either = both = 0
+    for i in range(int(w / size) + 1):
+        for j in range(int(h / size) + 1):
+            x0, x1 = x + i * size, x + (i + 1) * size
+            top, bottom = -(y + j * size), -(y + (j + 1) * size)
+            found = []
+            for image, pixels in ((first, first_map), (second, second_map)):
+                (ax, ay), (bx, by) = pixels.pixel(x0, top), pixels.pixel(x1, bottom)
+                found.append(drawn_pixels(image, int(ax) + 1, int(ay) + 1, int(bx) - 1, int(by) - 1) > 0)
+            either += any(found)
+            both += all(found)
+    return both / either if either else 1.0

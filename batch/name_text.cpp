@@ -1,0 +1,116 @@
+#include "batch/name_text.h"
+
+#include <cstdint>
+
+#include <karvel/text.h>
+
+namespace karvel::batch {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_hex_byte(std::string& out, unsigned char b) {
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
+// U+0080 to U+009F: control characters, which a terminal may act on.
+bool is_c1(std::string_view text, std::size_t i, std::size_t length) {
+  return length == 2 && static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
+// The length of the UTF-8 sequence that starts `text` at `i` (1 for an
+// ASCII byte), or 0 when none does, by the library's one codec.
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+  std::size_t end = i;
+  const char32_t point = next_utf8(text, end);
+  const bool invalid = point == 0xFFFD && end - i == 1;
+  return invalid ? 0 : end - i;
+}
+
+}  // namespace
+
+std::string line_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      append_hex_byte(out, b);
+    } else if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else {
+      const std::size_t length = sequence_length(text, i);
+      if (length == 0) {
+        append_hex_byte(out, b);
+      } else if (is_c1(text, i, length)) {
+        append_hex_byte(out, b);
+        append_hex_byte(out, static_cast<unsigned char>(text[i + 1]));
+        i += 2;
+        continue;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return out;
+}
+
+void append_json_utf8(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t length = sequence_length(text, i);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F || is_c1(text, i, length)) {
+      const unsigned point = b < 0x80 ? b : static_cast<unsigned char>(text[i + 1]);
+      out += "\\u00";
+      out += kHex[point >> 4];
+      out += kHex[point & 0xF];
+      i += length;
+      continue;
+    } else if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void append_json_file(std::string& out, std::string_view name) {
+  out += "\"file\":";
+  append_json_utf8(out, name);
+  if (is_utf8(name)) return;
+  out += ",\"file_bytes\":[";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(static_cast<unsigned char>(name[i]));
+  }
+  out += ']';
+}
+
+}  // namespace karvel::batch

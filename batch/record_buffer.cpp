@@ -1,0 +1,76 @@
+#include "batch/record_buffer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "batch/output_file.h"
+
+namespace karvel::batch {
+namespace {
+
+// An unnamed file in the temporary folder, gone when it is closed.
+int unnamed_temporary() {
+  const char* folder = std::getenv("TMPDIR");
+  if (!folder || !*folder) folder = "/tmp";
+  int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = std::string(folder) + "/karvel-record.XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
+RecordBuffer::~RecordBuffer() {
+  if (spill_fd_ >= 0) ::close(spill_fd_);
+}
+
+RecordBuffer::int_type RecordBuffer::overflow(int_type c) {
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+  }
+  return error_ ? traits_type::eof() : traits_type::not_eof(c);
+}
+
+std::streamsize RecordBuffer::xsputn(const char* data, std::streamsize size) {
+  if (error_) return 0;
+  text_.append(data, static_cast<std::size_t>(size));
+  if (text_.size() > kMemoryLimit && !spill()) return 0;
+  return size;
+}
+
+bool RecordBuffer::spill() {
+  if (spill_fd_ < 0) {
+    spill_fd_ = unnamed_temporary();
+    if (spill_fd_ < 0) {
+      error_ = errno;
+      return false;
+    }
+  }
+  error_ = write_whole(spill_fd_, text_.data(), text_.size());
+  if (error_) return false;
+  spilled_ += text_.size();
+  text_.clear();
+  return true;
+}
+
+int RecordBuffer::write_to(int fd) {
+  if (error_) return error_;
+  if (spill_fd_ < 0) return write_whole(fd, text_.data(), text_.size());
+  if (!text_.empty() && !spill()) return error_;
+  void* mapped = ::mmap(nullptr, spilled_, PROT_READ, MAP_SHARED, spill_fd_, 0);
+  if (mapped == MAP_FAILED) return errno;
+  ::madvise(mapped, spilled_, MADV_SEQUENTIAL);
+  const int result = write_whole(fd, static_cast<const char*>(mapped), spilled_);
+  ::munmap(mapped, spilled_);
+  return result;
+}
+
+}  // namespace karvel::batch

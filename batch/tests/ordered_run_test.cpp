@@ -1,0 +1,57 @@
+#include "batch/ordered_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace karvel::batch {
+namespace {
+
+// Whatever the number of jobs and however long each item takes, the
+// results come in the order of the items, each once.
+TEST(OrderedRun, ResultsComeInItemOrder) {
+  for (const unsigned jobs : {1u, 2u, 7u, 32u}) {
+    int next = 0;
+    std::string order;
+    run_in_order<int, int>(
+        jobs, [&](int& item) { return next < 300 ? (item = next++, true) : false; },
+        [](int& item) {
+          // The later items of a window often finish first.
+          std::this_thread::sleep_for(std::chrono::microseconds((300 - item) % 7 * 50));
+          return item;
+        },
+        [&](int& result) {
+          order += std::to_string(result) + ",";
+          return true;
+        });
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += std::to_string(i) + ",";
+    EXPECT_EQ(order, expected) << jobs;
+  }
+}
+
+// A stop from the handing on ends the run: no later item is handed on,
+// and no more than the window is taken.
+TEST(OrderedRun, AStopEndsTheRun) {
+  std::atomic<int> worked{0};
+  int next = 0, handed = 0;
+  run_in_order<int, int>(
+      4, [&](int& item) { return next < 100000 ? (item = next++, true) : false; },
+      [&](int& item) {
+        ++worked;
+        return item;
+      },
+      [&](int& result) {
+        ++handed;
+        return result < 9;
+      });
+  EXPECT_EQ(handed, 10);
+  EXPECT_LE(static_cast<std::size_t>(next), 10 + 4 * kChunksPerJob * kMaxChunk);
+  EXPECT_LE(worked.load(), next);
+}
+
+}  // namespace
+}  // namespace karvel::batch

@@ -1,0 +1,85 @@
+// The viewer page's blocks read back: every entity of the SVG is in them,
+// the strings cannot end a script, and large drawings take several blocks.
+#include "export/picture/page_canvas.h"
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "export/picture/html_writer.h"
+#include "export/picture/page_reading.h"
+#include "export/picture/svg_writer.h"
+#include "testing/drawing_builder.h"
+#include "testing/entity_bytes.h"
+#include "testing/samples.h"
+#include "testing/table_bytes.h"
+
+namespace karvel::picture {
+namespace {
+
+using namespace karvel::testing;
+constexpr std::int16_t v = 4;  // AC1009
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string page_of(const Bytes& bytes, const std::string& name) {
+  auto drawing = Drawing::open(bytes, name);
+  EXPECT_TRUE(drawing);
+  std::ostringstream out;
+  if (drawing) write_html(*drawing, out);
+  return out.str();
+}
+
+TEST(PageCanvas, HoldsEveryElementAndEntityOfTheSvg) {
+  for (const Sample& sample : samples()) {
+    const Bytes bytes = sample.drawing.build();
+    auto drawing = Drawing::open(bytes, sample.file_name);
+    ASSERT_TRUE(drawing);
+    std::ostringstream svg_out;
+    write_svg(*drawing, svg_out);
+    const std::string svg = svg_out.str();
+    const PageFacts facts = read_page(page_of(bytes, sample.file_name), "model");
+    EXPECT_EQ(facts.fault, "") << sample.file_name;
+    EXPECT_EQ(facts.entities, occurrences(svg, " data-type=\"")) << sample.file_name;
+    EXPECT_EQ(facts.elements, occurrences(svg, "<path") + occurrences(svg, "<circle") + occurrences(svg, "<text "))
+        << sample.file_name;
+    EXPECT_EQ(facts.texts, occurrences(svg, "<text ")) << sample.file_name;
+  }
+}
+
+TEST(PageCanvas, NoStringEndsAScript) {
+  DrawingBuilder d(v);
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  d.add_record(kLayerTable, layer_record(v, "A\"B</script>", 1, 0));
+  d.add_record(kLinetypeTable, linetype_record(v, "CONTINUOUS", "Solid line"));
+  StyleValues standard("STANDARD");
+  standard.shape_name = "txt";
+  d.add_record(kStyleTable, style_record(v, standard));
+  d.add_entity(EntityBytes(v, 7).layer(1).xy(0, 0).f64(1).string("</script><script>alert(1)\\</SCRIPT>"));
+  const std::string page = page_of(d.build(), "inject.DWG");
+  EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
+  EXPECT_EQ(page.find("</SCRIPT>"), std::string::npos);
+  const PageFacts facts = read_page(page, "model");
+  EXPECT_EQ(facts.fault, "");
+  EXPECT_EQ(facts.texts, 1u);
+  EXPECT_NE(page.find("\\u003c/script>\\u003cscript>alert(1)\\\\\\u003c/SCRIPT>"), std::string::npos);
+}
+
+TEST(PageCanvas, ALargeDrawingTakesSeveralBlocks) {
+  DrawingBuilder d(v);
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  constexpr int kLines = 30000;
+  for (int i = 0; i < kLines; ++i) d.add_entity(line_record(v, {i * 1.0, 0, 0}, {i * 1.0, 10, 0}));
+  const PageFacts facts = read_page(page_of(d.build(), "lines.DWG"), "model");
+  EXPECT_EQ(facts.fault, "");
+  EXPECT_EQ(facts.entities, static_cast<std::uint64_t>(kLines));
+  EXPECT_GT(facts.blocks, 1u);
+}
+
+}  // namespace
+}  // namespace karvel::picture
