@@ -2,6 +2,7 @@
 //   make_bench_drawings plain FILE ENTITIES   one AC1009 drawing of the plain mix
 //   make_bench_drawings plain-checked FILE ENTITIES   the same with check values
 //   make_bench_drawings heavy FILE ENTITIES   one AC1009 drawing of the heavy mix
+//   make_bench_drawings sheet FILE ENTITIES   the plain mix spread over a plan
 //   make_bench_drawings harsh FILE ENTITIES   one AC1009 drawing of the harsher mix
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
 //   make_bench_drawings blocks FILE COUNT     COUNT distinct blocks, each inserted once
@@ -169,6 +170,51 @@ class PlainMix {
 
  private:
   std::vector<Bytes> run_, detour_;
+};
+
+// The sheet: the plain mix's run of 27 entities again and again, each run
+// moved to a cell of its own in a square of cells 12 units apart, its
+// texts numbered, so that the drawing spreads as a plan does rather than
+// piling every entity on one spot (for the viewer page, whose culling and
+// level of detail depend on where things lie).
+class SheetMix {
+ public:
+  explicit SheetMix(std::int16_t v) : v_(v) {}
+
+  void write(CountedDrawing& c, long entities) const {
+    const long runs = (entities + 26) / 27;
+    long side = 1;
+    while (side * side < runs) ++side;
+    for (long k = 0; c.entities() < entities; ++k) {
+      const double x = (k % side) * 12.0, y = (k / side) * 12.0;
+      for (const Bytes& r : run(x, y, k)) c.entity(r);
+    }
+  }
+
+ private:
+  std::vector<Bytes> run(double x, double y, long k) const {
+    const std::int16_t v = v_;
+    std::vector<Bytes> r;
+    for (int i = 0; i < 4; ++i) r.push_back(line_record(v, {x + 1.0, y + 2.0 + i, 0.0}, {x + 4.0, y + 6.0 + i, 0.0}));
+    r.push_back(EntityBytes(v, 1).layer(1).xyz(x + 1.0, y + 2.0, 0.0).xyz(x + 3.0, y + 4.0, 0.0));
+    for (int i = 0; i < 2; ++i) r.push_back(circle_record(v, {x + 6.0, y + 6.0, 0.0}, 1.5 + i));
+    for (int i = 0; i < 3; ++i) r.push_back(EntityBytes(v, 8).color(3).xy(x + 5.0, y + 5.0).f64(1.5 + 0.5 * i).f64(0.0).f64(1.57));
+    for (int i = 0; i < 3; ++i)
+      r.push_back(text_record(v, {x + 1.0, y + 1.0 + 0.3 * i}, 0.2, "ROOM " + std::to_string(k) + " NOTE " + std::to_string(i)));
+    for (int i = 0; i < 4; ++i)
+      r.push_back(EntityBytes(v, 22).xyz(x + 7 + i, y, 0).xyz(x + 8 + i, y, 0).xyz(x + 8 + i, y + 1, 0).xyz(x + 7 + i, y + 1, 0));
+    r.push_back(EntityBytes(v, 19).options(0x01).u8(1));
+    const double corners[4][2] = {{8, 8}, {11, 8}, {11, 11}, {8, 11}};
+    for (const auto& p : corners) r.push_back(EntityBytes(v, 20).xy(x + p[0], y + p[1]));
+    r.push_back(EntityBytes(v, 17).u32(0));
+    r.push_back(EntityBytes(v, 14).flags(0x80).u16(0).xy(x + 10.0, y + 2.0));
+    for (int i = 0; i < 2; ++i)
+      r.push_back(EntityBytes(v, 16).xy(x + 10.0, y + 2.5 + 0.3 * i).f64(0.2).string("VALUE").string("TAG").u8(0));
+    r.push_back(EntityBytes(v, 17).u32(0));
+    return r;
+  }
+
+  std::int16_t v_;
 };
 
 // The heavy mix: runs of 100 entities of every type, 20 of them with
@@ -406,6 +452,7 @@ bool write_big(const char* mix, const std::string& path, long entities) {
   c.d.write_check_values(checked);
   add_tables(c);
   if (std::strcmp(mix, "plain") == 0 || checked) PlainMix(4).write(c, entities);
+  else if (std::strcmp(mix, "sheet") == 0) SheetMix(4).write(c, entities);
   else if (std::strcmp(mix, "harsh") == 0) HarshMix(4).write(c, entities);
   else HeavyMix(4).write(c, entities);
   return c.d.write_to(path) && c.write_counts(path + ".counts");
@@ -444,12 +491,12 @@ bool write_inserts(const char* kind, const std::string& path, long count) {
 
 int main(int argc, char** argv) {
   const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
-                                   std::strcmp(argv[1], "plain-checked") == 0 ||
+                                   std::strcmp(argv[1], "plain-checked") == 0 || std::strcmp(argv[1], "sheet") == 0 ||
                                    std::strcmp(argv[1], "harsh") == 0 || std::strcmp(argv[1], "small") == 0 ||
                                    std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0);
   if (!known) {
     std::fprintf(stderr,
-                 "usage: make_bench_drawings plain|plain-checked|heavy|harsh FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
+                 "usage: make_bench_drawings plain|plain-checked|heavy|harsh|sheet FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
                  " array FILE CELLS\n");
     return 2;
   }

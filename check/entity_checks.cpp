@@ -7,6 +7,10 @@
 namespace karvel::check {
 namespace {
 
+// The length of a jump record as the drafting program writes it (every
+// real one is 8 bytes).
+constexpr std::int64_t kJumpLength = 8;
+
 std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
@@ -155,7 +159,22 @@ void SectionCoverage::record_elsewhere(const EntityCommon& c) {
   // A jump lies where the record before it ended, in that record's section.
   if (c.jump_offset >= 0) {
     section_of_jump_ = current_;
-    take(cursor_of(current_), c.jump_offset, c.jump_bytes, -1, -1);
+    // A chain that left the section and came back to the byte behind its
+    // first jump (a detour of a jump back alone): only that jump lies
+    // here; the others lie in the section it led to, where the walk yields
+    // no record to place them by.
+    const std::int64_t here = c.offset - c.jump_offset;
+    if (section_of(c) == current_ && here > 0 && here < c.jump_bytes) {
+      take(cursor_of(current_), c.jump_offset, here, -1, -1);
+      unplaced_jump_bytes_ += c.jump_bytes - here;
+    } else if (section_of(c) != current_ && c.jump_bytes > kJumpLength) {
+      // A chain into another section: its first jump here, of the length
+      // every real jump has, the others where it led.
+      take(cursor_of(current_), c.jump_offset, kJumpLength, -1, -1);
+      unplaced_jump_bytes_ += c.jump_bytes - kJumpLength;
+    } else {
+      take(cursor_of(current_), c.jump_offset, c.jump_bytes, -1, -1);
+    }
   }
   current_ = section_of(c);
   take(cursor_of(current_), c.offset, c.size, c.type_code, c.jump_offset);
@@ -177,8 +196,10 @@ void SectionCoverage::end(bool stopped, const std::vector<std::pair<std::int64_t
   const std::int64_t extra_end = sections_.extra_start + sections_.extra_size;
   std::vector<std::pair<std::int64_t, std::int64_t>> runs = extra_runs_;
   runs.insert(runs.end(), extra_from_blocks.begin(), extra_from_blocks.end());
+  // Jumps that the walk placed nowhere may fill gaps as large as they.
+  std::int64_t unplaced = unplaced_jump_bytes_;
   if (runs.empty()) {
-    if (sections_.extra_size > 0)
+    if (sections_.extra_size > 0 && unplaced < sections_.extra_size)
       findings_.add(Code::extra_section_not_reached, Severity::warning, Section::extra_entities, sections_.extra_start,
                     "no jump leads into the section's " + std::to_string(sections_.extra_size) + " bytes",
                     "records up to " + hex(extra_end), "no record");
@@ -189,13 +210,16 @@ void SectionCoverage::end(bool stopped, const std::vector<std::pair<std::int64_t
   for (const auto& [offset, size] : runs) {
     // Bytes framed twice (a definition walked for two entries, a detour
     // the walk took again) are the walks' own findings.
-    if (offset > next)
+    if (offset > next && offset - next <= unplaced) {
+      unplaced -= offset - next;
+    } else if (offset > next)
       findings_.add(Code::bytes_not_walked, Severity::warning, Section::extra_entities, next,
                     "bytes " + hex(next) + "-" + hex(offset) + " before the record at " + hex(offset) +
                         " are not walked",
                     "a record at " + hex(next), "the next at " + hex(offset));
     next = std::max(next, offset + size);
   }
+  if (next < extra_end && extra_end - next <= unplaced) next = extra_end;
   if (next != extra_end)
     findings_.add(Code::extra_section_end_differs, Severity::warning, Section::extra_entities, next,
                   "the records reached end at " + hex(next) + ", the section ends at " + hex(extra_end),

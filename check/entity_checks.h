@@ -119,6 +119,7 @@ class SectionCoverage {
   // walks in any order: what each framed there (offset, size), tiled at
   // the end.
   std::vector<std::pair<std::int64_t, std::int64_t>> extra_runs_;
+  std::int64_t unplaced_jump_bytes_ = 0;
   Section current_ = Section::entities;  // where the record before lies
   Section section_of_jump_ = Section::entities;
 };

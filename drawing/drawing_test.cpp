@@ -441,6 +441,62 @@ TEST(TypedWalk, NoFieldCarriesOverFromTheRecordBefore) {
   EXPECT_EQ(third.size, 1u);
 }
 
+// A record whose body ends before its fields reads zeros past its end;
+// missing_fields says which of them it did not hold whole, counted texts
+// and handles whose count lies past the end among them.
+TEST(TypedWalk, ARecordShorterThanItsFieldsSaysWhichItLacks) {
+  using Names = std::vector<std::string_view>;
+  struct Case {
+    const char* what;
+    testing::Bytes record;
+    Names missing;  // every other field of field_names() is held
+  };
+  const std::int16_t v = VER_AC1009;
+  const Case cases[] = {
+      {"a whole line", EntityBytes(v, 1).xyz(1, 2, 3).xyz(4, 5, 6), {}},
+      {"a line without its end", EntityBytes(v, 1).xyz(1, 2, 3), {"end"}},
+      {"a line that ends inside the z of its end", EntityBytes(v, 1).xyz(1, 2, 3).xy(4, 5).raw({1, 2, 3}), {"end"}},
+      {"an arc without its angles", EntityBytes(v, 8).xy(1, 1).f64(2), {"start_angle", "end_angle"}},
+      {"a text without its text, nor the rotation its options announce", EntityBytes(v, 7).options(1).xy(1, 1).f64(0.2),
+       {"text", "rotation"}},
+      {"a text that ends inside its text", EntityBytes(v, 7).xy(1, 1).f64(0.2).u16(10).raw({'a', 'b', 'c'}), {"text"}},
+      {"a text whose text stops at a NUL it holds", EntityBytes(v, 7).xy(1, 1).f64(0.2).u16(10).raw({'a', 0, 'c'}), {}},
+      {"a record with no body but the handle its flags announce",
+       EntityBytes(v, 1).flags(0x20), {"handle", "start", "end"}},
+      {"a record with no body but its elevation", EntityBytes(v, 3).flags(0x04), {"elevation", "center", "radius"}},
+      {"an insert without the rotation its options announce", EntityBytes(v, 14).options(4).u16(0).xy(1, 1),
+       {"rotation"}},
+      {"a vertex that ends inside its flags' tangent", EntityBytes(v, 20).options(8 | 16).xy(1, 1).u8(2).raw({0, 0}),
+       {"tangent"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawingBuilder b(v);
+    b.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
+    b.add_entity(c.record);
+    b.add_entity(EntityBytes(v, 1).xyz(7, 7, 7).xyz(8, 8, 8));  // nothing of the short one carries over
+    const testing::Bytes bytes = b.build();
+    auto drawing = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+    ASSERT_TRUE(drawing);
+    Error error;
+    std::vector<Entity> seen;
+    for (EntityRef e : drawing->entities(error)) seen.push_back(e);
+    ASSERT_EQ(seen.size(), 2u);
+    Names lacking;
+    for (std::string_view name : field_names(seen[0]))
+      if (!held(seen[0], name)) lacking.push_back(name);
+    EXPECT_EQ(lacking, c.missing);
+    EXPECT_EQ(common(seen[0]).missing_fields == 0, c.missing.empty());
+    EXPECT_EQ(common(seen[1]).missing_fields, 0u);
+  }
+  // Names the kind does not have are held; the list names the common fields first.
+  const Line line;
+  EXPECT_TRUE(held(Entity(line), "no such field"));
+  EXPECT_EQ(field_names(Entity(line)),
+            (Names{"color", "linetype_index", "elevation", "thickness", "handle", "paperspace", "extrusion", "start",
+                   "end"}));
+}
+
 TEST(TypedWalk, ExtendedDataComesAsTypedItems) {
   DrawingBuilder b(VER_AC1009);
   b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "drawing/drawing_impl.h"
+#include "entities/entity_layouts.h"
 #include "format/header_variables.h"
 #include "karvel/entities.h"
 #include "reader/drawing_slot.h"
@@ -336,5 +337,46 @@ class EntityFields {
   EntityObjects& o_;
   const Drawing::Impl& d_;
 };
+
+// The walk's object for a layout, and its alternative of Entity.
+inline EntityCommon& object_for(layouts::Layout layout, EntityObjects& o, std::size_t& index) {
+  using layouts::Layout;
+  switch (layout) {
+    case Layout::none: index = entity_index<OtherRecord>(); return o.other;
+    case Layout::line: index = entity_index<Line>(); return o.line;
+    case Layout::point: index = entity_index<Point>(); return o.point;
+    case Layout::circle: index = entity_index<Circle>(); return o.circle;
+    case Layout::shape: index = entity_index<Shape>(); return o.shape;
+    case Layout::text: index = entity_index<Text>(); return o.text;
+    case Layout::arc: index = entity_index<Arc>(); return o.arc;
+    case Layout::trace: index = entity_index<Trace>(); return o.trace;
+    case Layout::solid: index = entity_index<Solid>(); return o.solid;
+    case Layout::block_begin: index = entity_index<BlockBegin>(); return o.block_begin;
+    case Layout::block_end: index = entity_index<BlockEnd>(); return o.block_end;
+    case Layout::insert: index = entity_index<Insert>(); return o.insert;
+    case Layout::attribute_definition: index = entity_index<AttributeDefinition>(); return o.attribute_definition;
+    case Layout::attribute: index = entity_index<Attribute>(); return o.attribute;
+    case Layout::sequence_end: index = entity_index<SequenceEnd>(); return o.sequence_end;
+    case Layout::polyline: index = entity_index<Polyline>(); return o.polyline;
+    case Layout::vertex: index = entity_index<Vertex>(); return o.vertex;
+    case Layout::line3d: index = entity_index<Line3D>(); return o.line3d;
+    case Layout::face3d: index = entity_index<Face3D>(); return o.face3d;
+    case Layout::dimension: index = entity_index<Dimension>(); return o.dimension;
+    case Layout::viewport: index = entity_index<Viewport>(); return o.viewport;
+  }
+  index = entity_index<OtherRecord>();
+  return o.other;
+}
+
+// A record's fields, the common ones and its type's, from `in` into the
+// object `c` of its kind among `objects`.
+template <class In>
+void decode_fields(layouts::Layout layout, In& in, layouts::RecordContext& context, EntityObjects& objects,
+                   EntityCommon& c, const Drawing::Impl& d) {
+  CommonOut common(c, d);
+  layouts::decode_common(in, context, common);
+  EntityFields out(objects, d);
+  layouts::decode_type(layout, in, context, out);
+}
 
 }  // namespace karvel::fields

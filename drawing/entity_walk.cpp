@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "drawing/entity_names.h"
+#include "drawing/missing_fields.h"
 #include "entities/entity_layouts.h"
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
@@ -25,36 +26,6 @@ namespace {
 constexpr std::uint8_t kBlockBegin = 12;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
-
-// The walk's object for a layout, and its alternative of Entity.
-EntityCommon& object_for(layouts::Layout layout, fields::EntityObjects& o, std::size_t& index) {
-  using layouts::Layout;
-  switch (layout) {
-    case Layout::none: index = entity_index<OtherRecord>(); return o.other;
-    case Layout::line: index = entity_index<Line>(); return o.line;
-    case Layout::point: index = entity_index<Point>(); return o.point;
-    case Layout::circle: index = entity_index<Circle>(); return o.circle;
-    case Layout::shape: index = entity_index<Shape>(); return o.shape;
-    case Layout::text: index = entity_index<Text>(); return o.text;
-    case Layout::arc: index = entity_index<Arc>(); return o.arc;
-    case Layout::trace: index = entity_index<Trace>(); return o.trace;
-    case Layout::solid: index = entity_index<Solid>(); return o.solid;
-    case Layout::block_begin: index = entity_index<BlockBegin>(); return o.block_begin;
-    case Layout::block_end: index = entity_index<BlockEnd>(); return o.block_end;
-    case Layout::insert: index = entity_index<Insert>(); return o.insert;
-    case Layout::attribute_definition: index = entity_index<AttributeDefinition>(); return o.attribute_definition;
-    case Layout::attribute: index = entity_index<Attribute>(); return o.attribute;
-    case Layout::sequence_end: index = entity_index<SequenceEnd>(); return o.sequence_end;
-    case Layout::polyline: index = entity_index<Polyline>(); return o.polyline;
-    case Layout::vertex: index = entity_index<Vertex>(); return o.vertex;
-    case Layout::line3d: index = entity_index<Line3D>(); return o.line3d;
-    case Layout::face3d: index = entity_index<Face3D>(); return o.face3d;
-    case Layout::dimension: index = entity_index<Dimension>(); return o.dimension;
-    case Layout::viewport: index = entity_index<Viewport>(); return o.viewport;
-  }
-  index = entity_index<OtherRecord>();
-  return o.other;
-}
 
 void set_jumps(EntityCommon& c, std::int64_t from, std::uint32_t bytes) {
   c.jump_offset = from;
@@ -202,7 +173,7 @@ bool EntityWalk::step_in_window() {
   const std::uint8_t* const items = p + h.header_length + 2;
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
   const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
-                                   body, body_length, place_of(run.stream));
+                                   body, body_length, body_length, place_of(run.stream));
   EntityCommon& c = const_cast<EntityCommon&>(*current_);
   c.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
@@ -272,7 +243,10 @@ bool EntityWalk::step_alone() {
   if (length > kept) stream.skip(length - kept);
   const std::size_t taken =
       decode(static_cast<std::uint8_t>(e.type | (e.deleted ? 0x80 : 0)), e.flags, e.layer_index, e.options,
-             e.extra_flags, items_.get(), items_length, body, body_length, place);
+             e.extra_flags, items_.get(), items_length, body, body_length,
+             // What the record holds: the bytes read, or where the buffer
+             // keeps fewer than its length, that length.
+             body_length < kept ? body_length : length, place);
   EntityCommon& c = const_cast<EntityCommon&>(*current_);
   c.bytes_over = static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
@@ -290,7 +264,8 @@ bool EntityWalk::step_alone() {
 
 std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
                         std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length,
-                        const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
+                        const std::uint8_t* body, std::size_t body_length, std::size_t held_length,
+                        EntityPlace place) {
   layouts::RecordContext context;
   context.version = drawing_.version_index;
   context.type = static_cast<std::uint8_t>(type_byte & 0x7F);
@@ -299,7 +274,7 @@ std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::
   context.extra_flags = extra_flags;
   context.block_walk = block_ != nullptr;
   const layouts::Layout layout = layouts::layout_of(context.type, context.version);
-  EntityCommon& c = object_for(layout, objects_, index_);
+  EntityCommon& c = fields::object_for(layout, objects_, index_);
   current_ = &c;
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
@@ -309,11 +284,16 @@ std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::
   c.layer_index = layer_index;
   c.layer = fields::name_at(drawing_.layers, layer_index);
   detail::XDataAccess::view(c.xdata, items, items_length);
+  const layouts::RecordContext header = context;
+  const bool sequence_open = objects_.sequence_open;
   BodyCursor in(body, body_length);
-  fields::CommonOut common(c, drawing_);
-  layouts::decode_common(in, context, common);
-  fields::EntityFields out(objects_, drawing_);
-  layouts::decode_type(layout, in, context, out);
+  fields::decode_fields(layout, in, context, objects_, c, drawing_);
+  c.missing_fields = 0;
+  if (in.position() > held_length) [[unlikely]] {
+    if (!padded_) padded_ = std::make_unique<fields::EntityObjects>();
+    c.missing_fields =
+        missing_fields(layout, header, body, body_length, drawing_, sequence_open, current(), *padded_);
+  }
   return in.position();
 }
 

@@ -49,10 +49,11 @@ class EntityWalk {
   bool step_alone();
   // Decodes a record with a body whose items and body lie in memory;
   // returns the bytes of the body its fields take (or would take, past
-  // its end).
+  // its end). Fields past `held_length`, the bytes of the body the record
+  // holds, are its missing_fields.
   std::size_t decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
-              std::size_t body_length, EntityPlace place);
+              std::size_t body_length, std::size_t held_length, EntityPlace place);
   // Whether the record's layer index names a layer.
   void check_layer(std::int64_t offset, std::uint16_t layer_index);
   // During a block walk: whether the record at `offset` lies past the
@@ -82,6 +83,9 @@ class EntityWalk {
   std::unique_ptr<Reader> reader_;
 
   fields::EntityObjects objects_;
+  // The second decoding of a record that runs past its body
+  // (missing_fields.h), made at the first.
+  std::unique_ptr<fields::EntityObjects> padded_;
   std::size_t index_ = entity_index<OtherRecord>();
   const EntityCommon* current_ = &objects_.one_byte;
 

@@ -7,53 +7,107 @@ namespace karvel::exporter {
 
 namespace {
 
-void optional_text(JsonWriter& w, std::string_view key, std::string_view text) {
-  w.key(key);
-  if (text.empty())
+// Fields that every record holds: no member is null for want of bytes.
+struct Whole {
+  static constexpr bool lacks(std::string_view) { return false; }
+};
+// The fields a record that ends before them does not hold.
+struct Lacking {
+  EntityRef entity;
+  bool lacks(std::string_view key) const { return !json_member_held(entity, key); }
+};
+
+// The members of one entity, each null where its record lacks the field
+// (Lacking), or straight as the writer writes them (Whole, where every
+// check is compiled away).
+template <class Lacks>
+struct Members {
+  JsonWriter& w;
+  Lacks fields;
+
+  bool lacks(std::string_view key) const { return fields.lacks(key); }
+  void none(std::string_view key) {
+    w.key(key);
     w.null();
-  else
-    w.text(text);
-}
-
-void optional_number(JsonWriter& w, std::string_view key, const std::optional<double>& value) {
-  if (value) w.member(key, *value);
-}
-
-void optional_angle(JsonWriter& w, std::string_view key, const std::optional<double>& value) {
-  if (value) w.member_angle(key, *value);
-}
-
-void optional_point(JsonWriter& w, std::string_view key, const std::optional<Vec3>& value) {
-  if (value) w.member_point(key, *value);
-}
+  }
+  void number(std::string_view key, double value) {
+    if (lacks(key)) return none(key);
+    w.member(key, value);
+  }
+  void integer(std::string_view key, std::int64_t value) {
+    if (lacks(key)) return none(key);
+    w.member_integer(key, value);
+  }
+  void boolean(std::string_view key, bool value) {
+    if (lacks(key)) return none(key);
+    w.member_bool(key, value);
+  }
+  template <class P>
+  void point(std::string_view key, const P& p) {
+    if (lacks(key)) return none(key);
+    w.member_point(key, p);
+  }
+  void angle(std::string_view key, double radians) {
+    if (lacks(key)) {
+      none(key);
+      w.key(key, "_rad");
+      return w.null();
+    }
+    w.member_angle(key, radians);
+  }
+  // A text of the record.
+  void text(std::string_view key, std::string_view bytes) {
+    if (lacks(key)) return none(key);
+    w.member_text(key, bytes);
+  }
+  // A name from a table: null where the index names none.
+  void name(std::string_view key, std::string_view name) {
+    if (lacks(key) || name.empty()) return none(key);
+    w.member_text(key, name);
+  }
+  // Fields that the record's options may leave out: absent then.
+  void optional_number(std::string_view key, const std::optional<double>& value) {
+    if (value) number(key, *value);
+  }
+  void optional_angle(std::string_view key, const std::optional<double>& value) {
+    if (value) angle(key, *value);
+  }
+  template <class P>
+  void optional_point(std::string_view key, const std::optional<P>& value) {
+    if (value) point(key, *value);
+  }
+};
 
 // A plain zero, not -0, which prints otherwise.
 bool zero(double value) { return value == 0.0 && !std::signbit(value); }
 
-void common_members(JsonWriter& w, const EntityCommon& c) {
+template <class Lacks>
+void common_members(Members<Lacks>& m, const EntityCommon& c) {
+  JsonWriter& w = m.w;
   w.member_plain("type", entity_type_name(c.type_code));
   w.member_integer("offset", c.offset);
-  optional_text(w, "layer", c.layer);
+  m.name("layer", c.layer);
   // Most entities take colour and linetype from their layer and lie flat
   // in model space: those members go out as the one text they make.
-  if (c.color == kColorByLayer && c.linetype == "BYLAYER") {
+  if (c.color == kColorByLayer && c.linetype == "BYLAYER" && !m.lacks("color") && !m.lacks("linetype")) {
     w.preformatted_members(R"("color":256,"linetype":"BYLAYER")");
   } else {
-    w.member_integer("color", c.color);
-    optional_text(w, "linetype", c.linetype);
+    m.integer("color", c.color);
+    m.name("linetype", c.linetype);
   }
   const Vec3& e = c.extrusion;
-  if (zero(c.thickness) && zero(c.elevation) && zero(e.x) && zero(e.y) && e.z == 1.0 && !c.paperspace) {
+  if (zero(c.thickness) && zero(c.elevation) && zero(e.x) && zero(e.y) && e.z == 1.0 && !c.paperspace &&
+      !m.lacks("thickness") && !m.lacks("elevation") && !m.lacks("extrusion") && !m.lacks("paperspace")) {
     w.preformatted_members(R"("thickness":0,"elevation":0,"extrusion":[0,0,1],"paperspace":false)");
   } else {
-    w.member("thickness", c.thickness);
-    w.member("elevation", c.elevation);
-    w.member_point("extrusion", c.extrusion);
-    w.member_bool("paperspace", c.paperspace);
+    m.number("thickness", c.thickness);
+    m.number("elevation", c.elevation);
+    m.point("extrusion", c.extrusion);
+    m.boolean("paperspace", c.paperspace);
   }
   if (c.handle) {
     char text[kNumberTextSize];
-    w.member_text("handle", std::string_view(text, write_hex(text, *c.handle) - text));
+    m.text("handle", std::string_view(text, write_hex(text, *c.handle) - text));
   }
 }
 
@@ -93,125 +147,131 @@ void xdata_members(JsonWriter& w, const EntityCommon& c) {
   w.end_array();
 }
 
-void text_members(JsonWriter& w, const TextProperties& t) {
-  w.member_point("insert", t.insert);
-  w.member("height", t.height);
-  w.member_angle("rotation", t.rotation);
-  w.member("width", t.width_factor);
-  w.member_angle("oblique", t.oblique);
-  optional_text(w, "style", t.style);
-  w.member_integer("style_index", t.style_index);
-  w.member_integer("text_generation_flag", t.generation);
-  w.member_integer("halign", t.halign);
-  w.member_integer("valign", t.valign);
-  if (t.align_point) w.member_point("align_point", *t.align_point);
+template <class Lacks>
+void text_members(Members<Lacks>& m, const TextProperties& t) {
+  m.point("insert", t.insert);
+  m.number("height", t.height);
+  m.angle("rotation", t.rotation);
+  m.number("width", t.width_factor);
+  m.angle("oblique", t.oblique);
+  m.name("style", t.style);
+  m.integer("style_index", t.style_index);
+  m.integer("text_generation_flag", t.generation);
+  m.integer("halign", t.halign);
+  m.integer("valign", t.valign);
+  m.optional_point("align_point", t.align_point);
 }
 
-void corners(JsonWriter& w, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  w.member_point("vtx0", a);
-  w.member_point("vtx1", b);
-  w.member_point("vtx2", c);
-  w.member_point("vtx3", d);
+template <class Lacks>
+void corners(Members<Lacks>& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  m.point("vtx0", a);
+  m.point("vtx1", b);
+  m.point("vtx2", c);
+  m.point("vtx3", d);
 }
 
 // The fields of each kind.
+template <class Lacks>
 struct OwnMembers {
-  JsonWriter& w;
+  Members<Lacks>& m;
 
   void operator()(const Line& e) const {
-    w.member_point("start", e.start);
-    w.member_point("end", e.end);
+    m.point("start", e.start);
+    m.point("end", e.end);
   }
   void operator()(const Line3D& e) const {
-    w.member_point("start", e.start);
-    w.member_point("end", e.end);
+    m.point("start", e.start);
+    m.point("end", e.end);
   }
   void operator()(const Point& e) const {
-    w.member_point("location", e.location);
-    w.member_angle("angle", e.angle);
+    m.point("location", e.location);
+    m.angle("angle", e.angle);
   }
   void operator()(const Circle& e) const {
-    w.member_point("center", e.center);
-    w.member("radius", e.radius);
+    m.point("center", e.center);
+    m.number("radius", e.radius);
   }
   void operator()(const Arc& e) const {
-    w.member_point("center", e.center);
-    w.member("radius", e.radius);
-    w.member_angle("start_angle", e.start_angle);
-    w.member_angle("end_angle", e.end_angle);
+    m.point("center", e.center);
+    m.number("radius", e.radius);
+    m.angle("start_angle", e.start_angle);
+    m.angle("end_angle", e.end_angle);
   }
   void operator()(const Shape& e) const {
-    w.member_point("insert", e.insert);
-    w.member("size", e.size);
-    w.member_integer("shape_number", e.shape_number);
-    optional_text(w, "style", e.style);
-    w.member_integer("style_index", e.style_index);
-    w.member_angle("rotation", e.rotation);
-    optional_number(w, "xscale", e.xscale);
-    optional_angle(w, "oblique", e.oblique);
+    m.point("insert", e.insert);
+    m.number("size", e.size);
+    m.integer("shape_number", e.shape_number);
+    m.name("style", e.style);
+    m.integer("style_index", e.style_index);
+    m.angle("rotation", e.rotation);
+    m.optional_number("xscale", e.xscale);
+    m.optional_angle("oblique", e.oblique);
   }
   void operator()(const Text& e) const {
-    text_members(w, e);
-    w.member_text("text", e.text);
+    text_members(m, e);
+    m.text("text", e.text);
   }
   void operator()(const AttributeDefinition& e) const {
-    text_members(w, e);
-    w.member_text("text", e.default_value);
-    w.member_text("prompt", e.prompt);
-    w.member_text("tag", e.tag);
-    w.member_integer("flags", e.attribute_flags);
+    text_members(m, e);
+    m.text("text", e.default_value);
+    m.text("prompt", e.prompt);
+    m.text("tag", e.tag);
+    m.integer("flags", e.attribute_flags);
   }
   void operator()(const Attribute& e) const {
-    text_members(w, e);
-    w.member_text("text", e.value);
-    w.member_text("tag", e.tag);
-    w.member_integer("flags", e.attribute_flags);
-    w.member_integer("field_length", e.field_length);
+    text_members(m, e);
+    m.text("text", e.value);
+    m.text("tag", e.tag);
+    m.integer("flags", e.attribute_flags);
+    m.integer("field_length", e.field_length);
   }
-  void operator()(const Trace& e) const { corners(w, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
-  void operator()(const Solid& e) const { corners(w, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
+  void operator()(const Trace& e) const { corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
+  void operator()(const Solid& e) const { corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
   void operator()(const Face3D& e) const {
-    corners(w, e.vtx0, e.vtx1, e.vtx2, e.vtx3);
-    w.member_integer("invisible", e.invisible_edges);
+    corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3);
+    m.integer("invisible", e.invisible_edges);
   }
   void operator()(const BlockBegin& e) const {
-    w.member_text("name", e.name);
-    w.member_point("base_point", e.base_point);
-    w.member_text("xref_path", e.xref_path);
+    m.text("name", e.name);
+    m.point("base_point", e.base_point);
+    m.text("xref_path", e.xref_path);
   }
   void operator()(const BlockEnd&) const {}
   void operator()(const Insert& e) const {
-    optional_text(w, "name", e.name);
-    w.member_integer("block_index", e.block_index);
-    w.member_point("insert", e.insert);
-    w.member("xscale", e.xscale);
-    w.member("yscale", e.yscale);
-    w.member("zscale", e.zscale);
-    w.member_angle("rotation", e.rotation);
-    w.member_integer("column_count", e.column_count);
-    w.member_integer("row_count", e.row_count);
-    w.member("column_spacing", e.column_spacing);
-    w.member("row_spacing", e.row_spacing);
-    w.member_bool("attribs_follow", e.attributes_follow);
+    m.name("name", e.name);
+    m.integer("block_index", e.block_index);
+    m.point("insert", e.insert);
+    m.number("xscale", e.xscale);
+    m.number("yscale", e.yscale);
+    m.number("zscale", e.zscale);
+    m.angle("rotation", e.rotation);
+    m.integer("column_count", e.column_count);
+    m.integer("row_count", e.row_count);
+    m.number("column_spacing", e.column_spacing);
+    m.number("row_spacing", e.row_spacing);
+    m.boolean("attribs_follow", e.attributes_follow);
   }
   void operator()(const Polyline& e) const {
-    w.member_integer("flags", e.polyline_flags);
-    w.member("default_start_width", e.start_width);
-    w.member("default_end_width", e.end_width);
-    w.member_integer("m_count", e.m_count);
-    w.member_integer("n_count", e.n_count);
-    w.member_integer("m_smooth_density", e.m_density);
-    w.member_integer("n_smooth_density", e.n_density);
-    w.member_integer("smooth_type", e.smooth_type);
+    m.integer("flags", e.polyline_flags);
+    m.number("default_start_width", e.start_width);
+    m.number("default_end_width", e.end_width);
+    m.integer("m_count", e.m_count);
+    m.integer("n_count", e.n_count);
+    m.integer("m_smooth_density", e.m_density);
+    m.integer("n_smooth_density", e.n_density);
+    m.integer("smooth_type", e.smooth_type);
   }
   void operator()(const Vertex& e) const {
-    w.member_point("location", e.location);
-    optional_number(w, "start_width", e.start_width);
-    optional_number(w, "end_width", e.end_width);
-    w.member("bulge", e.bulge);
-    w.member_integer("flags", e.vertex_flags);
-    w.member_angle("tangent", e.tangent);
-    if (e.face_count > 0) {
+    m.point("location", e.location);
+    m.optional_number("start_width", e.start_width);
+    m.optional_number("end_width", e.end_width);
+    m.number("bulge", e.bulge);
+    m.integer("flags", e.vertex_flags);
+    m.angle("tangent", e.tangent);
+    if (e.face_count > 0 && m.lacks("face")) {
+      m.none("face");
+    } else if (e.face_count > 0) {
+      JsonWriter& w = m.w;
       w.key("face");
       w.begin_array(JsonWriter::Layout::compact);
       for (int i = 0; i < e.face_count && i < 4; ++i) w.integer(e.face[i]);
@@ -220,29 +280,29 @@ struct OwnMembers {
   }
   void operator()(const SequenceEnd&) const {}
   void operator()(const Dimension& e) const {
-    optional_text(w, "geometry", e.name);
-    w.member_integer("block_index", e.block_index);
-    w.member_point("defpoint", e.defpoint);
-    w.member_point("text_midpoint", e.text_midpoint);
-    optional_point(w, "insert", e.insert);
-    w.member_integer("dimtype", e.dimtype);
-    w.member_text("text", e.text);
-    optional_point(w, "defpoint2", e.defpoint2);
-    optional_point(w, "defpoint3", e.defpoint3);
-    optional_point(w, "defpoint4", e.defpoint4);
-    optional_point(w, "defpoint5", e.defpoint5);
-    optional_number(w, "leader_length", e.leader_length);
-    optional_angle(w, "angle", e.angle);
-    optional_angle(w, "horizontal_direction", e.horizontal_direction);
-    optional_angle(w, "oblique_angle", e.oblique_angle);
-    optional_angle(w, "text_rotation", e.text_rotation);
-    if (e.dimstyle_index) w.member_integer("dimstyle_index", *e.dimstyle_index);
+    m.name("geometry", e.name);
+    m.integer("block_index", e.block_index);
+    m.point("defpoint", e.defpoint);
+    m.point("text_midpoint", e.text_midpoint);
+    m.optional_point("insert", e.insert);
+    m.integer("dimtype", e.dimtype);
+    m.text("text", e.text);
+    m.optional_point("defpoint2", e.defpoint2);
+    m.optional_point("defpoint3", e.defpoint3);
+    m.optional_point("defpoint4", e.defpoint4);
+    m.optional_point("defpoint5", e.defpoint5);
+    m.optional_number("leader_length", e.leader_length);
+    m.optional_angle("angle", e.angle);
+    m.optional_angle("horizontal_direction", e.horizontal_direction);
+    m.optional_angle("oblique_angle", e.oblique_angle);
+    m.optional_angle("text_rotation", e.text_rotation);
+    if (e.dimstyle_index) m.integer("dimstyle_index", *e.dimstyle_index);
   }
   void operator()(const Viewport& e) const {
-    w.member_point("center", e.center);
-    w.member("width", e.width);
-    w.member("height", e.height);
-    w.member_integer("id", e.id);
+    m.point("center", e.center);
+    m.number("width", e.width);
+    m.number("height", e.height);
+    m.integer("id", e.id);
   }
   void operator()(const OtherRecord&) const {}
 };
@@ -256,9 +316,49 @@ void begin_json_entity(JsonWriter& w, EntityRef entity) {
                                                               : Section::entities,
                       c.offset);
   w.begin_object(JsonWriter::Layout::compact);
-  common_members(w, c);
-  entity.visit(OwnMembers{w});
+  if (c.missing_fields == 0) [[likely]] {
+    Members<Whole> m{w, {}};
+    common_members(m, c);
+    entity.visit(OwnMembers<Whole>{m});
+  } else {
+    Members<Lacking> m{w, {entity}};
+    common_members(m, c);
+    entity.visit(OwnMembers<Lacking>{m});
+  }
   xdata_members(w, c);
+}
+
+namespace {
+
+// The library's name of the field a member of the JSON comes from, where
+// the two differ.
+std::string_view library_field(EntityRef entity, std::string_view key) {
+  const bool attribute = entity.holds<Attribute>(), definition = entity.holds<AttributeDefinition>();
+  if (key == "linetype") return "linetype_index";
+  if (key == "style") return "style_index";
+  if (key == "width" && !entity.holds<Viewport>()) return "width_factor";
+  if (key == "text_generation_flag") return "generation";
+  if (key == "text") return attribute ? "value" : definition ? "default_value" : key;
+  if (key == "flags") {
+    if (attribute || definition) return "attribute_flags";
+    return entity.holds<Polyline>() ? "polyline_flags" : "vertex_flags";
+  }
+  if (key == "name" && entity.holds<Insert>()) return "block_index";
+  if (key == "geometry") return "block_index";
+  if (key == "default_start_width") return "start_width";
+  if (key == "default_end_width") return "end_width";
+  if (key == "m_smooth_density") return "m_density";
+  if (key == "n_smooth_density") return "n_density";
+  if (key == "invisible") return "invisible_edges";
+  if (key.ends_with("_rad")) return key.substr(0, key.size() - 4);
+  return key;
+}
+
+}  // namespace
+
+bool json_member_held(EntityRef entity, std::string_view key) {
+  if (entity.common().missing_fields == 0) return true;
+  return held(entity, library_field(entity, key));
 }
 
 const char* json_children_name(EntityRef owner) {

@@ -12,6 +12,11 @@ namespace karvel::exporter {
 // after the list of its vertices or attributes where it has one.
 void begin_json_entity(JsonWriter& w, EntityRef entity);
 
+// Whether the entity's record held the field of the JSON member `key`
+// whole; a member whose field it lacks is null (EntityCommon's
+// missing_fields). The one table of which member comes from which field.
+bool json_member_held(EntityRef entity, std::string_view key);
+
 // The name of the list a sequence's owner holds its children in:
 // "vertices" or "attributes".
 const char* json_children_name(EntityRef owner);

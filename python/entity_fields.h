@@ -2,8 +2,9 @@
 // The attributes of the entity objects: for each kind a table of names and
 // getters, the names those of karvel-export's JSON, and values as it
 // writes them (angles in degrees beside the radians, texts decoded by the
-// code page, absent optional fields None), but points as tuples and
-// binary extended data as bytes. A renamed member of the
+// code page, absent optional fields None, and None for a field a record
+// too short to hold it lacks), but points as tuples and binary extended
+// data as bytes. A renamed member of the
 // JSON is the one line of its table here.
 #include <span>
 

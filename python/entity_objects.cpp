@@ -15,6 +15,7 @@ namespace {
 struct EntityObject {
   virtual ~EntityObject() = default;
   virtual const EntityCommon& common_part() const = 0;
+  virtual EntityRef ref() const = 0;
   SharedDrawing drawing;
   py::object children;  // a list, for the owners of a sequence in the nested walk
 };
@@ -23,15 +24,24 @@ template <class Kind>
 struct KindObject final : EntityObject {
   explicit KindObject(Kind&& v) : value(std::move(v)) {}
   const EntityCommon& common_part() const override { return value; }
+  EntityRef ref() const override { return {entity_index<Kind>(), value}; }
   Kind value;
 };
+
+// A field's value; None where the record did not hold it, as the JSON's
+// null.
+template <class Part>
+py::object value_of(const Field<Part>& f, const EntityObject& object, const Part& part) {
+  if (!exporter::json_member_held(object.ref(), f.name)) return py::none();
+  return f.get(part, *object.drawing);
+}
 
 // Every attribute of the object, in table order, as a dict.
 template <class Kind>
 py::dict as_dict(const KindObject<Kind>& object) {
   py::dict all;
-  for (const Field<EntityCommon>& f : common_fields()) all[f.name] = f.get(object.value, *object.drawing);
-  for (const Field<Kind>& f : KindFields<Kind>::fields()) all[f.name] = f.get(object.value, *object.drawing);
+  for (const Field<EntityCommon>& f : common_fields()) all[f.name] = value_of(f, object, object.common_part());
+  for (const Field<Kind>& f : KindFields<Kind>::fields()) all[f.name] = value_of(f, object, object.value);
   if (object.children) {
     py::list children;
     for (py::handle child : object.children) children.append(child.attr("as_dict")());
@@ -45,7 +55,7 @@ void register_kind(py::module_& module) {
   py::class_<KindObject<Kind>, EntityObject> kind(module, KindFields<Kind>::class_name());
   for (const Field<Kind>& f : KindFields<Kind>::fields())
     kind.def_property_readonly(
-        f.name, [get = f.get](const KindObject<Kind>& o) { return get(o.value, *o.drawing); }, f.type);
+        f.name, [f](const KindObject<Kind>& o) { return value_of(f, o, o.value); }, f.type);
   kind.def("as_dict", &as_dict<Kind>, "Every attribute, children included, as a dict (as the JSON export's object).");
   if constexpr (std::is_same_v<Kind, Polyline> || std::is_same_v<Kind, Insert>) {
     kind.def_property_readonly(
@@ -89,7 +99,7 @@ void register_entity_classes(py::module_& module) {
                                 "are tuples, angles in degrees, texts str.");
   for (const Field<EntityCommon>& f : common_fields())
     base.def_property_readonly(
-        f.name, [get = f.get](const EntityObject& o) { return get(o.common_part(), *o.drawing); }, f.type);
+        f.name, [f](const EntityObject& o) { return value_of(f, o, o.common_part()); }, f.type);
   base.def_property_readonly(
       "dxftype", [](const EntityObject& o) { return o.drawing->name(entity_type_name(o.common_part().type_code)); },
       "str");

@@ -769,7 +769,11 @@
   view.addEventListener('pointerdown', function (event) {
     if (!space) return;
     pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
-    view.setPointerCapture(event.pointerId);
+    try {
+      view.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // A pointer the browser does not track (a synthetic event): no capture.
+    }
     moved = false;
     if (pointers.size === 1) {
       if (tool === 'window' || event.shiftKey) windowStart = { x: event.clientX, y: event.clientY };

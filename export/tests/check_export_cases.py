@@ -199,10 +199,21 @@ def lossless_numbers(run):
     expect(groups == ["00FF8241"], f"DXF 1004 {groups}")
 
 
+def short_records(run):
+    line, arc, text, insert = run.json["entities"][1:5]
+    expect((line["start"], line["end"]) == ([1, 2, 3], None), f"line {line}")
+    expect((arc["start_angle_rad"], arc["end_angle"], arc["end_angle_rad"]) == (0.5, None, None), f"arc {arc}")
+    expect((text["height"], text["text"]) == (0.2, None), f"text {text}")
+    expect((insert["insert"], insert["rotation"], insert["xscale"]) == ([4, 4, 0], None, 1), f"insert {insert}")
+    lines = run.doc.modelspace().query("LINE")
+    expect(tuple(lines[1].dxf.end) == (0, 0, 0), "DXF has no null: the line ends at zeros")
+
+
 CASES = {f.__name__: f for f in (
     codepage_texts, attdef_among_attribs, erased_in_sequence, orphans, dimension_without_block,
     viewport_without_view_data, purged_table_entries, handles, attributes_announced_none_follow,
-    group_out_of_range, insert_cycle, vertex_flags, polyline_counts, lossless_numbers)}
+    group_out_of_range, insert_cycle, vertex_flags, polyline_counts, lossless_numbers,
+    short_records)}
 
 
 def main():

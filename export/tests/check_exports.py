@@ -216,7 +216,9 @@ def check_js_readers(readers, dxf_path, doc, document, renamed):
     kinds.update(e.dxftype() for e in doc.layouts.active_layout())
     layers = {renamed.get(layer["name"], layer["name"]) for layer in document["tables"]["layers"]}
     blocks = {renamed.get(block["name"], block["name"]) for block in document["blocks"]}
-    texts = sorted(e["text"] for e in document["entities"] if e["type"] == "TEXT")
+    texts = [e["text"] for e in document["entities"] if e["type"] == "TEXT"]
+    # A text a short record lacks is null in JSON; the DXF holds what was read of it.
+    held = collections.Counter(t for t in texts if t is not None)
     for parser in ("dxf-parser", "dxf"):
         got = read[parser]
         if "error" in got:
@@ -233,7 +235,7 @@ def check_js_readers(readers, dxf_path, doc, document, renamed):
         if parser == "dxf-parser" and (len(got["blocks"]) != len(document["blocks"]) + 1 or
                                        not blocks <= set(got["blocks"])):
             raise Failure(f"{parser}: blocks {got['blocks']}, the drawing's {sorted(blocks)}")
-        if sorted(got["texts"]) != texts:
+        if len(got["texts"]) != len(texts) or held - collections.Counter(got["texts"]):
             raise Failure(f"{parser}: texts {got['texts']}, JSON {texts}")
 
 

@@ -262,6 +262,17 @@ ExportCase lossless_numbers() {
   return {"lossless_numbers", std::move(d)};
 }
 
+// Records whose bodies end before their fields: the fields they lack are
+// null in JSON (zero in DXF, which has no null).
+ExportCase short_records() {
+  DrawingBuilder d = started();
+  d.add_entity(EntityBytes(kVersion, 1).xyz(1, 2, 3));                      // a line without its end
+  d.add_entity(EntityBytes(kVersion, 8).xy(1, 1).f64(2).f64(0.5));          // an arc without its end angle
+  d.add_entity(EntityBytes(kVersion, 7).xy(1, 1).f64(0.2).u16(9).raw({'c', 'u', 't'}));  // a text cut inside it
+  d.add_entity(EntityBytes(kVersion, 14).options(4).u16(0).xy(4, 4));      // an insert without its rotation
+  return {"short_records", std::move(d)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +296,7 @@ int main(int argc, char** argv) {
   cases.push_back(vertex_flags());
   cases.push_back(polyline_counts());
   cases.push_back(lossless_numbers());
+  cases.push_back(short_records());
   for (const ExportCase& c : cases)
     if (!c.drawing.write_to(folder + "/" + c.name + ".DWG")) {
       std::fprintf(stderr, "make_export_cases: cannot write %s/%s.DWG\n", folder.c_str(), c.name);

@@ -10,7 +10,8 @@
 
 Names are those of karvel-export's JSON (karvel-export.schema.json); points
 are tuples, angles degrees (and the radians as stored under the name with
-_rad), texts str (decoded by the code page), binary extended data bytes. Errors
+_rad), texts str (decoded by the code page), binary extended data bytes;
+a field that a damaged record is too short to hold is None. Errors
 are exceptions: DrawingError and a subclass per kind, with .offset and
 .section. A walk that stops early raises there, after every entity read
 before it. The library works with the GIL released, so threads walking

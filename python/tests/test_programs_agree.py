@@ -6,11 +6,12 @@ karvel-check, and the writers byte for byte."""
 import json
 import math
 import re
+import subprocess
 
 import pytest
 
 import karvel
-from conftest import drawings, run
+from conftest import BUILD, drawings, run
 
 
 def same(python, exported):
@@ -70,6 +71,21 @@ def test_entities_header_and_tables_equal_the_json_export(path):
     # The warnings of opening and of every walk, as the JSON lists the library's.
     library = [w.as_dict() for w in drawing.warnings]
     assert library == exported["diagnostics"][:len(library)]
+
+
+def test_short_records_and_lossless_numbers_equal_the_json_export(tmp_path):
+    """Fields a damaged record is too short to hold are None as the JSON's
+    null; radians and binary extended data as the JSON writes them."""
+    subprocess.run([str(BUILD / "export" / "tests" / "make_export_cases"), str(tmp_path)], check=True)
+    for name in ("short_records", "lossless_numbers"):
+        path = tmp_path / (name + ".DWG")
+        exported = json.loads(run("karvel-export", "-f", "json", path))
+        entities = list(karvel.open(path).entities())
+        assert len(entities) == len(exported["entities"])
+        for entity, object_ in zip(entities, exported["entities"]):
+            compare_entity(entity, object_, name)
+    line = list(karvel.open(tmp_path / "short_records.DWG").entities())[1]
+    assert (line.start, line.end) == ((1, 2, 3), None)
 
 
 # The entity summary's lines: its label and the type the module names.

@@ -204,6 +204,11 @@ struct EntityCommon {
   Vec3 extrusion{0.0, 0.0, 1.0};  // the normal of the object's plane
   std::optional<std::uint64_t> handle;  // where the record has one
   bool paperspace = false;  // AC1009: the entity lies in paper space (bit 0 of the extra word)
+  // A record whose body ends before its fields (bytes_over < 0, or the
+  // file ends inside it) reads the bytes it lacks as zeros: a bit for each
+  // field it did not hold whole, in the order field_names() lists them;
+  // held() asks by name. 0 for every whole record.
+  std::uint32_t missing_fields = 0;
   // Extended data; it also keeps the drawing's tables, which the names
   // above and below view, alive.
   XData xdata;
@@ -484,5 +489,18 @@ class EntityRef {
 
 inline const EntityCommon& common(EntityRef entity) { return entity.common(); }
 const char* type_name(EntityRef entity);
+
+// The fields of the entity's kind that its record's body holds, as its
+// struct names them, in the order of the bits of missing_fields: the
+// common ones ("color", "linetype_index", "elevation", "thickness",
+// "handle", "paperspace", "extrusion"), then the kind's own in the order
+// the record stores them ("start", "end" for a line). A name that comes
+// from a table (layer, linetype, style, block) is not listed: its index
+// is.
+std::vector<std::string_view> field_names(EntityRef entity);
+// False where the entity's record did not hold the field `name` (as
+// field_names gives it) whole, which then reads as zero or its default;
+// true for every field of a whole record, and for a name its kind lacks.
+bool held(EntityRef entity, std::string_view name);
 
 }  // namespace karvel

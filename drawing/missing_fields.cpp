@@ -1,0 +1,142 @@
+#include "drawing/missing_fields.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/field_table.h"
+
+namespace karvel {
+namespace {
+
+// A cursor on a body that reads what lies past its end as kPad, where the
+// walk's cursor reads zero: a text that runs past the body is its bytes
+// there followed by kPad up to its stated length, and a count byte read as
+// 7 brings seven bytes of 7. Bounded as the walk's cursor is: nothing is
+// read past `length`.
+class PaddedCursor {
+ public:
+  static constexpr std::uint8_t kPad = 0x07;
+
+  PaddedCursor(const std::uint8_t* body, std::size_t length) : body_(body), length_(length) {}
+
+  std::uint8_t take_byte() {
+    const std::uint8_t v = at_ < length_ ? body_[at_] : kPad;
+    ++at_;
+    return v;
+  }
+  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed(2)); }
+  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed(4)); }
+  double take_double() { return std::bit_cast<double>(take_fixed(8)); }
+  std::string_view take_text() {
+    const std::uint16_t n = take_word();
+    const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
+    const char* const start = reinterpret_cast<const char*>(body_) + (in_body > 0 ? at_ : 0);
+    at_ += n;
+    if (n <= in_body) return {start, n};
+    // A layout takes at most two texts before it hands them on.
+    std::string& text = texts_[next_text_++ % texts_.size()];
+    text.assign(start, in_body);
+    text.append(n - in_body, static_cast<char>(kPad));
+    return text;
+  }
+  std::size_t position() const { return at_; }
+
+ private:
+  std::uint64_t take_fixed(std::size_t width) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width; ++i)
+      v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
+    at_ += width;
+    return v;
+  }
+
+  const std::uint8_t* body_;
+  std::size_t length_;
+  std::size_t at_ = 0;
+  std::array<std::string, 4> texts_;
+  std::size_t next_text_ = 0;
+};
+
+// Bit for bit: a NaN is the same NaN, and -0 is not 0.
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same(const Vec2& a, const Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
+bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+template <class T>
+bool same(const std::optional<T>& a, const std::optional<T>& b) {
+  return a.has_value() == b.has_value() && (!a || same(*a, *b));
+}
+template <class T>
+bool same(const T& a, const T& b) {
+  return a == b;
+}
+
+// Sets the bit of each field whose two decodings differ.
+struct Differences {
+  std::uint32_t bits = 0;
+  unsigned next = 0;
+  template <class T>
+  void operator()(std::string_view, const T& a, const T& b) {
+    if (!same(a, b) && next < 32) bits |= 1u << next;
+    ++next;
+  }
+};
+
+struct Names {
+  std::vector<std::string_view> names;
+  template <class T>
+  void operator()(std::string_view name, const T&, const T&) {
+    names.push_back(name);
+  }
+};
+
+// The bit of a field, by its name.
+struct BitOf {
+  std::string_view name;
+  std::uint32_t bit = 0;
+  unsigned next = 0;
+  template <class T>
+  void operator()(std::string_view field, const T&, const T&) {
+    if (field == name && bit == 0 && next < 32) bit = 1u << next;
+    ++next;
+  }
+};
+
+}  // namespace
+
+std::uint32_t missing_fields(layouts::Layout layout, const layouts::RecordContext& context, const std::uint8_t* body,
+                             std::size_t length, const Drawing::Impl& drawing, bool sequence_open, EntityRef decoded,
+                             fields::EntityObjects& scratch) {
+  layouts::RecordContext padded_context = context;
+  scratch.sequence_open = sequence_open;
+  std::size_t index = 0;
+  EntityCommon& c = fields::object_for(layout, scratch, index);
+  PaddedCursor in(body, length);
+  fields::decode_fields(layout, in, padded_context, scratch, c, drawing);
+  Differences differences;
+  decoded.visit([&](const auto& k) {
+    using Kind = std::remove_cvref_t<decltype(k)>;
+    fields::each_field(k, static_cast<const Kind&>(c), differences);
+  });
+  return differences.bits;
+}
+
+std::vector<std::string_view> field_names(EntityRef entity) {
+  Names names;
+  fields::each_field(entity, names);
+  return std::move(names.names);
+}
+
+bool held(EntityRef entity, std::string_view name) {
+  const std::uint32_t missing = entity.common().missing_fields;
+  if (missing == 0) return true;
+  BitOf bit{name};
+  fields::each_field(entity, bit);
+  return (missing & bit.bit) == 0;
+}
+
+}  // namespace karvel
