@@ -560,6 +560,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
+  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -574,6 +575,11 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     fit = std::hypot(dx, dy);
     if (fit > 0.0) rotation = std::atan2(dy, dx);
     width_factor = 1.0;
+    // Aligned text is scaled whole to lie between the points: its height
+    // is the one at which its glyphs' advances make the distance. Fit
+    // text keeps its height and is stretched.
+    const double advance = text_advance(characters) * kFontPerHeight;
+    if (t.halign == 3 && fit > 0.0 && advance > 0.0 && std::isfinite(fit / advance)) height = fit / advance;
   } else {
     if ((t.halign != 0 || t.valign != 0) && t.align_point) at = {t.align_point->x, t.align_point->y, t.insert.z};
     if (t.halign == 1 || t.halign == 4) anchor = 1;
@@ -600,7 +606,6 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.fit_length = fit;
   // The glyphs' advances in the font the pictures name; fit text where a
   // renderer ignores the stretch (rsvg) runs on at its own width.
-  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
   const double natural = text_advance(characters) * place.font_size;
   const double width = fit > 0.0 ? std::max(fit, natural) : natural;
   place.box_x0 = anchor == 0 ? 0.0 : anchor == 1 ? -width / 2 : -width;
