@@ -21,9 +21,8 @@ const char* status_name(Status status) {
 const char* severity_name(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
 
 void Findings::add(Finding finding) {
-  ++total_;
   if (finding.severity == Severity::error) ++errors_;
-  if (kept_.size() < kMaxKept) kept_.push_back(std::move(finding));
+  findings_.add(std::move(finding));
 }
 
 void Findings::add(Code code, Severity severity, Section section, std::int64_t offset, std::string message,
@@ -32,14 +31,14 @@ void Findings::add(Code code, Severity severity, Section section, std::int64_t o
 }
 
 void Findings::sort_by_offset() {
-  std::stable_sort(kept_.begin(), kept_.end(), [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  findings_.stable_sort([](const Finding& a, const Finding& b) { return a.offset < b.offset; });
 }
 
 void Findings::add_stop(const Error& error) {
-  ++total_;
   ++errors_;
-  if (kept_.size() < kMaxKept + kMaxStops)
-    kept_.push_back(Finding{walk_error_code(error.kind), Severity::error, error.section, error.offset, error.message, {}, {}});
+  findings_.add_beyond_limit(
+      Finding{walk_error_code(error.kind), Severity::error, error.section, error.offset, error.message, {}, {}},
+      kMaxStops);
 }
 
 std::string hex(std::int64_t value) {

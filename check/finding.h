@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <karvel/diagnostics.h>
+#include <karvel/kept_list.h>
 
 #include "check/finding_codes.h"
 
@@ -38,10 +39,9 @@ struct Finding {
 const char* severity_name(Severity severity);
 
 // The findings of one drawing. A badly damaged drawing can hold a fault in
-// every record, so only the first kMaxKept are kept; total() counts all.
+// every record, so only the first 1000 are kept; total() counts all.
 class Findings {
  public:
-  static constexpr std::size_t kMaxKept = 1000;
   static constexpr std::size_t kMaxStops = 100;
 
   void add(Finding finding);
@@ -51,18 +51,18 @@ class Findings {
   // kMaxStops more), being what most needs saying.
   void add_stop(const Error& error);
 
-  const std::vector<Finding>& kept() const { return kept_; }
-  std::uint64_t total() const { return total_; }
+  const std::vector<Finding>& kept() const { return findings_.kept(); }
+  std::uint64_t total() const { return findings_.total(); }
   std::uint64_t errors() const { return errors_; }
-  bool empty() const { return total_ == 0; }
+  bool empty() const { return total() == 0; }
   // Findings counted elsewhere and not kept (the library's beyond its own limit).
-  void count_more(std::uint64_t n) { total_ += n; }
+  void count_more(std::uint64_t n) { findings_.count(n); }
   // In file order, those of no single place first.
   void sort_by_offset();
 
  private:
-  std::vector<Finding> kept_;
-  std::uint64_t total_ = 0, errors_ = 0;
+  KeptList<Finding> findings_;
+  std::uint64_t errors_ = 0;
 };
 
 // "0x1F3C0": offsets and sizes in the messages, as a hex dump shows them.

@@ -13,7 +13,6 @@ namespace karvel {
 namespace cv = check_values;
 namespace {
 
-constexpr std::size_t kMaxKept = 1000;
 // Table records are compared this many bytes at a time.
 constexpr std::size_t kTableChunk = 1 << 18;
 
@@ -108,16 +107,15 @@ class Checker {
     sentinels(tables);
     for (const Table& t : tables) table_records(t);
     trailer(tables);
+    report_.mismatch_count = mismatches_.total();
+    report_.mismatches = mismatches_.kept();
   }
 
  private:
   void ok() { ++report_.matched; }
   void mismatch(CheckValueKind kind, Section section, std::int64_t offset, std::string message,
                 std::string expected, std::string found) {
-    ++report_.mismatch_count;
-    if (report_.mismatches.size() < kMaxKept)
-      report_.mismatches.push_back(
-          CheckValue{kind, section, offset, std::move(message), std::move(expected), std::move(found)});
+    mismatches_.add(CheckValue{kind, section, offset, std::move(message), std::move(expected), std::move(found)});
   }
   std::size_t read(std::uint8_t* dst, std::size_t n, std::int64_t offset) const {
     if (!whole_) return read_bytes(*d_.source, d_.file_size, dst, n, offset);
@@ -277,6 +275,7 @@ class Checker {
 
   const Drawing::Impl& d_;
   CheckValueReport& report_;
+  KeptList<CheckValue> mismatches_;
   std::unique_ptr<std::uint8_t[]> whole_;  // the file, when it is small
   std::size_t whole_size_ = 0;
 };

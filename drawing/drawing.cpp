@@ -23,8 +23,7 @@ std::string format_text(const char* format, ...) {
 
 void Drawing::Impl::warn(Section section, std::int64_t offset, std::string message, Severity severity) const {
   const std::lock_guard<std::mutex> guard(lock);
-  ++warning_count;
-  if (warnings.size() < kMaxKeptWarnings) warnings.push_back(Warning{severity, section, offset, std::move(message)});
+  warnings.add(Warning{severity, section, offset, std::move(message)});
 }
 
 Error Drawing::Impl::error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const {
@@ -235,11 +234,11 @@ const std::vector<Block>& Drawing::blocks() const { return impl_->blocks; }
 const std::vector<std::string>& Drawing::application_names() const { return impl_->application_names; }
 std::vector<Warning> Drawing::warnings() const {
   const std::lock_guard<std::mutex> guard(impl_->lock);
-  return impl_->warnings;
+  return impl_->warnings.kept();
 }
 std::uint64_t Drawing::warning_count() const {
   const std::lock_guard<std::mutex> guard(impl_->lock);
-  return impl_->warning_count;
+  return impl_->warnings.total();
 }
 
 const Layer* Drawing::current_layer() const {

@@ -11,6 +11,7 @@
 #include "access/byte_source.h"
 #include "drawing/entity_names.h"
 #include "karvel/drawing.h"
+#include "karvel/kept_list.h"
 
 namespace karvel {
 
@@ -23,7 +24,6 @@ inline constexpr std::size_t kExtraBuffer = 4096;
 
 // Warnings kept per drawing; any more are only counted, so a drawing whose
 // every record is damaged cannot fill memory.
-inline constexpr std::size_t kMaxKeptWarnings = 1000;
 
 struct Drawing::Impl {
   std::string path;
@@ -57,8 +57,7 @@ struct Drawing::Impl {
   // and which walks recorded theirs) is changed under this lock, so that
   // threads may walk one Drawing at once.
   mutable std::mutex lock;
-  mutable std::vector<Warning> warnings;
-  mutable std::uint64_t warning_count = 0;
+  mutable KeptList<Warning> warnings;
   // Walks whose warnings are recorded already: the entity walk, the
   // counting walk, and each block's.
   mutable bool entity_walk_warned = false;
@@ -75,8 +74,8 @@ struct Drawing::Impl {
   // its text only then (a drawing may hold a fault in every record).
   bool keeps_next_warning() const {
     const std::lock_guard<std::mutex> guard(lock);
-    if (warnings.size() < kMaxKeptWarnings) return true;
-    ++warning_count;
+    if (warnings.has_room()) return true;
+    warnings.count();
     return false;
   }
   // Whether this walk records its warnings: only the first walk of the

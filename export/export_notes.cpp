@@ -5,8 +5,7 @@
 namespace karvel::exporter {
 
 void ExportNotes::add(Severity severity, Section section, std::int64_t offset, std::string message) {
-  ++count_;
-  if (kept_.size() < kKept) kept_.push_back(Warning{severity, section, offset, std::move(message)});
+  notes_.add(Warning{severity, section, offset, std::move(message)});
 }
 
 void ExportNotes::non_finite(std::string_view field, double value) {

@@ -2,7 +2,7 @@
 // What the exporter itself met while writing a drawing: values that the
 // output cannot hold, records that stand outside the sequence they belong
 // to, a walk that stopped early. They are listed with the library's
-// warnings in the output's diagnostics. At most kKept are kept; count()
+// warnings in the output's diagnostics. The first 1000 are kept; count()
 // counts them all.
 #include <cstdint>
 #include <map>
@@ -11,13 +11,12 @@
 #include <vector>
 
 #include <karvel/diagnostics.h>
+#include <karvel/kept_list.h>
 
 namespace karvel::exporter {
 
 class ExportNotes {
  public:
-  static constexpr std::size_t kKept = 1000;
-
   void add(Severity severity, Section section, std::int64_t offset, std::string message);
   // The record being written: a value it holds that the output cannot
   // (NaN, infinity) is noted at its place.
@@ -35,13 +34,12 @@ class ExportNotes {
   void left_out(const std::string& what, std::uint64_t count = 1) { left_out_[what] += count; }
   const std::map<std::string, std::uint64_t>& left_out_counts() const { return left_out_; }
 
-  const std::vector<Warning>& kept() const { return kept_; }
-  std::uint64_t count() const { return count_; }
+  const std::vector<Warning>& kept() const { return notes_.kept(); }
+  std::uint64_t count() const { return notes_.total(); }
 
  private:
-  std::vector<Warning> kept_;
+  KeptList<Warning> notes_;
   std::map<std::string, std::uint64_t> left_out_;
-  std::uint64_t count_ = 0;
   Section section_ = Section::file;
   std::int64_t offset_ = -1;
 };

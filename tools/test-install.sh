@@ -31,6 +31,7 @@ include/karvel/geometry.h
 include/karvel/header.h
 include/karvel/header_settings.h
 include/karvel/karvel.h
+include/karvel/kept_list.h
 include/karvel/objects.h
 include/karvel/sequences.h
 include/karvel/tables.h

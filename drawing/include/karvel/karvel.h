@@ -7,6 +7,7 @@
 #include "karvel/geometry.h"
 #include "karvel/header.h"
 #include "karvel/header_settings.h"
+#include "karvel/kept_list.h"
 #include "karvel/objects.h"
 #include "karvel/sequences.h"
 #include "karvel/tables.h"
