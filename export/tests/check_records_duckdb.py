@@ -11,6 +11,7 @@ import argparse
 import collections
 import json
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -36,7 +37,9 @@ def main():
         print(f"records: {os.path.getsize(records)} bytes in {written - started:.1f} s (status {done.returncode})")
         loaded = subprocess.run(["node", os.path.join(tools.readers, "load_records.mjs"), records],
                                 capture_output=True, text=True)
-        print(f"loaded into DuckDB in {time.monotonic() - written:.1f} s")
+        # The largest of the children, which DuckDB's load is.
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024
+        print(f"loaded into DuckDB in {time.monotonic() - written:.1f} s, peak resident memory {peak} MB")
         if loaded.returncode != 0:
             print(f"FAIL DuckDB: {loaded.stderr[-600:]}")
             return 1
