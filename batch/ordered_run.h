@@ -1,9 +1,8 @@
 #pragma once
 // Works on the items of a run with several threads and hands the results
 // on in the order of the items, so that what a run prints is the same
-// whatever the number of threads. The calling thread takes the items (the
-// walk of the inputs stays on one thread) and hands on the results; the
-// workers do the work. At most a few chunks of items per worker are out at
+// whatever the number of threads. The items are taken, and the results
+// handed on, by one thread at a time, in order; any thread may do either. At most a few chunks of items per worker are out at
 // once, so that a run holds the results of a few drawings, never of the
 // whole run.
 #include <algorithm>
@@ -35,11 +34,13 @@ struct NothingToDo {
 };
 
 // `next(item)` gives the next item (false: no more), `work(item)` makes its
-// result on a worker, `hand_on(result)` takes each result in item order on
-// the calling thread and returns false to stop the run (the items still
-// out are finished and dropped), `idle()` is called on the calling thread
-// before it waits for a result (to hand on what it has gathered). With
-// one job everything runs on the calling thread, one item after the other.
+// result, `hand_on(result)` takes each result in item order and returns
+// false to stop the run (the items still out are dropped), `idle()` is
+// called when results were handed on and nothing is ready (to hand on what
+// was gathered). `jobs` threads run, the calling one among them. `next`
+// runs on one thread at a time, and so do `hand_on` and `idle` (never the
+// two together); `next` may run beside `hand_on`. With one job everything
+// runs on the calling thread, one item after the other.
 template <class Item, class Result, class Next, class Work, class HandOn, class Idle = NothingToDo>
 void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle = Idle()) {
   if (jobs <= 1) {
@@ -54,6 +55,14 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
   // pay a hand-over between threads for each: a chunk holds as many items
   // as take about kChunkTime to work on, by the mean so far (one at the
   // start, and always one for drawings that take longer).
+  //
+  // No thread has a part of its own: each in turn hands on the results at
+  // the front that are done, takes more items when the window has room,
+  // or works on the next chunk. So the run never waits for one thread to
+  // be given a processor (on a loaded machine, a thread of its own for the
+  // walk and the handing on would hold every worker up while it waits).
+  // The walk and the handing on are each done by one thread at a time,
+  // under the lock's turn, and so stay in order.
   struct Slot {
     std::vector<Item> items;
     std::vector<Result> results;
@@ -61,37 +70,15 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
   };
   const std::size_t window = kChunksPerJob * static_cast<std::size_t>(jobs);
   std::mutex mutex;
-  std::condition_variable work_ready, result_ready;
-  std::deque<Slot> slots;       // the chunks out, oldest first
-  std::size_t first = 0;        // the number of the oldest slot
-  std::size_t taken = 0;        // the number of the next slot to work on
-  bool no_more = false, stopping = false;
+  std::condition_variable changed;
+  std::deque<Slot> slots;   // the chunks out, oldest first
+  std::size_t first = 0;    // the number of the oldest slot
+  std::size_t taken = 0;    // the number of the next slot to work on
+  bool more = true;         // the walk has items left
+  bool walking = false, handing = false, stopping = false;
+  bool idle_due = false;    // results were handed on since the last idle()
   std::atomic<std::uint64_t> worked_items{0}, worked_nanoseconds{0};
 
-  const auto worker = [&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      work_ready.wait(lock, [&] { return stopping || taken < first + slots.size() || no_more; });
-      if (stopping) return;
-      if (taken == first + slots.size()) {
-        if (no_more) return;
-        continue;
-      }
-      Slot& slot = slots[taken++ - first];
-      lock.unlock();
-      const auto started = std::chrono::steady_clock::now();
-      std::vector<Result> results;
-      results.reserve(slot.items.size());
-      for (Item& item : slot.items) results.push_back(work(item));
-      const auto spent = std::chrono::steady_clock::now() - started;
-      worked_nanoseconds += static_cast<std::uint64_t>(std::chrono::nanoseconds(spent).count());
-      worked_items += slot.items.size();
-      lock.lock();
-      slot.results = std::move(results);
-      slot.done = true;
-      if (&slot == &slots.front()) result_ready.notify_one();
-    }
-  };
   const auto chunk_size = [&] {
     const std::uint64_t items = worked_items;
     if (items == 0) return std::size_t(1);
@@ -99,59 +86,89 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
     const std::uint64_t fitting = static_cast<std::uint64_t>(kChunkTime.count()) / mean;
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(fitting, 1, kMaxChunk));
   };
-  std::vector<std::thread> workers;
-  workers.reserve(jobs);
-  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(worker);
 
-  std::unique_lock<std::mutex> lock(mutex);
-  bool more = true;
-  for (;;) {
-    // Fill the window; the items are taken outside the lock.
-    while (more && slots.size() < window) {
-      lock.unlock();
-      Slot slot;
-      const std::size_t size = chunk_size();
-      while (slot.items.size() < size) {
-        Item item{};
-        if (!next(item)) {
-          more = false;
-          break;
+  const auto take_turns = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      if (stopping) return;
+      // Hand on what is done at the front, in order.
+      if (!handing && !slots.empty() && slots.front().done) {
+        handing = true;
+        std::vector<Result> results = std::move(slots.front().results);
+        slots.pop_front();
+        ++first;
+        lock.unlock();
+        bool go_on = true;
+        for (Result& result : results) {
+          if (!(go_on = hand_on(result))) break;
         }
-        slot.items.push_back(std::move(item));
+        lock.lock();
+        handing = false;
+        idle_due = true;
+        if (!go_on) stopping = true;
+        changed.notify_all();
+        continue;
       }
-      lock.lock();
-      if (slot.items.empty()) break;
-      slots.push_back(std::move(slot));
-      work_ready.notify_one();
+      // Take more items while the window has room.
+      if (!walking && more && slots.size() < window) {
+        walking = true;
+        lock.unlock();
+        Slot slot;
+        const std::size_t size = chunk_size();
+        bool walk_on = true;
+        while (slot.items.size() < size) {
+          Item item{};
+          if (!(walk_on = next(item))) break;
+          slot.items.push_back(std::move(item));
+        }
+        lock.lock();
+        walking = false;
+        if (!walk_on) more = false;
+        if (!slot.items.empty()) slots.push_back(std::move(slot));
+        changed.notify_all();
+        continue;
+      }
+      // Work on the next chunk.
+      if (taken < first + slots.size()) {
+        Slot& slot = slots[taken++ - first];
+        lock.unlock();
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<Result> results;
+        results.reserve(slot.items.size());
+        for (Item& item : slot.items) results.push_back(work(item));
+        const auto spent = std::chrono::steady_clock::now() - started;
+        worked_nanoseconds += static_cast<std::uint64_t>(std::chrono::nanoseconds(spent).count());
+        worked_items += slot.items.size();
+        lock.lock();
+        slot.results = std::move(results);
+        slot.done = true;
+        changed.notify_all();
+        continue;
+      }
+      if (!more && !walking && slots.empty()) return;
+      // Nothing to do but wait: what has been handed on may go out first.
+      if (idle_due && !handing) {
+        idle_due = false;
+        handing = true;
+        lock.unlock();
+        idle();
+        lock.lock();
+        handing = false;
+        changed.notify_all();
+        continue;
+      }
+      changed.wait(lock);
     }
-    if (!more && !no_more) {
-      no_more = true;
-      work_ready.notify_all();
-    }
-    if (slots.empty()) break;
-    if (!slots.front().done) {
-      lock.unlock();
-      idle();
-      lock.lock();
-      result_ready.wait(lock, [&] { return slots.front().done; });
-    }
-    std::vector<Result> results = std::move(slots.front().results);
-    slots.pop_front();
-    ++first;
-    lock.unlock();
-    bool go_on = true;
-    for (Result& result : results) {
-      if (!(go_on = hand_on(result))) break;
-    }
-    lock.lock();
-    if (!go_on) {
-      stopping = true;
-      work_ready.notify_all();
-      break;
-    }
-    // The next chunk may have been done while this one was handed on.
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(jobs - 1);
+  for (unsigned i = 1; i < jobs; ++i) workers.emplace_back(take_turns);
+  take_turns();
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    stopping = true;
+    changed.notify_all();
   }
-  lock.unlock();
   for (std::thread& t : workers) t.join();
 }
 

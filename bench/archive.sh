@@ -7,9 +7,11 @@
 #     of the same files, and at -j 15 against -j 1;
 #   - karvel-export -f json -d OUT against bench/minimal_mirror, which
 #     writes the same files by the same safe pattern and reads each drawing
-#     but nothing of it;
-#   - the peak resident memory of each over 1,000, 10,000 and 100,000 files.
-#   bench/archive.sh                       (DRAWINGS=100000 ROUNDS=5 JOBS=15)
+#     but nothing of it, over the first MIRRORED drawings (a file each is
+#     the file system's work, ten times that of the rest);
+#   - the peak resident memory of each over 1,000, 10,000 and 100,000 files
+#     (-d over 1,000 and MIRRORED).
+#   bench/archive.sh            (DRAWINGS=100000 MIRRORED=10000 ROUNDS=5 JOBS=15)
 #   DRAWINGS=20000 ROUNDS=3 bench/archive.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +20,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target karvel-check karvel-export minimal_mirror >/dev/null
 
 count=${DRAWINGS:-100000}
+mirrored=${MIRRORED:-10000}
 rounds=${ROUNDS:-5}
 jobs=${JOBS:-15}
 work=$(mktemp -d "${TMPDIR:-/tmp}/karvel-archive.XXXXXX")
@@ -38,13 +41,23 @@ not_valid=$("$check" -q --jsonl "$tree" 2>/dev/null | wc -l)
 echo "not valid: $not_valid"
 echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# The drawings of the -d comparison: the first folders.
+subset=()
+for ((i = 0; i * 1000 < mirrored && i * 1000 < count; i++)); do subset+=("$(printf '%s/f%03d' "$tree" "$i")"); done
 # The list for the floor of -d: each output's size, input and place.
-"$export_program" -q -f json -d "$work/reference" "$tree"
-while read -r input; do
-  relative=${input#"$tree"/}
-  output=${relative%.*}.json
-  echo "$(stat -c %s "$work/reference/$output") $input $work/mirror/$output"
-done < "$work/files" > "$work/mirror.list"
+"$export_program" -q -f json -d "$work/reference" "${subset[@]}"
+/usr/bin/python3 - "$tree" "$work" > "$work/mirror.list" <<'PY'
+import os, sys
+tree, work = sys.argv[1], sys.argv[2]
+for line in open(os.path.join(work, "files")):
+    path = line.rstrip("\n")
+    # Named folders are mirrored below -d by their own name's contents.
+    relative = os.path.relpath(path, tree)
+    output = os.path.splitext(relative.split("/", 1)[1])[0] + ".json"
+    reference = os.path.join(work, "reference", output)
+    if os.path.exists(reference):
+        print(os.stat(reference).st_size, path, os.path.join(work, "mirror", output))
+PY
 rm -rf "$work/reference"
 
 median() {  # median JSON INDEX: that command's median in ms
@@ -73,11 +86,11 @@ echo "karvel-export -f jsonl -j 1  $(median "$work/lines.json" 3) ms  over cat $
 echo "karvel-export -f jsonl -j $jobs $(median "$work/lines.json" 4) ms  -j 1 over it $(over "$work/lines.json" 3 4)  (goal 8)"
 echo "output: $(stat -c %s "$work/check1.jsonl") and $(stat -c %s "$work/export1.jsonl") bytes"
 
-echo "== a JSON file each, mirrored, against the same files by the same pattern ($rounds rounds)"
+echo "== a JSON file each of $(wc -l < "$work/mirror.list") drawings, mirrored, against the same files by the same pattern ($rounds rounds)"
 /usr/bin/python3 bench/interleave.py "$rounds" 1 \
   "$mirror $work/mirror.list $work/mirror" \
-  "$export_program -q -f json -j 1 -d $work/out1 $tree" \
-  "$export_program -q -f json -j $jobs -d $work/outN $tree" > "$work/mirror.json"
+  "$export_program -q -f json -j 1 -d $work/out1 ${subset[*]}" \
+  "$export_program -q -f json -j $jobs -d $work/outN ${subset[*]}" > "$work/mirror.json"
 echo "minimal_mirror               $(median "$work/mirror.json" 0) ms"
 echo "karvel-export -d -j 1        $(median "$work/mirror.json" 1) ms  over it $(paired "$work/mirror.json" 1)  (goal 1.3)"
 echo "karvel-export -d -j $jobs       $(median "$work/mirror.json" 2) ms  -j 1 over it $(over "$work/mirror.json" 1 2)"
@@ -89,9 +102,14 @@ for ((i = 1; i < 10 && i * 1000 < count; i++)); do folders+=("$(printf '%s/f%03d
 peak() { /usr/bin/time -o "$work/rss" -f %M "$@" >/dev/null 2>&1 || true; cat "$work/rss"; }
 printf '%-34s %10s %10s %10s\n' "" "1,000" "10,000" "$count"
 for run in "$check --jsonl -j 1" "$check --jsonl -j $jobs" "$export_program -q -f jsonl -j 1" \
-           "$export_program -q -f jsonl -j $jobs" "$export_program -q -f json -j $jobs -d $work/rss-out"; do
+           "$export_program -q -f jsonl -j $jobs"; do
   # shellcheck disable=SC2086
   printf '%-34s %10s %10s %10s\n' "$(basename ${run%% *}) ${run#* }" "$(peak $run "$tree/f000")" \
     "$(peak $run "${folders[@]}")" "$(peak $run "$tree")"
-done | sed "s|$work/||g"
+done
+for jobs_d in 1 "$jobs"; do
+  printf '%-34s %10s %10s %10s\n' "karvel-export -f json -j $jobs_d -d" \
+    "$(peak "$export_program" -q -f json -j "$jobs_d" -d "$work/rss1" "$tree/f000")" \
+    "$(peak "$export_program" -q -f json -j "$jobs_d" -d "$work/rss2" "${subset[@]}")" "($mirrored)"
+done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

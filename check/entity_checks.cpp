@@ -7,6 +7,10 @@
 namespace karvel::check {
 namespace {
 
+// The length of a jump record as the drafting program writes it (every
+// real one is 8 bytes).
+constexpr std::int64_t kJumpLength = 8;
+
 std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
@@ -163,6 +167,11 @@ void SectionCoverage::record_elsewhere(const EntityCommon& c) {
     if (section_of(c) == current_ && here > 0 && here < c.jump_bytes) {
       take(cursor_of(current_), c.jump_offset, here, -1, -1);
       unplaced_jump_bytes_ += c.jump_bytes - here;
+    } else if (section_of(c) != current_ && c.jump_bytes > kJumpLength) {
+      // A chain into another section: its first jump here, of the length
+      // every real jump has, the others where it led.
+      take(cursor_of(current_), c.jump_offset, kJumpLength, -1, -1);
+      unplaced_jump_bytes_ += c.jump_bytes - kJumpLength;
     } else {
       take(cursor_of(current_), c.jump_offset, c.jump_bytes, -1, -1);
     }

@@ -362,3 +362,56 @@ TEST(LayoutAndCheckValues, DetoursOfJumpsAloneAreSound) {
 
 }  // namespace
 }  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// Chains of jumps the library walks without an error are sound to
+// karvel-check too: it and the library agree on what the drawing holds.
+TEST(LayoutAndCheckValues, ChainsOfJumpsTheLibraryWalksAreSound) {
+  struct Chain {
+    const char* what;
+    std::function<void(DrawingBuilder&)> add;
+  };
+  const Chain chains[] = {
+      {"into the extra section, a jump on in it, a record, back",
+       [](DrawingBuilder& d) {
+         d.add_entity(testing::jump_to_extra(d.extra_position()));
+         d.add_extra_entity(testing::jump_to_extra(d.extra_position() + 8));
+         d.add_extra_entity(testing::line_record(kAC1009, {0, 0, 0}, {1, 1, 0}));
+         d.add_extra_entity(testing::jump_to(d.main_position()));
+       }},
+      {"into the extra section and straight back twice",
+       [](DrawingBuilder& d) {
+         d.add_entity(testing::jump_to_extra(d.extra_position()));
+         d.add_extra_entity(testing::jump_to(d.main_position()));
+         d.add_entity(testing::jump_to_extra(d.extra_position()));
+         d.add_extra_entity(testing::jump_to(d.main_position()));
+       }},
+      {"a record in the extra section, then back through a second jump",
+       [](DrawingBuilder& d) {
+         d.add_entity(testing::jump_to_extra(d.extra_position()));
+         d.add_extra_entity(testing::line_record(kAC1009, {0, 0, 0}, {1, 1, 0}));
+         d.add_extra_entity(testing::jump_to_extra(d.extra_position() + 8));
+         d.add_extra_entity(testing::jump_to(d.main_position()));
+       }},
+  };
+  for (const Chain& chain : chains) {
+    for (bool with : {false, true}) {
+      Built b = drawing(with);
+      chain.add(b.builder);
+      b.builder.add_entity(testing::line_record(kAC1009, {5, 5, 0}, {6, 6, 0}));
+      const Bytes bytes = b.builder.build();
+      auto d = Drawing::open(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+      ASSERT_TRUE(d);
+      Error error;
+      for (EntityRef e : d->entities(error)) (void)e;
+      ASSERT_FALSE(error) << chain.what << ": " << error.message;
+      const CheckResult r = check(bytes);
+      EXPECT_EQ(r.status, Status::valid) << chain.what << ", " << with << "\n" << listing(r);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check

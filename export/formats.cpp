@@ -19,8 +19,8 @@ constexpr Format kFormats[] = {
     {"svg", ".svg", false, write_svg_picture, "SVG", "SVG of model space, seen from the top"},
     {"html", ".html", false, write_html_page, "HTML", "one HTML page that shows the drawing (pan, zoom, layers)"},
 #ifdef KARVEL_CAIRO
-    {"png", ".png", false, write_png_picture, "PNG", "PNG image of model space (--width, --height, --background)"},
-    {"pdf", ".pdf", false, write_pdf_document, "PDF", "PDF page of model space, vector, texts as text (--page)"},
+    {"png", ".png", false, write_png_picture, "PNG", "PNG image of the drawing (--width, --height, --background)"},
+    {"pdf", ".pdf", false, write_pdf_document, "PDF", "PDF page of the drawing, vector, texts as text (--page)"},
 #endif
 };
 

@@ -38,7 +38,9 @@ class JsonWriter {
   // A member's name: plain ASCII that needs no escape (the writers' own
   // literals). The separator, the name and the colon go out in one copy:
   // a record has a dozen of them, and they are most of the writer's work.
-  void key(std::string_view name) { key(name, {}); }
+  // The empty suffix points at a literal: memcpy may not be given a null
+  // pointer, even for no bytes.
+  void key(std::string_view name) { key(name, std::string_view("")); }
   // The name followed by `suffix` ("rotation" "_rad").
   void key(std::string_view name, std::string_view suffix) {
     if (name.size() + suffix.size() > TextSink::kMaxReserve - 8) return long_key(name, suffix);

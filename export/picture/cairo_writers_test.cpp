@@ -1,5 +1,7 @@
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export/picture/glyph_advances.h"
 #include "export/picture/pdf_writer.h"
 #include "export/picture/png_writer.h"
 #include "testing/drawing_builder.h"
@@ -134,6 +137,65 @@ std::pair<double, double> media_box(const std::string& pdf) {
   std::smatch m;
   if (!std::regex_search(pdf, m, std::regex(R"(/MediaBox \[ ?0 0 ([0-9.]+) ([0-9.]+) ?\])"))) return {0, 0};
   return {std::stod(m[1]), std::stod(m[2])};
+}
+
+// The advances the extents are measured with are those of the font cairo
+// sets the texts in.
+TEST(GlyphAdvances, AreThoseOfTheFontThePicturesName) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 1000);
+  cairo_font_options_t* unhinted = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(unhinted, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, unhinted);
+  auto advance = [&](const char* text) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    return e.x_advance;
+  };
+  if (std::fabs(advance("M") - 863) > 5 || std::fabs(advance("i") - 278) > 5) {
+    GTEST_SKIP() << "sans-serif is not DejaVu Sans here (Debian package fonts-dejavu-core)";
+  } else {
+    for (char c = 32; c < 127; ++c) {
+      const char text[2] = {c, 0};
+      EXPECT_NEAR(advance(text), 1000 * text_advance(text), 0.6) << "'" << c << "'";
+    }
+    EXPECT_NEAR(advance("WIDE TEXT, 12.5%"), 1000 * text_advance("WIDE TEXT, 12.5%"), 2.0);
+  }
+  cairo_font_options_destroy(unhinted);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// A text alone: the picture holds all its ink, with the margin round it.
+TEST(PngWriter, TextsAreNotCutAtThePicturesEdge) {
+  for (const char* text : {"WWWWWWWWWW", "MEASURED CAPITALS", "gjpqy descend"}) {
+    DrawingBuilder d(v);
+    d.vars.extmin = {1e20, 1e20, 1e20};
+    d.vars.extmax = {-1e20, -1e20, -1e20};
+    d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+    d.add_entity(text_record(v, {0, 0}, 1.0, text));
+    PictureOptions options;
+    options.png_width = 800;
+    Image image(written(d.build(), write_png, options));
+    ASSERT_TRUE(image.ok());
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.at(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << text;
+    // The margin is 2% of the larger side, 16 pixels here; the ink may
+    // fall short of the box by the glyphs' own side bearings.
+    EXPECT_GE(left, 8) << text;
+    EXPECT_LE(right, image.width() - 9) << text;
+    EXPECT_GE(top, 4) << text;
+    EXPECT_LE(bottom, image.height() - 5) << text;
+    EXPECT_GT(right - left, image.width() * 0.85) << text << ": the extents are the text's, not more";
+  }
 }
 
 TEST(PdfWriter, OnePageTurnedToTheDrawingWithItsNameInTheMetadata) {

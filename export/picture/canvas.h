@@ -75,8 +75,9 @@ struct TextPlacement {
   double font_size = 1.0;
   int anchor = 0;           // 0 start, 1 middle, 2 end
   double fit_length = 0.0;  // > 0: the glyphs are stretched to this length
-  // The box the glyphs are expected to cover, in glyph coordinates (the
-  // fonts are the reader's, so it is an estimate).
+  // The box the glyphs cover in glyph coordinates, by the advances of the
+  // font the pictures name (glyph_advances.h); the fonts the drawing names
+  // are the reader's, which may set them otherwise.
   double box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;
   std::string_view font;  // the style's font file, UTF-8
 };

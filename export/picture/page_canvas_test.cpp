@@ -1,9 +1,13 @@
-// The viewer page's blocks read back: every entity of the SVG is in them,
+// The viewer page's blocks read back: every entity of the SVG is in them
+// (every sample and real drawing),
 // the strings cannot end a script, and large drawings take several blocks.
 #include "export/picture/page_canvas.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,28 +31,55 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-std::string page_of(const Bytes& bytes, const std::string& name) {
-  auto drawing = Drawing::open(bytes, name);
-  EXPECT_TRUE(drawing);
+std::string page_of(const Drawing& drawing) {
   std::ostringstream out;
-  if (drawing) write_html(*drawing, out);
+  write_html(drawing, out);
   return out.str();
 }
 
+std::string page_of(const Bytes& bytes, const std::string& name) {
+  auto drawing = Drawing::open(bytes, name);
+  EXPECT_TRUE(drawing);
+  return drawing ? page_of(*drawing) : std::string();
+}
+
+std::vector<std::string> drawings() {
+  std::vector<std::string> paths;
+  for (const char* folder : {KARVEL_SOURCE_DIR "/samples", KARVEL_CORPUS_DIR}) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      const std::string ext = it->path().extension().string();
+      if (ext == ".DWG" || ext == ".dwg") paths.push_back(it->path().string());
+    }
+  }
+  return paths;
+}
+
+// Both spaces of the page together hold what the SVG's groups hold.
 TEST(PageCanvas, HoldsEveryElementAndEntityOfTheSvg) {
-  for (const Sample& sample : samples()) {
-    const Bytes bytes = sample.drawing.build();
-    auto drawing = Drawing::open(bytes, sample.file_name);
-    ASSERT_TRUE(drawing);
+  const std::vector<std::string> paths = drawings();
+  if (paths.size() < 10) std::fprintf(stderr, "no real drawings at %s: samples only\n", KARVEL_CORPUS_DIR);
+  for (const std::string& path : paths) {
+    const auto drawing = Drawing::open(path);
+    ASSERT_TRUE(drawing) << path;
     std::ostringstream svg_out;
     write_svg(*drawing, svg_out);
     const std::string svg = svg_out.str();
-    const PageFacts facts = read_page(page_of(bytes, sample.file_name), "model");
-    EXPECT_EQ(facts.fault, "") << sample.file_name;
-    EXPECT_EQ(facts.entities, occurrences(svg, " data-type=\"")) << sample.file_name;
+    const std::string page = page_of(*drawing);
+    PageFacts facts = read_page(page, "model");
+    EXPECT_EQ(facts.fault, "") << path;
+    if (page.find("data-space=\"paper\"") != std::string::npos) {
+      const PageFacts paper = read_page(page, "paper");
+      EXPECT_EQ(paper.fault, "") << path;
+      facts.entities += paper.entities;
+      facts.elements += paper.elements;
+      facts.texts += paper.texts;
+    }
+    EXPECT_EQ(facts.entities, occurrences(svg, " data-type=\"")) << path;
     EXPECT_EQ(facts.elements, occurrences(svg, "<path") + occurrences(svg, "<circle") + occurrences(svg, "<text "))
-        << sample.file_name;
-    EXPECT_EQ(facts.texts, occurrences(svg, "<text ")) << sample.file_name;
+        << path;
+    EXPECT_EQ(facts.texts, occurrences(svg, "<text ")) << path;
   }
 }
 

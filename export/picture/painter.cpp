@@ -6,6 +6,7 @@
 #include <numbers>
 #include <variant>
 
+#include "export/picture/glyph_advances.h"
 #include "export/picture/xml_out.h"
 
 namespace karvel::picture {
@@ -25,8 +26,6 @@ constexpr std::size_t kChunkSteps = 4096;
 // SVG font size per text height: the drafting program's height is that of
 // a capital letter, about 0.72 of the em of a sans-serif font.
 constexpr double kFontPerHeight = 1.0 / 0.72;
-// The advance of an average glyph, in ems, for the estimated extents.
-constexpr double kGlyphAdvance = 0.55;
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 double degrees(double radians) { return radians * 180.0 / kPi; }
@@ -561,6 +560,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
+  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -575,6 +575,11 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     fit = std::hypot(dx, dy);
     if (fit > 0.0) rotation = std::atan2(dy, dx);
     width_factor = 1.0;
+    // Aligned text is scaled whole to lie between the points: its height
+    // is the one at which its glyphs' advances make the distance. Fit
+    // text keeps its height and is stretched.
+    const double advance = text_advance(characters) * kFontPerHeight;
+    if (t.halign == 3 && fit > 0.0 && advance > 0.0 && std::isfinite(fit / advance)) height = fit / advance;
   } else {
     if ((t.halign != 0 || t.valign != 0) && t.align_point) at = {t.align_point->x, t.align_point->y, t.insert.z};
     if (t.halign == 1 || t.halign == 4) anchor = 1;
@@ -599,11 +604,14 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.font_size = height * kFontPerHeight;
   place.anchor = anchor;
   place.fit_length = fit;
-  const double width = fit > 0.0 ? fit : raw.size() * kGlyphAdvance * place.font_size;
+  // The glyphs' advances in the font the pictures name; fit text where a
+  // renderer ignores the stretch (rsvg) runs on at its own width.
+  const double natural = text_advance(characters) * place.font_size;
+  const double width = fit > 0.0 ? std::max(fit, natural) : natural;
   place.box_x0 = anchor == 0 ? 0.0 : anchor == 1 ? -width / 2 : -width;
   place.box_x1 = place.box_x0 + width;
-  place.box_y0 = -0.25 * height;
-  place.box_y1 = height;
+  place.box_y0 = -kFontDescent * place.font_size;
+  place.box_y1 = kCapitalTop * place.font_size;
   for (const double v : {place.a, place.b, place.c, place.d})
     if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
   if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
@@ -613,7 +621,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   const auto& styles = drawing_.styles();
   if (t.style_index < styles.size()) font = decode(styles[t.style_index].font);
   place.font = font;
-  canvas.text(element, place, expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }));
+  canvas.text(element, place, characters);
 }
 
 void Painter::paint(const Text& e, const Context& ctx, Sequence&, Canvas& canvas) {

@@ -173,6 +173,18 @@ PictureCase dashed_case() {
            empty(14, 0, "the second gap")}};
 }
 
+PictureCase aligned_text_case() {
+  DrawingBuilder d = framed(-2, -2, 22, 8);
+  // "HHHH" aligned (horizontal alignment 3) between (0, 0) and (20, 0),
+  // stored 1 high: scaled whole to that length, it stands about 4.8 high.
+  d.add_entity(EntityBytes(kVersion, 7).options(0x20 | 0x40).xy(0, 0).f64(1).string("HHHH").u8(3).xy(20, 0));
+  return {"aligned_text",
+          std::move(d),
+          {drawn_in(0.5, 3.2, 19.5, 4.4, "the glyphs' upper parts, above a text 1 high"),
+           empty_in(0.5, 5.6, 19.5, 7.5, "above the glyphs"),
+           empty_in(20.8, -1.5, 21.8, 7.5, "past the second point")}};
+}
+
 PictureCase long_layer_name_case() {
   DrawingBuilder d = framed(-2, -2, 12, 8);
   d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
@@ -230,6 +242,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(dotted_case());
   cases.push_back(paper_space_case());
   cases.push_back(long_layer_name_case());
+  cases.push_back(aligned_text_case());
   return cases;
 }
 
