@@ -281,10 +281,10 @@ TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
 TEST_F(ExportRunTest, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(run({}), 2);
 #ifdef KARVEL_CAIRO
-  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html|png|pdf]", 0), 0u)
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|records|dxf|svg|html|png|pdf]", 0), 0u)
       << err_;
 #else
-  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html]", 0), 0u) << err_;
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|records|dxf|svg|html]", 0), 0u) << err_;
 #endif
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.find("--codepage CP"), std::string::npos);
