@@ -14,6 +14,7 @@
 //   karvel::Error error;
 //   for (const karvel::EntityRef e : drawing->entities(error)) { ... }
 //   if (error) { ... the walk stopped early: error.offset, error.message }
+#include "karvel/version.h"  // and the C++20 check
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -34,6 +34,7 @@
 // vertices lie at the polyline's elevation (a vertex's own z is that of its
 // record, 0 unless it stores one). A viewport's center stores its own z (0
 // in every drawing seen).
+#include "karvel/version.h"  // and the C++20 check
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
