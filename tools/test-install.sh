@@ -29,6 +29,7 @@ include/karvel/drawing.h
 include/karvel/entities.h
 include/karvel/geometry.h
 include/karvel/header.h
+include/karvel/header_settings.h
 include/karvel/karvel.h
 include/karvel/objects.h
 include/karvel/sequences.h
