@@ -158,20 +158,20 @@ class BodyCursor {
   BodyCursor(const BodyCursor&) = delete;
   BodyCursor& operator=(const BodyCursor&) = delete;
 
-  std::uint8_t take_byte() {
+  [[gnu::always_inline]] std::uint8_t take_byte() {
     const std::uint8_t v = at_ < length_ ? body_[at_] : 0;
     ++at_;
     return v;
   }
-  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
-  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
-  double take_double() {
+  [[gnu::always_inline]] std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  [[gnu::always_inline]] std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  [[gnu::always_inline]] double take_double() {
     const std::uint64_t raw = take_fixed<8>();
     double v;
     std::memcpy(&v, &raw, 8);
     return v;
   }
-  std::string_view take_text() {
+  [[gnu::always_inline]] std::string_view take_text() {
     const std::uint16_t n = take_word();
     const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
     const std::size_t count = n < in_body ? n : in_body;
@@ -184,15 +184,21 @@ class BodyCursor {
 
  private:
   template <std::size_t kWidth>
-  std::uint64_t take_fixed() {
+  [[gnu::always_inline]] std::uint64_t take_fixed() {
     std::uint64_t v = 0;
     if (at_ + kWidth <= length_) [[likely]] {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
     } else {
-      for (std::size_t i = 0; i < kWidth; ++i)
-        if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);
+      v = take_cut(kWidth);
     }
     at_ += kWidth;
+    return v;
+  }
+  // A value that the body's end cuts: its bytes in the body, zeros beyond.
+  [[gnu::noinline]] std::uint64_t take_cut(std::size_t width) const {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width; ++i)
+      if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);
     return v;
   }
 

@@ -30,3 +30,11 @@ function(karvel_folder_tests target)
   target_link_libraries(${target} PRIVATE ${ARGN} karvel_test_support GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# A man page, with the project's version written into it (its sources say
+# @PROJECT_VERSION@), installed in `section` (man1, man3).
+function(karvel_man_page page section)
+  get_filename_component(name ${page} NAME)
+  configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR}/${name} @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name} DESTINATION ${CMAKE_INSTALL_MANDIR}/${section})
+endfunction()

@@ -48,6 +48,8 @@ EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& erro
       block_(block),
       definition_(definition),
       block_index_(block_index) {
+  index = entity_index<OtherRecord>();
+  current = &objects_.one_byte;
   error_ = Error{};
 }
 
@@ -67,7 +69,7 @@ void EntityWalk::start() {
   started_ = true;
   reader_ = open_reader(drawing_, error_);
   if (!reader_) {
-    done_ = true;
+    done = true;
     return;
   }
   // Every object's names come from the drawing's tables, shared with it.
@@ -80,6 +82,7 @@ void EntityWalk::start() {
                                &objects_.other, &objects_.one_byte};
   for (EntityCommon* c : all) detail::XDataAccess::set_names(c->xdata, names);
   objects_.one_byte.size = 1;
+  layer_count_ = drawing_.layers.size();
 
   DrawingSlot& slot = reader_->slot();
   if (block_ == nullptr) {
@@ -110,9 +113,8 @@ Section EntityWalk::section_of(const Stream* stream) const {
 }
 
 EntityPlace EntityWalk::place_of(const Stream* stream) const {
-  const DrawingSlot& slot = reader_->slot();
-  if (stream == &slot.extra_stream) return EntityPlace::extra_entities;
-  return slot.block_walk ? EntityPlace::block : EntityPlace::entities;
+  if (stream == &reader_->slot().extra_stream) return EntityPlace::extra_entities;
+  return block_ != nullptr ? EntityPlace::block : EntityPlace::entities;
 }
 
 void EntityWalk::fail(ErrorKind kind, std::int64_t offset, std::string message) {
@@ -128,7 +130,7 @@ bool EntityWalk::next() {
   try {
     return step();
   } catch (const std::bad_alloc&) {
-    done_ = true;
+    done = true;
     error_ = drawing_.error(ErrorKind::out_of_memory, Section::entities, -1, "no memory for the next entity");
     return false;
   }
@@ -136,10 +138,10 @@ bool EntityWalk::next() {
 
 bool EntityWalk::step() {
   if (!started_) start();
-  if (done_) return false;
+  if (done) return false;
   // A block walk ends at its block end.
-  if (block_ != nullptr && index_ == entity_index<BlockEnd>()) {
-    done_ = true;
+  if (block_ != nullptr && index == entity_index<BlockEnd>()) {
+    done = true;
     return false;
   }
   if (next_framed_ < framed_.count) return step_in_window();
@@ -152,7 +154,7 @@ bool EntityWalk::step() {
   return step_alone();
 }
 
-bool EntityWalk::step_in_window() {
+[[gnu::always_inline]] inline bool EntityWalk::step_in_window() {
   const std::size_t i = next_framed_++;
   run_ = framed_.run_of(i, run_);
   const framing::FramedRecords::Run& run = framed_.runs[run_];
@@ -174,7 +176,7 @@ bool EntityWalk::step_in_window() {
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
   const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
                                    body, body_length, body_length, place_of(run.stream));
-  EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  EntityCommon& c = const_cast<EntityCommon&>(*current);
   c.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
   c.size = h.stored_length;
@@ -204,8 +206,8 @@ bool EntityWalk::step_alone() {
     r.place = place;
     r.offset = e.offset;
     set_jumps(r, e.jumps_from, e.jumps_bytes);
-    index_ = entity_index<OtherRecord>();
-    current_ = &r;
+    index = entity_index<OtherRecord>();
+    current = &r;
     return true;
   }
 
@@ -247,7 +249,7 @@ bool EntityWalk::step_alone() {
              // What the record holds: the bytes read, or where the buffer
              // keeps fewer than its length, that length.
              body_length < kept ? body_length : length, place);
-  EntityCommon& c = const_cast<EntityCommon&>(*current_);
+  EntityCommon& c = const_cast<EntityCommon&>(*current);
   c.bytes_over = static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken);
   c.offset = offset;
   c.size = static_cast<std::uint32_t>(framed);
@@ -256,13 +258,13 @@ bool EntityWalk::step_alone() {
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
     fail(ErrorKind::read_failed, offset, read_error_text(stream.read_error()));
-    done_ = true;
+    done = true;
     return false;
   }
   return true;
 }
 
-std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
+[[gnu::always_inline]] inline std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
                         std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length,
                         const std::uint8_t* body, std::size_t body_length, std::size_t held_length,
                         EntityPlace place) {
@@ -274,8 +276,8 @@ std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::
   context.extra_flags = extra_flags;
   context.block_walk = block_ != nullptr;
   const layouts::Layout layout = layouts::layout_of(context.type, context.version);
-  EntityCommon& c = fields::object_for(layout, objects_, index_);
-  current_ = &c;
+  EntityCommon& c = fields::object_for(layout, objects_, index);
+  current = &c;
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
   c.place = place;
@@ -291,14 +293,14 @@ std::size_t EntityWalk::decode(std::uint8_t type_byte, std::uint8_t flags, std::
   c.missing_fields = 0;
   if (in.position() > held_length) [[unlikely]] {
     if (!padded_) padded_ = std::make_unique<fields::EntityObjects>();
-    c.missing_fields =
-        missing_fields(layout, header, body, body_length, drawing_, sequence_open, current(), *padded_);
+    c.missing_fields = missing_fields(layout, header, body, body_length, drawing_, sequence_open, EntityRef(index, c),
+                                      *padded_);
   }
   return in.position();
 }
 
-void EntityWalk::check_layer(std::int64_t offset, std::uint16_t layer_index) {
-  if (layer_index >= drawing_.layers.size() && reader_->slot().layer_table.record_count != 0 && noting())
+void EntityWalk::layer_not_in_table(std::int64_t offset, std::uint16_t layer_index) {
+  if (reader_->slot().layer_table.record_count != 0 && noting())
     warn(offset, format_text("entity at 0x%llX: layer index %u of %zu layers", hex(offset), layer_index,
                              drawing_.layers.size()));
 }
@@ -313,7 +315,7 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
     fail(ErrorKind::damaged, offset,
          format_text("the definition of block \"%s\" meets another block begin at 0x%llX before its block end",
                      block_->name.c_str(), hex(offset)));
-    done_ = true;
+    done = true;
     return true;
   }
   started_definition_ = true;
@@ -323,7 +325,7 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
     fail(ErrorKind::damaged, offset,
          format_text("the definition of block \"%s\" runs out of the block section 0x%llX-0x%llX at 0x%llX",
                      block_->name.c_str(), hex(dir.block_start), hex(block_section_end_), hex(offset)));
-    done_ = true;
+    done = true;
     return true;
   }
   return false;
@@ -332,10 +334,7 @@ bool EntityWalk::left_definition(std::uint8_t type, std::int64_t offset, bool in
 // A record that starts inside bytes the walk framed before ends it: from
 // there on it would meet the same records again, without end where the
 // jumps lead round in a cycle.
-bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream,
-                           std::int64_t from) {
-  if (walked_runs_.take(offset, offset + size)) [[likely]]
-    return false;
+bool EntityWalk::walked_before(std::int64_t offset, bool jumped, const Stream* from_stream, std::int64_t from) {
   // The damage is the jump's target: the error lies at the jump.
   if (jumped)
     fail_in(section_of(from_stream), ErrorKind::damaged, from,
@@ -347,14 +346,14 @@ bool EntityWalk::came_back(std::int64_t offset, std::int64_t size, bool jumped, 
          format_text("the record at 0x%llX starts inside the records walked before it: the records lead round in a "
                      "cycle",
                      hex(offset)));
-  done_ = true;
+  done = true;
   return true;
 }
 
 // Why next_entity found no more records: the end of the section, or the
 // damage that stopped the walk.
 void EntityWalk::finish(std::int64_t from) {
-  done_ = true;
+  done = true;
   Reader& reader = *reader_;
   const DrawingSlot& slot = reader.slot();
   const Stream& stream = *slot.current_stream;
@@ -431,15 +430,13 @@ EntityRange::iterator EntityRange::begin() {
   // A second begin() is a new walk, not the rest of the old one.
   if (walk_->started()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
-  return iterator(walk_.get());
+  return iterator(walk_.get(), walk_.get());
 }
 
-EntityRef EntityRange::iterator::operator*() const { return walk_->current(); }
 EntityRange::iterator& EntityRange::iterator::operator++() {
   walk_->next();
   return *this;
 }
-bool EntityRange::iterator::at_end() const { return walk_ == nullptr || walk_->at_end(); }
 
 EntityRange Drawing::entities(Error& error) const {
   return EntityRange(std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0));

@@ -18,7 +18,7 @@ namespace karvel {
 struct Reader;
 class Stream;
 
-class EntityWalk {
+class EntityWalk : public detail::WalkPosition {
  public:
   // Walks the entity section, or with `block` set that block's definition
   // (`definition` as the block table stores it).
@@ -31,12 +31,11 @@ class EntityWalk {
   // Moves to the next entity; false at the end of the walk (then `error`
   // tells whether it ended early).
   bool next();
-  EntityRef current() const { return {index_, *current_}; }
-  bool at_end() const { return done_; }
+  bool at_end() const { return done; }
   bool started() const { return started_; }
   void start();
   // Ends the walk before it begins: it yields nothing.
-  void end_now() { started_ = done_ = ended_before_start_ = true; }
+  void end_now() { started_ = done = ended_before_start_ = true; }
   // A new walk of the same records, from the first.
   std::unique_ptr<EntityWalk> restarted() const;
 
@@ -55,12 +54,21 @@ class EntityWalk {
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
               std::size_t body_length, std::size_t held_length, EntityPlace place);
   // Whether the record's layer index names a layer.
-  void check_layer(std::int64_t offset, std::uint16_t layer_index);
+  void check_layer(std::int64_t offset, std::uint16_t layer_index) {
+    if (layer_index >= layer_count_) [[unlikely]]
+      layer_not_in_table(offset, layer_index);
+  }
+  void layer_not_in_table(std::int64_t offset, std::uint16_t layer_index);
   // During a block walk: whether the record at `offset` lies past the
   // definition (a second block begin, or outside the block section); if
   // so the walk ends with an error.
   bool left_definition(std::uint8_t type, std::int64_t offset, bool in_extra);
-  bool came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream, std::int64_t from);
+  bool came_back(std::int64_t offset, std::int64_t size, bool jumped, const Stream* from_stream, std::int64_t from) {
+    if (walked_runs_.take(offset, offset + size)) [[likely]]
+      return false;
+    return walked_before(offset, jumped, from_stream, from);
+  }
+  bool walked_before(std::int64_t offset, bool jumped, const Stream* from_stream, std::int64_t from);
   Section section_of(const Stream* stream) const;
   void fail_in(Section section, ErrorKind kind, std::int64_t offset, std::string message);
   // `from`: where the step that found no record began (the first of the
@@ -86,8 +94,6 @@ class EntityWalk {
   // The second decoding of a record that runs past its body
   // (missing_fields.h), made at the first.
   std::unique_ptr<fields::EntityObjects> padded_;
-  std::size_t index_ = entity_index<OtherRecord>();
-  const EntityCommon* current_ = &objects_.one_byte;
 
   // The records framed in place and the next of them to decode.
   framing::FramedRecords framed_;
@@ -99,12 +105,12 @@ class EntityWalk {
   std::unique_ptr<std::uint8_t[]> body_;
 
   WalkedRuns walked_runs_;
+  std::size_t layer_count_ = 0;  // the drawing's layers
   std::int64_t block_section_end_ = 0;
   bool started_definition_ = false;  // the block walk has met its block begin
   bool record_warnings_ = false;
   bool started_ = false;
   bool ended_before_start_ = false;
-  bool done_ = false;
 };
 
 }  // namespace karvel

@@ -76,18 +76,18 @@ constexpr Layout layout_of(unsigned type, std::int16_t version) {
 }
 
 template <class In>
-Point2 take_xy(In& in) {
+[[gnu::always_inline]] inline Point2 take_xy(In& in) {
   const double x = in.take_double();
   const double y = in.take_double();
   return {x, y};
 }
 template <class In>
-Point3 take_xy_at(In& in, double z) {
+[[gnu::always_inline]] inline Point3 take_xy_at(In& in, double z) {
   const Point2 p = take_xy(in);
   return {p.x, p.y, z};
 }
 template <class In>
-Point3 take_xyz(In& in) {
+[[gnu::always_inline]] inline Point3 take_xyz(In& in) {
   const Point2 p = take_xy(in);
   return {p.x, p.y, in.take_double()};
 }
@@ -96,7 +96,7 @@ Point3 take_xyz(In& in) {
 // own: colour, linetype, elevation, thickness, handle, and in AC1009 the
 // extra word. Sets the context's elevation.
 template <class In, class Out>
-inline void decode_common(In& in, RecordContext& c, Out& out) {
+[[gnu::always_inline]] inline void decode_common(In& in, RecordContext& c, Out& out) {
   const unsigned flags = c.flags;
   out.reset_extrusion();
   int color = -1;  // absent

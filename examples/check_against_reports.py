@@ -106,9 +106,11 @@ def report_text_count(karvel, drawing):
 def world_box_inside_picture(export, examples, drawing):
     """The library's box (x and y) lies inside the picture's extents, which
     add what the picture draws beyond the geometry (glyphs, marks, widths)."""
-    fields = run(f"{examples}/world_box", drawing).split()
     svg = subprocess.run([export, "-q", "-f", "svg", "-o", "-", drawing], capture_output=True, check=False).stdout
     m = re.search(rb'data-extents="([^"]*)"', svg)
+    # The picture shows the space the drawing was left in.
+    paper = re.search(rb'data-space="paper"', svg) is not None
+    fields = run(f"{examples}/world_box", *(["--paper"] if paper else []), drawing).split()
     if fields[1:] == ["empty"] or m is None:
         return fields[1:] == ["empty"] and m is None
     x0, y0, _, x1, y1, _ = map(float, fields[1:7])

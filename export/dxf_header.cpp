@@ -1,3 +1,12 @@
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include <karvel/header_settings.h>
+
 #include "export/current_linetype.h"
 #include "export/dxf_sections.h"
 
@@ -5,216 +14,172 @@ namespace karvel::exporter {
 
 namespace {
 
+// How a variable of the HEADER section gets its value.
+enum class Way : std::uint8_t {
+  setting,          // the setting of its name, where the drawing's version stores it
+  version,          // $ACADVER: the file is Release 12's whatever the drawing's version
+  code_page,        // $DWGCODEPAGE: the page the file's texts are in
+  layer_name,       // the current layer, linetype and text style by name; where the
+  linetype_name,    // header's index names none, what a new drawing has
+  style_name,
+  color,            // by layer where the stored number is no colour
+  dimension_style,  // the one style the file holds
+  handling,         // whether the entities carry handles
+  handseed,         // the next handle, where they do
+};
+
+struct Variable {
+  std::string_view name;
+  Way way = Way::setting;
+};
+
+// The variables in the order DXF lists them. Every setting that has a DXF
+// name is here once (checked below).
+constexpr Variable kVariables[] = {
+    {"$ACADVER", Way::version}, {"$DWGCODEPAGE", Way::code_page},
+    {"$INSBASE"}, {"$EXTMIN"}, {"$EXTMAX"}, {"$LIMMIN"}, {"$LIMMAX"},
+    {"$ORTHOMODE"}, {"$REGENMODE"}, {"$FILLMODE"}, {"$QTEXTMODE"}, {"$MIRRTEXT"}, {"$DRAGMODE"},
+    {"$LTSCALE"}, {"$OSMODE"}, {"$ATTMODE"}, {"$TEXTSIZE"}, {"$TRACEWID"},
+    {"$CLAYER", Way::layer_name}, {"$CELTYPE", Way::linetype_name}, {"$TEXTSTYLE", Way::style_name},
+    {"$CECOLOR", Way::color},
+    {"$DIMSCALE"}, {"$DIMASZ"}, {"$DIMEXO"}, {"$DIMDLI"}, {"$DIMEXE"}, {"$DIMTP"}, {"$DIMTM"},
+    {"$DIMTXT"}, {"$DIMCEN"}, {"$DIMTSZ"}, {"$DIMRND"}, {"$DIMDLE"},
+    {"$DIMTOL"}, {"$DIMLIM"}, {"$DIMTIH"}, {"$DIMTOH"}, {"$DIMSE1"}, {"$DIMSE2"}, {"$DIMTAD"},
+    {"$DIMZIN"}, {"$DIMBLK"},
+    {"$DIMALT"}, {"$DIMALTD"}, {"$DIMALTF"}, {"$DIMLFAC"}, {"$DIMASO"}, {"$DIMSHO"}, {"$DIMPOST"},
+    {"$DIMAPOST"},
+    {"$DIMTOFL"}, {"$DIMTIX"}, {"$DIMSOXD"}, {"$DIMSAH"}, {"$DIMTVP"}, {"$DIMBLK1"}, {"$DIMBLK2"},
+    {"$DIMSTYLE", Way::dimension_style},
+    {"$DIMCLRD"}, {"$DIMCLRE"}, {"$DIMCLRT"}, {"$DIMTFAC"}, {"$DIMGAP"},
+    {"$COORDS"}, {"$ATTDIA"}, {"$ATTREQ"}, {"$LUNITS"}, {"$LUPREC"}, {"$SKETCHINC"}, {"$FILLETRAD"},
+    {"$AUNITS"}, {"$AUPREC"}, {"$MENU"}, {"$ELEVATION"}, {"$PELEVATION"}, {"$THICKNESS"},
+    {"$LIMCHECK"}, {"$CHAMFERA"}, {"$CHAMFERB"}, {"$SKPOLY"},
+    {"$TDCREATE"}, {"$TDUPDATE"}, {"$TDINDWG"}, {"$TDUSRTIMER"}, {"$USRTIMER"},
+    {"$ANGBASE"}, {"$ANGDIR"}, {"$PDMODE"}, {"$PDSIZE"}, {"$PLINEWID"}, {"$SPLFRAME"}, {"$SPLINESEGS"},
+    {"$HANDLING", Way::handling}, {"$HANDSEED", Way::handseed},
+    {"$SPLINETYPE"}, {"$SURFTAB1"}, {"$SURFTAB2"}, {"$SURFTYPE"}, {"$SURFU"}, {"$SURFV"},
+    {"$UCSNAME"}, {"$UCSORG"}, {"$UCSXDIR"}, {"$UCSYDIR"},
+    {"$USERI1"}, {"$USERI2"}, {"$USERI3"}, {"$USERI4"}, {"$USERI5"},
+    {"$USERR1"}, {"$USERR2"}, {"$USERR3"}, {"$USERR4"}, {"$USERR5"},
+    {"$WORLDVIEW"}, {"$UNITMODE"}, {"$SHADEDGE"}, {"$SHADEDIF"}, {"$TILEMODE"}, {"$MAXACTVP"},
+    {"$PLIMCHECK"}, {"$PEXTMIN"}, {"$PEXTMAX"}, {"$PLIMMIN"}, {"$PLIMMAX"},
+};
+constexpr std::size_t kVariableCount = std::size(kVariables);
+
+constexpr const HeaderSetting* setting_named(std::string_view dxf_name) {
+  for (const HeaderSetting& s : header_settings)
+    if (s.dxf_name == dxf_name) return &s;
+  return nullptr;
+}
+
+// The setting of each variable; none for $ACADVER and $DWGCODEPAGE.
+constexpr std::array<const HeaderSetting*, kVariableCount> kSettings = [] {
+  std::array<const HeaderSetting*, kVariableCount> settings{};
+  for (std::size_t i = 0; i < kVariableCount; ++i) settings[i] = setting_named(kVariables[i].name);
+  return settings;
+}();
+
+// Every variable but those two is a setting's, and every setting that DXF
+// names is written exactly once.
+consteval bool variables_match_settings() {
+  for (std::size_t i = 0; i < kVariableCount; ++i) {
+    const bool own = kVariables[i].way == Way::version || kVariables[i].way == Way::code_page;
+    if ((kSettings[i] == nullptr) != own) return false;
+  }
+  for (const HeaderSetting& s : header_settings) {
+    if (s.dxf_name.empty()) continue;
+    int times = 0;
+    for (const Variable& v : kVariables) times += v.name == s.dxf_name;
+    if (times != 1) return false;
+  }
+  return true;
+}
+static_assert(variables_match_settings(), "every setting with a DXF name must be written once");
+
 // A date stamp as DXF holds it: the Julian day and the fraction of it.
 double julian_date(const DateStamp& stamp) { return stamp.julian_day + stamp.milliseconds / 86400000.0; }
 double days(const Timer& timer) { return timer.days + timer.milliseconds / 86400000.0; }
 
-class HeaderWriter {
- public:
-  explicit HeaderWriter(DxfWriter& w) : w_(w) {}
-  void integer(std::string_view name, std::int64_t value) {
-    variable(name);
-    w_.integer(70, value);
-  }
-  void real(std::string_view name, double value) {
-    variable(name);
-    w_.real(40, value);
-  }
-  void angle(std::string_view name, double radians) {
-    variable(name);
-    w_.angle(50, radians);
-  }
-  void point(std::string_view name, const Vec3& p) {
-    variable(name);
-    w_.point(10, p);
-  }
-  void point(std::string_view name, const Vec2& p) {
-    variable(name);
-    w_.point(10, p);
-  }
-  void text(std::string_view name, int code, std::string_view value) {
-    variable(name);
-    w_.text(code, value);
-  }
-
- private:
-  void variable(std::string_view name) { w_.text(9, name); }
-  DxfWriter& w_;
-};
+// A setting's value under its group, as its kind is written.
+void write_value(DxfWriter& w, const Header& h, const HeaderSetting& setting) {
+  const int group = setting.dxf_group;
+  std::visit(
+      [&](auto member) {
+        const auto& value = h.*member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, double>) {
+          if (setting.kind == SettingKind::angle)
+            w.angle(group, value);
+          else
+            w.real(group, value);
+        } else if constexpr (std::is_same_v<T, Vec3> || std::is_same_v<T, Vec2>) {
+          w.point(group, value);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          w.text(group, value);
+        } else if constexpr (std::is_same_v<T, DateStamp>) {
+          w.real(group, julian_date(value));
+        } else if constexpr (std::is_same_v<T, Timer>) {
+          w.real(group, days(value));
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+          w.hex(group, value);
+        } else {
+          w.integer(group, value);
+        }
+      },
+      setting.member);
+}
 
 }  // namespace
 
 void write_dxf_header(DxfWriter& w, const Drawing& drawing, const DxfNames& names, CodePage page, bool handles) {
   const Header& h = drawing.header();
-  const bool r9 = h.version >= Version::ac1004;
-  const bool r10 = h.version >= Version::ac1006;
-  const bool r11 = h.version >= Version::ac1009;
-  const bool r26 = h.version >= Version::ac1003;
-  HeaderWriter v(w);
-
   w.start("SECTION");
   w.text(2, "HEADER");
-  v.text("$ACADVER", 1, "AC1009");
-  v.text("$DWGCODEPAGE", 3, dxf_code_page_name(page));
-  v.point("$INSBASE", h.insbase);
-  v.point("$EXTMIN", h.extmin);
-  v.point("$EXTMAX", h.extmax);
-  v.point("$LIMMIN", h.limmin);
-  v.point("$LIMMAX", h.limmax);
-  v.integer("$ORTHOMODE", h.orthomode);
-  v.integer("$REGENMODE", h.regenmode);
-  v.integer("$FILLMODE", h.fillmode);
-  v.integer("$QTEXTMODE", h.qtextmode);
-  if (r9) v.integer("$MIRRTEXT", h.mirrtext);
-  v.integer("$DRAGMODE", h.dragmode);
-  v.real("$LTSCALE", h.ltscale);
-  v.integer("$OSMODE", h.osmode);
-  v.integer("$ATTMODE", h.attmode);
-  v.real("$TEXTSIZE", h.textsize);
-  v.real("$TRACEWID", h.tracewid);
-
-  // The current layer, linetype and text style by name; where the header's
-  // index names none, what a new drawing has.
-  const Layer* layer = drawing.current_layer();
-  v.text("$CLAYER", 8, layer ? names.layer(static_cast<std::uint16_t>(h.clayer_index)) : "0");
-  const std::string_view linetype = current_linetype_name(drawing);
-  const auto linetype_index = static_cast<std::size_t>(static_cast<std::uint16_t>(h.celtype));
-  v.text("$CELTYPE", 6,
-         linetype_index < names.linetypes().size() ? std::string_view(names.linetypes()[linetype_index])
-         : linetype.empty()                        ? std::string_view("BYLAYER")
-                                                   : linetype);
-  v.text("$TEXTSTYLE", 7,
-         drawing.current_text_style() ? names.style(static_cast<std::uint8_t>(h.textstyle_index)) : "STANDARD");
-  w.text(9, "$CECOLOR");
-  w.integer(62, h.cecolor >= 0 && h.cecolor <= 256 ? h.cecolor : 256);
-
-  v.real("$DIMSCALE", h.dimscale);
-  v.real("$DIMASZ", h.dimasz);
-  v.real("$DIMEXO", h.dimexo);
-  v.real("$DIMDLI", h.dimdli);
-  v.real("$DIMEXE", h.dimexe);
-  v.real("$DIMTP", h.dimtp);
-  v.real("$DIMTM", h.dimtm);
-  v.real("$DIMTXT", h.dimtxt);
-  v.real("$DIMCEN", h.dimcen);
-  v.real("$DIMTSZ", h.dimtsz);
-  v.real("$DIMRND", h.dimrnd);
-  v.real("$DIMDLE", h.dimdle);
-  v.integer("$DIMTOL", h.dimtol);
-  v.integer("$DIMLIM", h.dimlim);
-  v.integer("$DIMTIH", h.dimtih);
-  v.integer("$DIMTOH", h.dimtoh);
-  v.integer("$DIMSE1", h.dimse1);
-  v.integer("$DIMSE2", h.dimse2);
-  v.integer("$DIMTAD", h.dimtad);
-  v.integer("$DIMZIN", h.dimzin);
-  v.text("$DIMBLK", 1, h.dimblk);
-  if (r26) {
-    v.integer("$DIMALT", h.dimalt);
-    v.integer("$DIMALTD", h.dimaltd);
-    v.real("$DIMALTF", h.dimaltf);
-    v.real("$DIMLFAC", h.dimlfac);
-    v.integer("$DIMASO", h.dimaso);
-    v.integer("$DIMSHO", h.dimsho);
-    v.text("$DIMPOST", 1, h.dimpost);
-    v.text("$DIMAPOST", 1, h.dimapost);
-  }
-  if (r10) {
-    v.integer("$DIMTOFL", h.dimtofl);
-    v.integer("$DIMTIX", h.dimtix);
-    v.integer("$DIMSOXD", h.dimsoxd);
-    v.integer("$DIMSAH", h.dimsah);
-    v.real("$DIMTVP", h.dimtvp);
-    v.text("$DIMBLK1", 1, h.dimblk1);
-    v.text("$DIMBLK2", 1, h.dimblk2);
-  }
-  v.text("$DIMSTYLE", 2, kDimensionStyle);
-  if (r11) {
-    v.integer("$DIMCLRD", h.dimclrd);
-    v.integer("$DIMCLRE", h.dimclre);
-    v.integer("$DIMCLRT", h.dimclrt);
-    v.real("$DIMTFAC", h.dimtfac);
-    v.real("$DIMGAP", h.dimgap);
-  }
-
-  v.integer("$COORDS", h.coords);
-  if (r9) {
-    v.integer("$ATTDIA", h.attdia);
-    v.integer("$ATTREQ", h.attreq);
-  }
-  v.integer("$LUNITS", h.lunits);
-  v.integer("$LUPREC", h.luprec);
-  v.real("$SKETCHINC", h.sketchinc);
-  v.real("$FILLETRAD", h.filletrad);
-  v.integer("$AUNITS", h.aunits);
-  v.integer("$AUPREC", h.auprec);
-  v.text("$MENU", 1, h.menu);
-  v.real("$ELEVATION", h.elevation);
-  if (r11) v.real("$PELEVATION", h.pelevation);
-  v.real("$THICKNESS", h.thickness);
-  v.integer("$LIMCHECK", h.limcheck);
-  if (r9) {
-    v.real("$CHAMFERA", h.chamfera);
-    v.real("$CHAMFERB", h.chamferb);
-  }
-  v.integer("$SKPOLY", h.skpoly);
-  v.real("$TDCREATE", julian_date(h.tdcreate));
-  v.real("$TDUPDATE", julian_date(h.tdupdate));
-  v.real("$TDINDWG", days(h.tdindwg));
-  v.real("$TDUSRTIMER", days(h.tdusrtimer));
-  v.integer("$USRTIMER", h.usrtimer);
-  v.angle("$ANGBASE", h.angbase);
-  v.integer("$ANGDIR", h.angdir);
-  v.integer("$PDMODE", h.pdmode);
-  v.real("$PDSIZE", h.pdsize);
-  v.real("$PLINEWID", h.plinewid);
-  if (r9) {
-    v.integer("$SPLFRAME", h.splframe);
-    v.integer("$SPLINESEGS", h.splinesegs);
-  }
-  // A drawing that keeps handles gives them to its entities (made unique,
-  // see dxf_export.cpp); the next handle is the drawing's.
-  v.integer("$HANDLING", handles ? 1 : 0);
-  if (handles) {
-    w.text(9, "$HANDSEED");
-    w.hex(5, h.handseed);
-  }
-  if (r10) {
-    v.integer("$SPLINETYPE", h.splinetype);
-    v.integer("$SURFTAB1", h.surftab1);
-    v.integer("$SURFTAB2", h.surftab2);
-    v.integer("$SURFTYPE", h.surftype);
-    v.integer("$SURFU", h.surfu);
-    v.integer("$SURFV", h.surfv);
-    v.text("$UCSNAME", 2, h.ucsname);
-    v.point("$UCSORG", h.ucsorg);
-    v.point("$UCSXDIR", h.ucsxdir);
-    v.point("$UCSYDIR", h.ucsydir);
-  }
-  if (r26) {
-    v.integer("$USERI1", h.useri1);
-    v.integer("$USERI2", h.useri2);
-    v.integer("$USERI3", h.useri3);
-    v.integer("$USERI4", h.useri4);
-    v.integer("$USERI5", h.useri5);
-    v.real("$USERR1", h.userr1);
-    v.real("$USERR2", h.userr2);
-    v.real("$USERR3", h.userr3);
-    v.real("$USERR4", h.userr4);
-    v.real("$USERR5", h.userr5);
-  }
-  if (r11) {
-    v.integer("$WORLDVIEW", h.worldview);
-    v.integer("$UNITMODE", h.unitmode);
-    v.integer("$SHADEDGE", h.shadedge);
-    v.integer("$SHADEDIF", h.shadedif);
-    v.integer("$TILEMODE", h.tilemode);
-    v.integer("$MAXACTVP", h.maxactvp);
-    v.integer("$PLIMCHECK", h.plimcheck);
-    v.point("$PEXTMIN", h.pextmin);
-    v.point("$PEXTMAX", h.pextmax);
-    v.point("$PLIMMIN", h.plimmin);
-    v.point("$PLIMMAX", h.plimmax);
+  for (std::size_t i = 0; i < kVariableCount; ++i) {
+    const Variable& v = kVariables[i];
+    const HeaderSetting* s = kSettings[i];
+    if (v.way == Way::setting && h.version < s->since) continue;
+    if (v.way == Way::handseed && !handles) continue;
+    w.text(9, v.name);
+    switch (v.way) {
+      case Way::setting:
+      case Way::handseed:
+        write_value(w, h, *s);
+        break;
+      case Way::version:
+        w.text(1, "AC1009");
+        break;
+      case Way::code_page:
+        w.text(3, dxf_code_page_name(page));
+        break;
+      case Way::layer_name:
+        w.text(s->dxf_group, drawing.current_layer() ? names.layer(static_cast<std::uint16_t>(h.clayer_index)) : "0");
+        break;
+      case Way::linetype_name: {
+        const std::string_view linetype = current_linetype_name(drawing);
+        const auto index = static_cast<std::size_t>(static_cast<std::uint16_t>(h.celtype));
+        w.text(s->dxf_group, index < names.linetypes().size() ? std::string_view(names.linetypes()[index])
+                             : linetype.empty()                ? std::string_view("BYLAYER")
+                                                               : linetype);
+        break;
+      }
+      case Way::style_name:
+        w.text(s->dxf_group, drawing.current_text_style()
+                                 ? names.style(static_cast<std::uint8_t>(h.textstyle_index))
+                                 : "STANDARD");
+        break;
+      case Way::color:
+        w.integer(s->dxf_group, h.cecolor >= 0 && h.cecolor <= 256 ? h.cecolor : 256);
+        break;
+      case Way::dimension_style:
+        w.text(s->dxf_group, kDimensionStyle);
+        break;
+      case Way::handling:
+        // A drawing that keeps handles gives them to its entities (made
+        // unique, see dxf_export.cpp); the next handle is the drawing's.
+        w.integer(s->dxf_group, handles ? 1 : 0);
+        break;
+    }
   }
   w.start("ENDSEC");
 }

@@ -1,3 +1,12 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include <karvel/header_settings.h>
+
 #include "export/dxf_sections.h"
 
 namespace karvel::exporter {
@@ -235,50 +244,51 @@ void applications(DxfWriter& w, const DxfNames& names) {
   }
 }
 
+// The settings a dimension style record repeats, in its order: its texts,
+// then its reals, then its integers, each by group code.
+constexpr std::size_t kDimensionStyleSize = [] {
+  std::size_t n = 0;
+  for (const HeaderSetting& s : header_settings) n += s.dimstyle_group != 0;
+  return n;
+}();
+constexpr std::array<const HeaderSetting*, kDimensionStyleSize> kDimensionStyleSettings = [] {
+  std::array<const HeaderSetting*, kDimensionStyleSize> settings{};
+  std::size_t n = 0;
+  for (const HeaderSetting& s : header_settings)
+    if (s.dimstyle_group != 0) settings[n++] = &s;
+  const auto rank = [](SettingKind kind) { return kind == SettingKind::text ? 0 : kind == SettingKind::real ? 1 : 2; };
+  std::sort(settings.begin(), settings.end(), [&](const HeaderSetting* a, const HeaderSetting* b) {
+    return rank(a->kind) != rank(b->kind) ? rank(a->kind) < rank(b->kind) : a->dimstyle_group < b->dimstyle_group;
+  });
+  return settings;
+}();
+static_assert(std::all_of(kDimensionStyleSettings.begin(), kDimensionStyleSettings.end(),
+                          [](const HeaderSetting* s) {
+                            return s->kind == SettingKind::text || s->kind == SettingKind::real ||
+                                   s->kind == SettingKind::integer;
+                          }),
+              "a dimension style record holds texts, reals and integers");
+
 // The one dimension style, with the header's dimension settings.
 void dimension_style(DxfWriter& w, const Header& h) {
   Table table(w, "DIMSTYLE", 1);
   w.start("DIMSTYLE");
   w.text(2, kDimensionStyle);
   w.integer(70, 0);
-  w.text(3, h.dimpost);
-  w.text(4, h.dimapost);
-  w.text(5, h.dimblk);
-  w.text(6, h.dimblk1);
-  w.text(7, h.dimblk2);
-  w.real(40, h.dimscale);
-  w.real(41, h.dimasz);
-  w.real(42, h.dimexo);
-  w.real(43, h.dimdli);
-  w.real(44, h.dimexe);
-  w.real(45, h.dimrnd);
-  w.real(46, h.dimdle);
-  w.real(47, h.dimtp);
-  w.real(48, h.dimtm);
-  w.real(140, h.dimtxt);
-  w.real(141, h.dimcen);
-  w.real(142, h.dimtsz);
-  w.real(143, h.dimaltf);
-  w.real(144, h.dimlfac);
-  w.real(146, h.dimtfac);
-  w.real(147, h.dimgap);
-  w.integer(71, h.dimtol);
-  w.integer(72, h.dimlim);
-  w.integer(73, h.dimtih);
-  w.integer(74, h.dimtoh);
-  w.integer(75, h.dimse1);
-  w.integer(76, h.dimse2);
-  w.integer(77, h.dimtad);
-  w.integer(78, h.dimzin);
-  w.integer(170, h.dimalt);
-  w.integer(171, h.dimaltd);
-  w.integer(172, h.dimtofl);
-  w.integer(173, h.dimsah);
-  w.integer(174, h.dimtix);
-  w.integer(175, h.dimsoxd);
-  w.integer(176, h.dimclrd);
-  w.integer(177, h.dimclre);
-  w.integer(178, h.dimclrt);
+  for (const HeaderSetting* s : kDimensionStyleSettings) {
+    std::visit(
+        [&](auto member) {
+          const auto& value = h.*member;
+          using T = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            w.text(s->dimstyle_group, value);
+          else if constexpr (std::is_same_v<T, double>)
+            w.real(s->dimstyle_group, value);
+          else if constexpr (std::is_integral_v<T>)
+            w.integer(s->dimstyle_group, value);
+        },
+        s->member);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "export/json_header.h"
 
+#include <type_traits>
+#include <variant>
+
+#include <karvel/header_settings.h>
+
 #include "export/calendar_text.h"
 #include "export/current_linetype.h"
 #include "export/number_text.h"
@@ -26,6 +31,35 @@ void optional_name(JsonWriter& w, std::string_view key, std::string_view name) {
     w.null();
   else
     w.text(name);
+}
+
+// A setting under its name, as its kind is written.
+void write_setting(JsonWriter& w, const Header& h, const HeaderSetting& setting) {
+  std::visit(
+      [&](auto member) {
+        const auto& value = h.*member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, double>) {
+          if (setting.kind == SettingKind::angle)
+            w.member_angle(setting.name, value);
+          else
+            w.member(setting.name, value);
+        } else if constexpr (std::is_same_v<T, Vec3> || std::is_same_v<T, Vec2>) {
+          w.member_point(setting.name, value);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          w.member_text(setting.name, value);
+        } else if constexpr (std::is_same_v<T, DateStamp>) {
+          date(w, setting.name, value);
+        } else if constexpr (std::is_same_v<T, Timer>) {
+          w.member(setting.name, value.total_seconds());
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+          char text[kNumberTextSize];
+          w.member_text(setting.name, std::string_view(text, write_hex(text, value) - text));
+        } else {
+          w.member_integer(setting.name, value);
+        }
+      },
+      setting.member);
 }
 
 }  // namespace
@@ -59,163 +93,16 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
     w.end_object();
   }
   w.end_object();
-  w.member_point("insbase", h.insbase);
-  w.member_point("extmin", h.extmin);
-  w.member_point("extmax", h.extmax);
-  w.member_point("limmin", h.limmin);
-  w.member_point("limmax", h.limmax);
-  w.member_point("viewctr", h.viewctr);
-  w.member("viewsize", h.viewsize);
-  w.member_point("snapunit", h.snapunit);
-  w.member_point("snapbase", h.snapbase);
-  w.member_angle("snapang", h.snapang);
-  w.member_integer("snapstyle", h.snapstyle);
-  w.member_integer("snapisopair", h.snapisopair);
-  w.member_integer("gridmode", h.gridmode);
-  w.member_point("gridunit", h.gridunit);
-  w.member_integer("orthomode", h.orthomode);
-  w.member_integer("regenmode", h.regenmode);
-  w.member_integer("fillmode", h.fillmode);
-  w.member_integer("qtextmode", h.qtextmode);
-  w.member_integer("dragmode", h.dragmode);
-  w.member("ltscale", h.ltscale);
-  w.member("textsize", h.textsize);
-  w.member_integer("lunits", h.lunits);
-  w.member_integer("luprec", h.luprec);
-  w.member_integer("axismode", h.axismode);
-  w.member_point("axisunit", h.axisunit);
-  w.member("sketchinc", h.sketchinc);
-  w.member("filletrad", h.filletrad);
-  w.member_integer("aunits", h.aunits);
-  w.member_integer("auprec", h.auprec);
-  w.member_integer("osmode", h.osmode);
-  w.member_integer("attmode", h.attmode);
-  w.member_text("menu", h.menu);
-  w.member("elevation", h.elevation);
-  w.member("thickness", h.thickness);
-  w.member_point("viewdir", h.viewdir);
-  w.member_integer("blipmode", h.blipmode);
-  w.member_integer("coords", h.coords);
-  w.member_integer("cecolor", h.cecolor);
-  w.member_integer("celtype_index", h.celtype);
-  optional_name(w, "celtype", current_linetype_name(drawing));
-  w.member_integer("clayer_index", h.clayer_index);
-  optional_name(w, "clayer", drawing.current_layer() ? std::string_view(drawing.current_layer()->name) : "");
-  w.member_integer("textstyle_index", h.textstyle_index);
-  optional_name(w, "textstyle",
-                drawing.current_text_style() ? std::string_view(drawing.current_text_style()->name) : "");
-  w.member_integer("entity_count", h.entity_count);
-  w.member_integer("snapmode", h.snapmode);
-  w.member("tracewid", h.tracewid);
-  w.member_integer("zoompercent", h.zoompercent);
-  w.member_integer("usrtimer", h.usrtimer);
-  w.member_integer("useri1", h.useri1);
-  w.member_integer("useri2", h.useri2);
-  w.member_integer("useri3", h.useri3);
-  w.member_integer("useri4", h.useri4);
-  w.member_integer("useri5", h.useri5);
-  w.member("userr1", h.userr1);
-  w.member("userr2", h.userr2);
-  w.member("userr3", h.userr3);
-  w.member("userr4", h.userr4);
-  w.member("userr5", h.userr5);
-  w.member_integer("view_not_plan", h.view_not_plan);
-  date(w, "tdcreate", h.tdcreate);
-  date(w, "tdupdate", h.tdupdate);
-  w.member("tdindwg", h.tdindwg.total_seconds());
-  w.member("tdusrtimer", h.tdusrtimer.total_seconds());
-  w.member_integer("fastzoom", h.fastzoom);
-  w.member_integer("skpoly", h.skpoly);
-  w.member_angle("angbase", h.angbase);
-  w.member_integer("angdir", h.angdir);
-  w.member_integer("pdmode", h.pdmode);
-  w.member("pdsize", h.pdsize);
-  w.member("plinewid", h.plinewid);
-  w.member_integer("limcheck", h.limcheck);
-  w.member_integer("splinesegs", h.splinesegs);
-  w.member_integer("splframe", h.splframe);
-  w.member_integer("attreq", h.attreq);
-  w.member_integer("attdia", h.attdia);
-  w.member("chamfera", h.chamfera);
-  w.member("chamferb", h.chamferb);
-  w.member_integer("mirrtext", h.mirrtext);
-  w.member_point("ucsorg", h.ucsorg);
-  w.member_point("ucsxdir", h.ucsxdir);
-  w.member_point("ucsydir", h.ucsydir);
-  w.member_point("target", h.target);
-  w.member("lenslength", h.lenslength);
-  w.member("frontz", h.frontz);
-  w.member("backz", h.backz);
-  w.member_integer("ucs_flag", h.ucs_flag);
-  w.member_text("ucsname", h.ucsname);
-  w.member_integer("handling", h.handling);
-  {
-    char text[kNumberTextSize];
-    w.member_text("handseed", std::string_view(text, write_hex(text, h.handseed) - text));
+  for (const HeaderSetting& setting : header_settings) {
+    write_setting(w, h, setting);
+    // The current linetype, layer and text style by name beside their index.
+    if (setting.name == "celtype_index") optional_name(w, "celtype", current_linetype_name(drawing));
+    if (setting.name == "clayer_index")
+      optional_name(w, "clayer", drawing.current_layer() ? std::string_view(drawing.current_layer()->name) : "");
+    if (setting.name == "textstyle_index")
+      optional_name(w, "textstyle",
+                    drawing.current_text_style() ? std::string_view(drawing.current_text_style()->name) : "");
   }
-  w.member_integer("worldview", h.worldview);
-  w.member_integer("unitmode", h.unitmode);
-  w.member_integer("surfu", h.surfu);
-  w.member_integer("surfv", h.surfv);
-  w.member_integer("surftype", h.surftype);
-  w.member_integer("surftab1", h.surftab1);
-  w.member_integer("surftab2", h.surftab2);
-  w.member_integer("flatland", h.flatland);
-  w.member_integer("splinetype", h.splinetype);
-  w.member_integer("ucsicon", h.ucsicon);
-  w.member_integer("tilemode", h.tilemode);
-  w.member_integer("plimcheck", h.plimcheck);
-  w.member_integer("cvport", h.cvport);
-  w.member_integer("maxactvp", h.maxactvp);
-  w.member_integer("shadedge", h.shadedge);
-  w.member_integer("shadedif", h.shadedif);
-  w.member_point("pextmin", h.pextmin);
-  w.member_point("pextmax", h.pextmax);
-  w.member_point("plimmin", h.plimmin);
-  w.member_point("plimmax", h.plimmax);
-  w.member("pelevation", h.pelevation);
-  w.member("dimscale", h.dimscale);
-  w.member("dimasz", h.dimasz);
-  w.member("dimexo", h.dimexo);
-  w.member("dimdli", h.dimdli);
-  w.member("dimexe", h.dimexe);
-  w.member("dimtp", h.dimtp);
-  w.member("dimtm", h.dimtm);
-  w.member("dimtxt", h.dimtxt);
-  w.member("dimcen", h.dimcen);
-  w.member("dimtsz", h.dimtsz);
-  w.member("dimrnd", h.dimrnd);
-  w.member("dimdle", h.dimdle);
-  w.member_integer("dimtol", h.dimtol);
-  w.member_integer("dimlim", h.dimlim);
-  w.member_integer("dimtih", h.dimtih);
-  w.member_integer("dimtoh", h.dimtoh);
-  w.member_integer("dimse1", h.dimse1);
-  w.member_integer("dimse2", h.dimse2);
-  w.member_integer("dimtad", h.dimtad);
-  w.member_integer("dimzin", h.dimzin);
-  w.member_text("dimblk", h.dimblk);
-  w.member_integer("dimalt", h.dimalt);
-  w.member_integer("dimaltd", h.dimaltd);
-  w.member_integer("dimsho", h.dimsho);
-  w.member_integer("dimaso", h.dimaso);
-  w.member_text("dimpost", h.dimpost);
-  w.member_text("dimapost", h.dimapost);
-  w.member("dimaltf", h.dimaltf);
-  w.member("dimlfac", h.dimlfac);
-  w.member_integer("dimtofl", h.dimtofl);
-  w.member_integer("dimsah", h.dimsah);
-  w.member_integer("dimtix", h.dimtix);
-  w.member_integer("dimsoxd", h.dimsoxd);
-  w.member_text("dimblk1", h.dimblk1);
-  w.member_text("dimblk2", h.dimblk2);
-  w.member_integer("dimstyle", h.dimstyle);
-  w.member_integer("dimclrd", h.dimclrd);
-  w.member_integer("dimclre", h.dimclre);
-  w.member_integer("dimclrt", h.dimclrt);
-  w.member("dimtfac", h.dimtfac);
-  w.member("dimgap", h.dimgap);
-  w.member("dimtvp", h.dimtvp);
   w.end_object();
 }
 

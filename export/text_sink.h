@@ -29,6 +29,9 @@ class TextSink {
     buffer_[used_++] = c;
   }
   void put(std::string_view text) {
+    // An empty view may hold no pointer at all, which memcpy must not be
+    // given even for no bytes.
+    if (text.empty()) return;
     if (text.size() <= kCapacity - used_) {
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();

@@ -131,7 +131,7 @@ compare_with new build/karvel build/export/karvel-export build/check/karvel-chec
 inputs_count=$(wc -l <"$work/list")
 diff -rq "$work/out.base" "$work/out.new" >"$work/differences" || true
 # The inputs whose outputs differ, by name.
-grep -o 'out.new/[0-9]*' "$work/differences" | cut -d/ -f2 | sort -un |
+{ grep -o 'out.new/[0-9]*' "$work/differences" || true; } | cut -d/ -f2 | sort -un |
   while read -r n; do sed -n "${n}p" "$work/list"; done >"$work/differing"
 known=${KNOWN:-/dev/null}
 unexpected=$(grep -vxFf <(grep -v '^#' "$known" | sed '/^$/d') "$work/differing" || true)

@@ -199,8 +199,15 @@ def interrupted_export(case, d):
             fail(case, "%s: ended with %d" % (sig.name, p.returncode))
         if leftovers:
             fail(case, "%s left %s" % (sig.name, leftovers))
-        if p.returncode == -sig and open(os.path.join(d, "all.jsonl")).read() != "old\n":
-            fail(case, "%s: the target was touched" % sig.name)
+        # The target is as it was, or (the signal came after the rename)
+        # the whole output.
+        text = open(os.path.join(d, "all.jsonl")).read()
+        if text != "old\n":
+            lines = text.splitlines()
+            if len(lines) != 2000 or not all(json.loads(line)["file"] for line in lines):
+                fail(case, "%s: the target holds %d lines" % (sig.name, len(lines)))
+            with open(os.path.join(d, "all.jsonl"), "w") as f:
+                f.write("old\n")
 
 
 def failure_keeps_the_target(case, d):

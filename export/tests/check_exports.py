@@ -29,7 +29,7 @@ import tempfile
 
 import ezdxf
 from ezdxf.lldxf.encoding import decode_dxf_unicode
-from jsonschema import Draft202012Validator
+from jsonschema import Draft202012Validator, RefResolver
 
 SKIPPED = 77
 
@@ -239,7 +239,7 @@ def check_js_readers(readers, dxf_path, doc, document, renamed):
             raise Failure(f"{parser}: texts {got['texts']}, JSON {texts}")
 
 
-def check_dxf(document, dxf_path, js_readers=None):
+def check_dxf(document, dxf_path, validator, js_readers=None):
     doc = ezdxf.readfile(dxf_path)
     notes = dxf_notes(dxf_path, doc.encoding)
     # Names written otherwise (bad characters, repeated, or characters the
@@ -279,8 +279,55 @@ def check_dxf(document, dxf_path, js_readers=None):
         if name not in doc.blocks:
             raise Failure(f"block {name!r} is missing from the DXF")
         compare_entities(block["entities"], doc.blocks.get(name), f"block {name}", left_out, renamed)
+    check_dxf_header(doc, document, validator.schema)
     if js_readers:
         check_js_readers(js_readers, dxf_path, doc, document, renamed)
+
+
+# DXF header variables that are not the JSON setting of their name as it
+# stands: the file's own, names for the JSON's indices, dates as Julian
+# days, those that depend on the export's handles, and ezdxf's own.
+DXF_OWN_VARIABLES = {"$ACADVER", "$DWGCODEPAGE", "$CLAYER", "$CELTYPE", "$TEXTSTYLE", "$DIMSTYLE", "$CECOLOR",
+                     "$HANDLING", "$HANDSEED", "$TDCREATE", "$TDUPDATE", "$FINGERPRINTGUID", "$VERSIONGUID"}
+DIMSTYLE_OWN_ATTRIBUTES = {"name", "flags", "handle", "owner", "dimldrblk"}
+
+
+def same_setting(dxf_value, json_value, schema_type):
+    """Whether a DXF header value (as ezdxf reads it) is the JSON's setting:
+    an integer group for an integer, a real for a number, points and
+    texts alike (texts of plain ASCII only: others are transcoded)."""
+    if json_value is None:  # not a number: 0 in the DXF, with a note
+        return True
+    if schema_type == "integer":
+        return isinstance(dxf_value, int) and dxf_value == max(-32768, min(32767, json_value))
+    if isinstance(json_value, list):
+        return len(dxf_value) == len(json_value) and all(
+            isinstance(d, float) and d == j for d, j in zip(dxf_value, json_value))
+    if isinstance(json_value, str):
+        return not json_value.isascii() or dxf_value == json_value
+    return isinstance(dxf_value, float) and dxf_value == json_value
+
+
+def check_dxf_header(doc, document, schema):
+    """Every header variable and dimension style value of the DXF against
+    the JSON's header setting of its name."""
+    header = document["header"]
+    properties = schema["$defs"]["header"]["properties"]
+    for name in doc.header.varnames():
+        if name in DXF_OWN_VARIABLES:
+            continue
+        key = name[1:].lower()
+        if key not in header:
+            raise Failure(f"the DXF's header variable {name} is no setting of the JSON")
+        value, expected = doc.header[name], header[key]
+        if key in ("tdindwg", "tdusrtimer"):  # days in the DXF, seconds in the JSON
+            value, expected = round(value * 86400, 3), round(expected, 3)
+        if not same_setting(value, expected, properties[key].get("type")):
+            raise Failure(f"the DXF's {name} is {value!r}, the JSON's {key} {expected!r}")
+    style = doc.dimstyles.get("STANDARD")
+    for key, value in style.dxfattribs().items():
+        if key not in DIMSTYLE_OWN_ATTRIBUTES and not same_setting(value, header[key], properties[key].get("type")):
+            raise Failure(f"the DXF's dimension style holds {key} {value!r}, the JSON's header {header[key]!r}")
 
 
 # Members of the library's Header that the JSON gives under another name
@@ -366,11 +413,50 @@ def check_drawing(drawing, tools, validator, folder):
     listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
     if listed != exported:
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
-    check_dxf(document, dxf_path, getattr(tools, "js_readers", None))
+    check_dxf(document, dxf_path, validator, getattr(tools, "js_readers", None))
     os.remove(dxf_path)
     if tools.header:
         check_header_complete(document, tools.header)
     return document
+
+
+HEAD = ("file", "file_bytes", "version", "release", "codepage", "file_size", "header", "tables")
+STATUS = ("skipped", "diagnostics", "diagnostic_count", "complete")
+
+
+def entity_lines(entities, file, block, owner=None):
+    """The record lines that the entities of the JSON, owners holding their
+    children, make: a line each, children naming their owner."""
+    lines = []
+    for e in entities:
+        line = {"record": "entity", "file": file, "block": block}
+        line.update((k, v) for k, v in e.items() if k not in ("vertices", "attributes"))
+        if owner is not None:
+            line["owner"] = owner
+        lines.append(line)
+        for key in ("vertices", "attributes"):
+            lines += entity_lines(e.get(key, []), file, block, e["offset"])
+    return lines
+
+
+def check_records(document, lines):
+    """A drawing's records against its JSON: its line first (the head, and
+    whether it is complete), then each entity of the blocks and of the
+    entity section, then its status."""
+    file = document["file"]
+    expected = dict({k: document[k] for k in HEAD if k in document}, record="drawing", skipped=None,
+                    diagnostics=None, diagnostic_count=None, complete=document["complete"])
+    expected = [expected]
+    for block in document["blocks"]:
+        expected += entity_lines(block["entities"], file, block["name"])
+    expected += entity_lines(document["entities"], file, None)
+    expected.append(dict({k: document[k] for k in STATUS}, record="status", file=file))
+    if len(lines) != len(expected):
+        raise Failure(f"records: {len(lines)} lines, the JSON makes {len(expected)}")
+    for n, (line, wanted) in enumerate(zip(lines, expected)):
+        if line != wanted:
+            differ = sorted(k for k in set(line) | set(wanted) if line.get(k) != wanted.get(k))
+            raise Failure(f"records: line {n} differs from the JSON in {differ}")
 
 
 def drawings_in(paths):
@@ -433,6 +519,33 @@ def main():
                 if drawing in documents and json.loads(line) != documents[drawing]:
                     failures += 1
                     print(f"FAIL jsonl: the line of {drawing} differs from its JSON")
+
+        # One run of records: each drawing's lines, in the order given, are
+        # its JSON a record at a time.
+        records_path = os.path.join(folder, "all.records.jsonl")
+        result = run([tools.export, "-q", "-f", "records", "-o", records_path] + drawings)
+        if result.returncode != 0:
+            failures += 1
+            print(f"FAIL records: exited {result.returncode}")
+        else:
+            # Each line against the schema's record.
+            record_validator = Draft202012Validator({"$ref": schema["$id"] + "#/$defs/record"},
+                                                    resolver=RefResolver.from_schema(schema))
+            by_file = collections.defaultdict(list)
+            for n, text in enumerate(open(records_path, encoding="utf-8")):
+                line = json.loads(text)
+                error = next(record_validator.iter_errors(line), None)
+                if error is not None:
+                    failures += 1
+                    print(f"FAIL records line {n}: schema: {error.message[:200]} at {list(error.absolute_path)}")
+                by_file[line["file"]].append(line)
+            for drawing in drawings:
+                if drawing in documents:
+                    try:
+                        check_records(documents[drawing], by_file[documents[drawing]["file"]])
+                    except Failure as e:
+                        failures += 1
+                        print(f"FAIL {drawing}: {e}")
 
     print(f"{len(drawings) - failures} of {len(drawings)} drawings exported and checked")
     return 1 if failures else 0

@@ -12,6 +12,7 @@
 //   karvel::RecordCheckValues records = drawing->record_check_values();
 //   for (const karvel::Entity& e : drawing->entities(error))
 //     if (records.carried() && !records.check(karvel::common(e)).matched) ...
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // What went wrong, and where: the error that stops an open or a walk, and
 // the warnings about damage that was met and worked around.
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -14,6 +14,7 @@
 //   karvel::Error error;
 //   for (const karvel::EntityRef e : drawing->entities(error)) { ... }
 //   if (error) { ... the walk stopped early: error.offset, error.message }
+#include "karvel/version.h"  // and the C++20 check
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,16 @@ namespace karvel {
 class Drawing;
 class EntityWalk;  // the state of one walk; defined in the library
 
+namespace detail {
+// What an iterator reads of its walk: the entity it stands at, and
+// whether the walk has ended.
+struct WalkPosition {
+  std::size_t index = 0;
+  const EntityCommon* current = nullptr;
+  bool done = false;
+};
+}  // namespace detail
+
 // The entities of a walk, one at a time and in walk order: an input range.
 // The EntityRef an iterator yields stays valid until the iterator moves
 // on; copy it (into an Entity) to keep it. The range shares what it needs
@@ -59,7 +70,7 @@ class EntityRange {
     };
 
     iterator() = default;
-    EntityRef operator*() const;
+    EntityRef operator*() const { return EntityRef(position_->index, *position_->current); }
     pointer operator->() const { return pointer{**this}; }
     iterator& operator++();
     void operator++(int) { ++*this; }
@@ -67,9 +78,10 @@ class EntityRange {
 
    private:
     friend class EntityRange;
-    explicit iterator(EntityWalk* walk) : walk_(walk) {}
-    bool at_end() const;
+    iterator(EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
+    bool at_end() const { return position_ == nullptr || position_->done; }
     EntityWalk* walk_ = nullptr;
+    const detail::WalkPosition* position_ = nullptr;
   };
 
   EntityRange(EntityRange&&) noexcept;

@@ -34,6 +34,7 @@
 // vertices lie at the polyline's elevation (a vertex's own z is that of its
 // record, 0 unless it stores one). A viewport's center stores its own z (0
 // in every drawing seen).
+#include "karvel/version.h"  // and the C++20 check
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -503,3 +504,15 @@ std::vector<std::string_view> field_names(EntityRef entity);
 bool held(EntityRef entity, std::string_view name);
 
 }  // namespace karvel
+
+// An EntityRef and an Entity meet in an EntityRef, so that a walk's
+// iterator, which yields the one and has the other as its value type, is a
+// std::input_iterator.
+template <template <class> class TQual, template <class> class UQual>
+struct std::basic_common_reference<karvel::EntityRef, karvel::Entity, TQual, UQual> {
+  using type = karvel::EntityRef;
+};
+template <template <class> class TQual, template <class> class UQual>
+struct std::basic_common_reference<karvel::Entity, karvel::EntityRef, TQual, UQual> {
+  using type = karvel::EntityRef;
+};

@@ -1,5 +1,7 @@
 #pragma once
 // Points and vectors as the drawing stores them: doubles, in drawing units.
+#include "karvel/version.h"  // and the C++20 check
+
 namespace karvel {
 
 struct Vec2 {

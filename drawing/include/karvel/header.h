@@ -3,6 +3,7 @@
 // was saved with. Lengths are in drawing units, angles in radians as the
 // drawing stores them; a setting that the drawing's version does not store
 // is 0 (or empty text).
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 #include <optional>
 #include <string>

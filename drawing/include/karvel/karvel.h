@@ -6,6 +6,7 @@
 #include "karvel/entities.h"
 #include "karvel/geometry.h"
 #include "karvel/header.h"
+#include "karvel/header_settings.h"
 #include "karvel/objects.h"
 #include "karvel/sequences.h"
 #include "karvel/tables.h"

@@ -10,6 +10,7 @@
 //     if (const auto* p = std::get_if<karvel::Polyline>(&o.entity))
 //       for (const karvel::Vertex& v : o.vertices) ...
 //   }
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 #include <functional>
 #include <iterator>

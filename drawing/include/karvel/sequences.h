@@ -12,6 +12,7 @@
 // with it. An attribute definition inside a live sequence (which the
 // drafting program writes there at times) stands inside it without ending
 // it.
+#include "karvel/version.h"  // and the C++20 check
 #include <cstddef>
 #include <cstdint>
 #include <optional>

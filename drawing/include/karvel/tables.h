@@ -1,6 +1,7 @@
 #pragma once
 // The symbol tables: one typed record per table entry, in table order. The
 // index of a record in its table is what entities and other records name.
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 // none in their header, and DOS 437 was the one they were made under unless
 // the user knew better. These functions turn such bytes into UTF-8, and
 // hold the one UTF-8 codec the library and its programs use.
+#include "karvel/version.h"  // and the C++20 check
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -11,6 +11,7 @@
 // faces, 3D polylines, meshes and a dimension's defpoints store world
 // coordinates (WCS). Inside a block definition "world" means the block's
 // own coordinates, which an insert places.
+#include "karvel/version.h"  // and the C++20 check
 #include <cstdint>
 
 #include "karvel/entities.h"
