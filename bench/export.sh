@@ -62,7 +62,7 @@ done
 
 echo "== 2: peak resident memory"
 rss() { /usr/bin/time -f %M -o "$work/rss.txt" "$export_bin" -q -f "$1" "$2" >/dev/null; cat "$work/rss.txt"; }
-for format in json jsonl dxf; do
+for format in json jsonl records dxf; do
   big_rss=$(rss "$format" "$big")
   mb1_rss=$(rss "$format" "$mb1")
   echo "$format: BIG $big_rss KiB, MB1 $mb1_rss KiB, difference $((big_rss - mb1_rss)) KiB (target: within 1024)"

@@ -18,14 +18,17 @@ rounds=${ROUNDS:-15}
 work=build/bench
 mkdir -p "$work"
 echo "cores $(nproc), load $(cut -d' ' -f1 /proc/loadavg), $entities entities, $rounds rounds"
-for mix in plain heavy harsh; do
+mixes=${MIXES:-plain heavy harsh}
+for mix in $mixes; do
   big=$work/$mix.DWG
   if [ ! -f "$big" ] || [ "$(sed -n 's/^records //p' "$big.counts" 2>/dev/null)" -lt "$entities" ]; then
     build/bench/make_bench_drawings "$mix" "$big" "$entities"
   fi
   commands=("cat $big >/dev/null" "build/bench/typed_walk $big >/dev/null")
   [ -n "${BASE:-}" ] && commands+=("$BASE/bench/typed_walk $big >/dev/null")
-  commands+=("build/karvel -e $big >/dev/null 2>/dev/null" "build/check/karvel-check $big >/dev/null")
+  # karvel-check finds the harsher drawing damaged (status 1), which the
+  # timing takes for a failure: its status is left out through a shell.
+  commands+=("build/karvel -e $big >/dev/null 2>/dev/null" "sh -c 'build/check/karvel-check $big >/dev/null; exit 0'")
   echo "== $mix: $(stat -c %s "$big") bytes"
   bench/interleave.py "$rounds" 3 "${commands[@]}" | /usr/bin/python3 -c '
 import json, sys
@@ -42,7 +45,7 @@ done
 # between a walk of 200,000 records and one of 100,000 is what the records
 # in between cost.
 echo "== allocations of the typed walk per record, steady state"
-for mix in plain heavy harsh; do
+for mix in $mixes; do
   allocs() {
     build/bench/make_bench_drawings "$mix" "$work/$mix-$1.DWG" "$1"
     valgrind build/bench/typed_walk "$work/$mix-$1.DWG" 2>&1 >/dev/null | sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' | tr -d ,

@@ -5,6 +5,7 @@
 // ones again, and a cycle of jumps would hand them on without end.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -15,16 +16,27 @@ class WalkedRuns {
   // Takes the record at [offset, end). Returns false, taking nothing, where
   // it starts inside bytes taken before.
   bool take(std::int64_t offset, std::int64_t end) {
-    if (offset == end_ && offset < next_start_) {  // the run goes on
+    if (offset == end_ && offset < next_start_) [[likely]] {  // the run goes on
       end_ = end;
       return true;
     }
     close_run();
     auto above = runs_.upper_bound(offset);
-    if (above != runs_.begin() && std::prev(above)->second > offset) return false;
     next_start_ = above == runs_.end() ? kNone : above->first;
-    start_ = offset;
+    if (above != runs_.begin()) {
+      const auto below = std::prev(above);
+      if (below->second > offset) return false;
+      // A run that the walk comes back to the end of, past the jump that
+      // left it, goes on: a sound drawing's detours into the extra section
+      // keep as many runs as it has sections, and take no memory.
+      if (offset - below->second <= kJumpBytes) {
+        current_ = below;
+        end_ = end;
+        return true;
+      }
+    }
     end_ = end;
+    current_ = runs_.size() < kMaxRuns ? runs_.emplace_hint(above, offset, end) : runs_.end();
     return true;
   }
 
@@ -32,23 +44,18 @@ class WalkedRuns {
   // A walk of more runs than this is kept no further: its bytes framed
   // still bound it (a walk stops once it has framed more than the file).
   static constexpr std::size_t kMaxRuns = 1'000'000;
+  // What lies between a run and where the walk comes back to it: the
+  // jump record that left it (8 bytes, 9 with the extra flags byte).
+  static constexpr std::int64_t kJumpBytes = 9;
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
   void close_run() {
-    if (start_ < 0 || runs_.size() >= kMaxRuns) return;
-    // A run that ends where the next begins joins it, so that the runs
-    // of a sound drawing stay as few as its sections.
-    auto next = runs_.find(end_);
-    std::int64_t end = end_;
-    if (next != runs_.end()) {
-      end = next->second;
-      runs_.erase(next);
-    }
-    runs_[start_] = end;
+    if (current_ != runs_.end()) current_->second = end_;
   }
 
-  std::map<std::int64_t, std::int64_t> runs_;  // start -> end, disjoint
-  std::int64_t start_ = -1, end_ = -1;         // the run being walked
+  std::map<std::int64_t, std::int64_t> runs_;  // start -> end
+  std::map<std::int64_t, std::int64_t>::iterator current_ = runs_.end();  // the run being walked
+  std::int64_t end_ = -1;                      // where it ends so far
   std::int64_t next_start_ = kNone;            // where the first run above it starts
 };
 

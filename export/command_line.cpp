@@ -173,7 +173,7 @@ std::string check(ExportOptions& options, bool format_given) {
   if (const Format* implied = format_of_output(options.output)) {
     if (!format_given) {
       options.format = implied;
-    } else if (implied != options.format) {
+    } else if (implied->extension != options.format->extension) {  // records are .jsonl as JSON Lines are
       return "-f " + std::string(options.format->name) + " and the extension of -o " + options.output +
              " disagree";
     }

@@ -77,6 +77,8 @@ struct Job {
 struct JobResult {
   Outcome outcome = Outcome::written;
   std::string messages;  // lines for standard error
+  std::string failure;   // why the drawing was not read, where it was not
+  bool failure_record = false;  // `record` is the line the format gives for that
   std::unique_ptr<batch::Record> record;  // the shared output's line
   bool strict_failure = false;   // --strict, and something was left out of the output
   std::uint64_t input_size = 0;  // for the progress line, read or not
@@ -216,10 +218,12 @@ class Run {
   void fail(JobResult& result, const std::string& name, const std::string& cause) const {
     result.outcome = Outcome::failed;
     result.messages += line(name, cause);
+    if (result.failure.empty()) result.failure = cause;
   }
   void refuse(JobResult& result, const std::string& name, const std::string& cause) const {
     result.outcome = Outcome::refused;
     result.messages += line(name, cause);
+    if (result.failure.empty()) result.failure = cause;
   }
 
   // Writes a drawing; a walk that stopped early makes the outcome partial.
@@ -313,14 +317,22 @@ class Run {
         [this](Job& job) {
           JobResult result;
           const std::unique_ptr<Drawing> drawing = open(job.input, result);
-          if (!drawing) return result;
+          if (!drawing) {
+            // A format with a line for it says so in the output too.
+            if (options_.format->write_failure) {
+              result.record = std::make_unique<batch::Record>();
+              options_.format->write_failure(job.input.path, result.failure, result.record->stream);
+              result.failure_record = true;
+            }
+            return result;
+          }
           result.record = std::make_unique<batch::Record>();
           write(job.input, *drawing, result.record->stream, result);
           if (const int cause = result.record->buffer.error()) fail(result, job.input.path, std::strerror(cause));
           return result;
         },
         [&](JobResult& result) {
-          if (result.record && result.outcome != Outcome::failed) {
+          if (result.record && (result.outcome != Outcome::failed || result.failure_record)) {
             result.bytes_written = result.record->buffer.size();
             if (!output->write_record(result.record->buffer)) {
               output_failed = true;

@@ -6,6 +6,7 @@
 // comes.
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <karvel/drawing.h>
@@ -15,6 +16,8 @@
 namespace karvel::exporter {
 
 using WriteDrawing = void (*)(const Drawing& drawing, std::ostream& out, WriteContext& context);
+// What a format writes for a drawing that could not be read: its name and why.
+using WriteFailure = void (*)(const std::string& name, const std::string& cause, std::ostream& out);
 
 struct Format {
   std::string_view name;         // "json", "jsonl", "dxf"
@@ -23,6 +26,7 @@ struct Format {
   WriteDrawing write = nullptr;
   std::string_view title;        // "JSON Lines", for --help
   std::string_view description;  // for --help
+  WriteFailure write_failure = nullptr;  // where a drawing that cannot be read has a line of its own
 };
 
 std::span<const Format> formats();

@@ -309,13 +309,16 @@ struct OwnMembers {
 
 }  // namespace
 
-void begin_json_entity(JsonWriter& w, EntityRef entity) {
+void begin_json_entity(JsonWriter& w, EntityRef entity) { begin_json_entity(w, entity, {}); }
+
+void begin_json_entity(JsonWriter& w, EntityRef entity, std::string_view leading) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
                                                               : Section::entities,
                       c.offset);
   w.begin_object(JsonWriter::Layout::compact);
+  if (!leading.empty()) w.preformatted_members(leading);
   if (c.missing_fields == 0) [[likely]] {
     Members<Whole> m{w, {}};
     common_members(m, c);

@@ -57,8 +57,10 @@ class JsonWriter {
     *out++ = '"';
     std::memcpy(out, name.data(), name.size());
     out += name.size();
-    std::memcpy(out, suffix.data(), suffix.size());
-    out += suffix.size();
+    if (!suffix.empty()) {  // an empty one may have no bytes to copy from
+      std::memcpy(out, suffix.data(), suffix.size());
+      out += suffix.size();
+    }
     *out++ = '"';
     *out++ = ':';
     if (level.breaks) *out++ = ' ';

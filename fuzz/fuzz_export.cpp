@@ -68,6 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = out.str();
     if (format.name == "dxf") {
       require_none(karvel::fuzzing::dxf_fault(text), "dxf");
+    } else if (format.name == "records") {
+      // A JSON document a line, the drawing's first and its status last.
+      if (!text.starts_with("{\"record\":\"drawing\",") || !text.ends_with("\n"))
+        require_none("no drawing line first", "records");
+      std::size_t start = 0, last = 0;
+      while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        require_none(karvel::fuzzing::json_fault(text.substr(start, end + 1 - start)), "records");
+        last = start;
+        start = end + 1;
+      }
+      if (text.compare(last, 19, "{\"record\":\"status\",") != 0) require_none("no status line last", "records");
     } else {
       require_none(karvel::fuzzing::json_fault(text), format.name == "json" ? "json" : "jsonl");
       if (format.shared_output && text.find('\n') + 1 != text.size())

@@ -29,7 +29,7 @@ import tempfile
 
 import ezdxf
 from ezdxf.lldxf.encoding import decode_dxf_unicode
-from jsonschema import Draft202012Validator
+from jsonschema import Draft202012Validator, RefResolver
 
 SKIPPED = 77
 
@@ -420,6 +420,45 @@ def check_drawing(drawing, tools, validator, folder):
     return document
 
 
+HEAD = ("file", "file_bytes", "version", "release", "codepage", "file_size", "header", "tables")
+STATUS = ("skipped", "diagnostics", "diagnostic_count", "complete")
+
+
+def entity_lines(entities, file, block, owner=None):
+    """The record lines that the entities of the JSON, owners holding their
+    children, make: a line each, children naming their owner."""
+    lines = []
+    for e in entities:
+        line = {"record": "entity", "file": file, "block": block}
+        line.update((k, v) for k, v in e.items() if k not in ("vertices", "attributes"))
+        if owner is not None:
+            line["owner"] = owner
+        lines.append(line)
+        for key in ("vertices", "attributes"):
+            lines += entity_lines(e.get(key, []), file, block, e["offset"])
+    return lines
+
+
+def check_records(document, lines):
+    """A drawing's records against its JSON: its line first (the head, and
+    whether it is complete), then each entity of the blocks and of the
+    entity section, then its status."""
+    file = document["file"]
+    expected = dict({k: document[k] for k in HEAD if k in document}, record="drawing", skipped=None,
+                    diagnostics=None, diagnostic_count=None, complete=document["complete"])
+    expected = [expected]
+    for block in document["blocks"]:
+        expected += entity_lines(block["entities"], file, block["name"])
+    expected += entity_lines(document["entities"], file, None)
+    expected.append(dict({k: document[k] for k in STATUS}, record="status", file=file))
+    if len(lines) != len(expected):
+        raise Failure(f"records: {len(lines)} lines, the JSON makes {len(expected)}")
+    for n, (line, wanted) in enumerate(zip(lines, expected)):
+        if line != wanted:
+            differ = sorted(k for k in set(line) | set(wanted) if line.get(k) != wanted.get(k))
+            raise Failure(f"records: line {n} differs from the JSON in {differ}")
+
+
 def drawings_in(paths):
     found = []
     for path in paths:
@@ -480,6 +519,33 @@ def main():
                 if drawing in documents and json.loads(line) != documents[drawing]:
                     failures += 1
                     print(f"FAIL jsonl: the line of {drawing} differs from its JSON")
+
+        # One run of records: each drawing's lines, in the order given, are
+        # its JSON a record at a time.
+        records_path = os.path.join(folder, "all.records.jsonl")
+        result = run([tools.export, "-q", "-f", "records", "-o", records_path] + drawings)
+        if result.returncode != 0:
+            failures += 1
+            print(f"FAIL records: exited {result.returncode}")
+        else:
+            # Each line against the schema's record.
+            record_validator = Draft202012Validator({"$ref": schema["$id"] + "#/$defs/record"},
+                                                    resolver=RefResolver.from_schema(schema))
+            by_file = collections.defaultdict(list)
+            for n, text in enumerate(open(records_path, encoding="utf-8")):
+                line = json.loads(text)
+                error = next(record_validator.iter_errors(line), None)
+                if error is not None:
+                    failures += 1
+                    print(f"FAIL records line {n}: schema: {error.message[:200]} at {list(error.absolute_path)}")
+                by_file[line["file"]].append(line)
+            for drawing in drawings:
+                if drawing in documents:
+                    try:
+                        check_records(documents[drawing], by_file[documents[drawing]["file"]])
+                    except Failure as e:
+                        failures += 1
+                        print(f"FAIL {drawing}: {e}")
 
     print(f"{len(drawings) - failures} of {len(drawings)} drawings exported and checked")
     return 1 if failures else 0

@@ -81,9 +81,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   } cases[] = {
       {{}, "no drawing given"},
 #ifdef KARVEL_CAIRO
-      {{"-f", "tiff", "A.DWG"}, "unknown format 'tiff' (json, jsonl, dxf, svg, html, png, pdf)"},
+      {{"-f", "tiff", "A.DWG"}, "unknown format 'tiff' (json, jsonl, records, dxf, svg, html, png, pdf)"},
 #else
-      {{"-f", "pdf", "A.DWG"}, "unknown format 'pdf' (json, jsonl, dxf, svg, html)"},
+      {{"-f", "pdf", "A.DWG"}, "unknown format 'pdf' (json, jsonl, records, dxf, svg, html)"},
 #endif
       {{"--width", "0", "-f", "png", "A.DWG"}, "--width takes a number of pixels from 1 to 16384, not '0'"},
       {{"--height=16385", "A.DWG"}, "--height takes a number of pixels from 1 to 16384, not '16385'"},

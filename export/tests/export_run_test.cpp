@@ -145,6 +145,26 @@ TEST_F(ExportRunTest, AWalkThatStopsEarlyIsReportedAndTheOutputKeepsWhatCameBefo
   const std::string json = read(path("cut.json"));
   EXPECT_NE(json.find("\"type\":\"LINE\""), std::string::npos);
   EXPECT_NE(json.find("{\"severity\":\"error\",\"section\":\"entities\",\"offset\":2200"), std::string::npos);
+  EXPECT_NE(json.find("\"complete\": false"), std::string::npos);
+
+  // As records: the drawing's line, which comes first, and its status line
+  // at the end say it is partial; a drawing that cannot be read gives a
+  // line with its error.
+  EXPECT_EQ(run({"-f", "records", "-o", path("cut.jsonl"), path("CUT.DWG"), path("NONE.DWG")}), 1);
+  std::istringstream lines(read(path("cut.jsonl")));
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_GE(all.size(), 4u);
+  const std::string file = "\"file\":\"" + path("CUT.DWG") + "\"";
+  EXPECT_EQ(all[0].find("{\"record\":\"drawing\"," + file), 0u) << all[0];
+  EXPECT_NE(all[0].find("\"complete\":false}"), std::string::npos) << all[0];
+  EXPECT_EQ(all[1].find("{\"record\":\"entity\"," + file + ",\"block\":"), 0u) << all[1];
+  const std::string& status = all[all.size() - 2];
+  EXPECT_EQ(status.find("{\"record\":\"status\"," + file), 0u) << status;
+  EXPECT_NE(status.find("\"offset\":2200"), std::string::npos) << status;
+  EXPECT_NE(status.find("\"complete\":false}"), std::string::npos) << status;
+  EXPECT_EQ(all.back(), "{\"record\":\"drawing\",\"file\":\"" + path("NONE.DWG") +
+                            "\",\"error\":\"No such file or directory\",\"complete\":false}");
 }
 
 #ifdef KARVEL_CAIRO
@@ -261,10 +281,10 @@ TEST_F(ExportRunTest, AFailedWriteIsAFailure) {
 TEST_F(ExportRunTest, UsageErrorsHelpAndVersion) {
   EXPECT_EQ(run({}), 2);
 #ifdef KARVEL_CAIRO
-  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html|png|pdf]", 0), 0u)
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|records|dxf|svg|html|png|pdf]", 0), 0u)
       << err_;
 #else
-  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|dxf|svg|html]", 0), 0u) << err_;
+  EXPECT_EQ(err_.rfind("karvel-export: no drawing given\nusage: karvel-export [-f json|jsonl|records|dxf|svg|html]", 0), 0u) << err_;
 #endif
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.find("--codepage CP"), std::string::npos);

@@ -1,7 +1,8 @@
 // The viewer pages of the drawings with known pictures (make_picture_cases):
 // every probe's place drawn or empty on the canvas as its case says, on
 // the white background and on the dark one (where colour 7 is drawn
-// light), after a zoom in about the probe too; the layer that is off
+// light), after a zoom in about the probe and after a drag too; a click
+// on a drawn place picks an entity, one far from any none; the layer that is off
 // shown when ticked and the other hidden when unticked; long layer names
 // whole in the panel.
 //   node probes_test.mjs CHROMIUM CASES_FOLDER
@@ -82,6 +83,33 @@ try {
     await redraw();
     const zoomed = await page.evaluate(inkIn, first.box);
     check(first.drawn ? zoomed.ink > 0 : zoomed.ink === 0, `${name} zoomed in: ${first.what}`);
+
+    // Panned by a drag: the probe's ink moves with the view.
+    await page.click('#fit');
+    const view = await page.locator('#view').boundingBox();
+    await page.mouse.move(view.x + 300, view.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(view.x + 360, view.y + 340, { steps: 4 });
+    await page.mouse.up();
+    await redraw();
+    const panned = await page.evaluate(inkIn, first.box);
+    check(first.drawn ? panned.ink > 0 : panned.ink === 0, `${name} panned: ${first.what}`);
+    await page.click('#fit');
+    await redraw();
+
+    // Picked: a click on a drawn point selects an entity and marks it; one
+    // with nothing drawn within 8 pixels selects none.
+    for (const p of probes.filter((q) => q.box[4] === 2).slice(0, 3)) {
+      const at = await page.evaluate(([x, y]) => window.karvelViewer.toClient(x, y), p.box);
+      const near = await page.evaluate(inkIn, [p.box[0], p.box[1], p.box[2], p.box[3], 8]);
+      // A click in the gap of a dashed line picks the line, as it should.
+      if (!p.drawn && (near.ink > 0 || name === 'dashed' || name === 'dotted')) continue;
+      await page.mouse.click(at.x, at.y);
+      await redraw();
+      const picked = await page.evaluate(() => window.karvelViewer.selected);
+      check(p.drawn ? picked !== null : picked === null, `${name} clicked at ${p.what}: ${picked}`);
+      await page.keyboard.press('Escape');
+    }
 
     if (name === 'layer_off') {
       await page.check('#layers input[data-layer="OFF"]');
