@@ -37,11 +37,11 @@ fi
 cmake --build "$base/build" -j"$(nproc)" --target karvel karvel-export karvel-check >/dev/null
 
 # The library dump, the same source built against each library.
-dump() {  # TREE BUILD OUT
+dump() {  # TREE BUILD OUT (the build holds the generated karvel/version.h)
   local library=$2/libkarvel.a
   [ -f "$2/drawing/libkarvel.a" ] && library=$2/drawing/libkarvel.a
   cmake --build "$2" --target karvel_drawing >/dev/null
-  g++ -std=c++20 -O2 -I"$1/drawing/include" bench/entity_dump.cpp "$library" -o "$3"
+  g++ -std=c++20 -O2 -I"$1/drawing/include" -I"$2/drawing/include" bench/entity_dump.cpp "$library" -o "$3"
 }
 dump . build "$work/entity_dump.new"
 dump "$base/src" "$base/build" "$work/entity_dump.base"
