@@ -287,7 +287,8 @@ std::string help_text() {
   for (const Format& format : formats())
     text += "                           " + std::string(format.name) + "  " + std::string(format.description) + "\n";
   text +=
-      "  -o, --output FILE      write to FILE (one drawing, or all of them for jsonl); - is standard output\n"
+      "  -o, --output FILE      write to FILE (one drawing, or all of them for jsonl and records); - is\n"
+      "                         standard output\n"
       "  -d, --directory DIR    write each drawing to DIR, at its path below the folder it was found in\n"
       "                         (in/a/X.DWG gives DIR/a/X.json; a named file DIR/X.json)\n"
       "  -j, --jobs N           N drawings at a time (default: one per processor); the output is the same\n"

@@ -12,8 +12,8 @@ namespace {
 constexpr Format kFormats[] = {
     {"json", ".json", false, write_json, "JSON", "one JSON object per drawing (the default)"},
     {"jsonl", ".jsonl", true, write_json_line, "JSON Lines", "JSON Lines: one object per drawing, one line each"},
-    {"records", ".jsonl", true, write_json_records, "JSON Lines of records",
-     "JSON Lines for databases: a line per drawing, per entity and per drawing's status",
+    {"records", ".jsonl", true, write_json_records, "database records",
+     "JSON Lines for databases: a line per drawing, per entity, per status",
      write_json_record_failure},
     {"dxf", ".dxf", false, write_dxf, "DXF", "ASCII DXF of Release 12"},
     {"svg", ".svg", false, write_svg_picture, "SVG", "SVG of model space, seen from the top"},
