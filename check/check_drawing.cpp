@@ -36,7 +36,7 @@ void check_entities(const Drawing& drawing, bool check_values,
   }
   sequences.end(static_cast<bool>(error));
   coverage.end(static_cast<bool>(error), extra_from_blocks);
-  if (error) findings.add_stop(error);
+  if (error) findings.add_entity_walk_stop(error);
 }
 
 // Returns what the block walks framed of the extra section.

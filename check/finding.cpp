@@ -41,6 +41,13 @@ void Findings::add_stop(const Error& error) {
       kMaxStops);
 }
 
+void Findings::add_entity_walk_stop(const Error& error) {
+  ++errors_;
+  findings_.add_beyond_limit(
+      Finding{walk_error_code(error.kind), Severity::error, error.section, error.offset, error.message, {}, {}},
+      kMaxStops + 1);
+}
+
 std::string hex(std::int64_t value) {
   char text[24];
   if (value < 0)

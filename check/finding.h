@@ -50,6 +50,9 @@ class Findings {
   // The error that stopped an open or a walk: kept beyond the limit (by
   // kMaxStops more), being what most needs saying.
   void add_stop(const Error& error);
+  // The error that stopped the entity walk, which comes after every block
+  // walk's: one place beyond the room of theirs, so that it is always kept.
+  void add_entity_walk_stop(const Error& error);
 
   const std::vector<Finding>& kept() const { return findings_.kept(); }
   std::uint64_t total() const { return findings_.total(); }
