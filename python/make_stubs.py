@@ -10,9 +10,9 @@ import sys
 
 folder = pathlib.Path(sys.argv[1])
 so = next(folder.glob("_karvel*.so"))
-spec = importlib.util.spec_from_file_location("_karvel", so)
-module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(module)
+loader_entry = importlib.util.spec_from_file_location("_karvel", so)
+module = importlib.util.module_from_spec(loader_entry)
+loader_entry.loader.exec_module(module)
 
 lines = ["# Made by make_stubs.py from the extension; not edited by hand.",
          "from typing import Any, Iterator, Optional", ""]
