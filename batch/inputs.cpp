@@ -35,6 +35,13 @@ void describe(Input& input, const struct stat& info) {
 
 }  // namespace
 
+bool identify(Input& input) {
+  struct stat info;
+  if (::stat(input.path.c_str(), &info) != 0) return false;
+  describe(input, info);
+  return true;
+}
+
 bool has_drawing_extension(std::string_view name) {
   if (name.size() < 4) return false;
   const std::string_view end = name.substr(name.size() - 4);

@@ -89,6 +89,13 @@ class InputWalk {
   std::vector<Folder> folders_;
 };
 
+// Gives a walked input that was not identified (InputOptions::identify
+// off) its identity and size, as the walk would have: false when stat()
+// fails (the open then says why). A run that needs identities only by the
+// time it ends asks for them here, in its workers, rather than in the walk,
+// which one thread does for all.
+bool identify(Input& input);
+
 // "x/NAME.DWG" ends in .dwg in any case.
 bool has_drawing_extension(std::string_view name);
 

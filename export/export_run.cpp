@@ -111,8 +111,14 @@ class Run {
     // input may be the run's own output).
     struct stat out;
     const bool out_is_file = ::fstat(streams.out_fd, &out) == 0 && S_ISREG(out.st_mode);
-    input_options_.identify = progress_.enabled() || !options.directory.empty() || !options.summary.empty() ||
-                              (!options.output.empty() && options.output != "-") || out_is_file;
+    identities_ = progress_.enabled() || !options.directory.empty() || !options.summary.empty() ||
+                  (!options.output.empty() && options.output != "-") || out_is_file;
+    // One output for all: what it must not replace, or read, is asked of
+    // each input by the worker that opens it, as the walk is done by one
+    // thread for all the others and a call a file there is a tenth of it.
+    // The progress line needs the sizes as the walk goes.
+    identify_in_workers_ = identities_ && options.format->shared_output && !progress_.enabled();
+    input_options_.identify = identities_ && !identify_in_workers_;
     output_options_.standard_output = streams.out_fd;
     output_options_.temporaries = streams.temporaries;
     output_options_.inputs = &read_;
@@ -316,6 +322,9 @@ class Run {
         jobs(), [this](Job& job) { return next_input(job.input); },
         [this](Job& job) {
           JobResult result;
+          if (identify_in_workers_ && job.input.error.empty() && !job.input.standard_input &&
+              batch::identify(job.input))
+            read_.add({job.input.device, job.input.inode});
           const std::unique_ptr<Drawing> drawing = open(job.input, result);
           if (!drawing) {
             // A format with a line for it says so in the output too.
@@ -493,6 +502,8 @@ class Run {
   mutable batch::ProgressLine progress_;
   std::chrono::steady_clock::time_point started_;
   batch::InputWalk* walk_ = nullptr;
+  bool identities_ = false;           // the inputs' identities are needed
+  bool identify_in_workers_ = false;  // and are asked for by the workers
   batch::FileIdSet read_;
   batch::FileId output_file_;  // the shared output, when it is a file written straight
   std::chrono::steady_clock::time_point flushed_ = started_;  // when the shared output last left
