@@ -117,6 +117,14 @@ bool InputWalk::next(Input& input) {
   }
 }
 
+bool InputWalk::next_name(std::string& name) {
+  if (named_ < options_.names.size()) {
+    name = options_.names[named_++];
+    return true;
+  }
+  return next_listed(name);
+}
+
 // A name given, on the command line or in the list.
 bool InputWalk::take(const std::string& name, Input& input) {
   input = Input();

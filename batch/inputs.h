@@ -58,6 +58,9 @@ class InputWalk {
   bool open(std::string& error);
   // The next input; false after the last.
   bool next(Input& input);
+  // Instead of next(): the next name given, then listed, as it is given
+  // (a folder's name, not its files); false after the last.
+  bool next_name(std::string& name);
   // A read of the list that failed part way: the cause (empty when none).
   const std::string& list_error() const { return list_error_; }
 

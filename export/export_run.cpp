@@ -1,6 +1,7 @@
 #include "export/export_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -124,8 +125,14 @@ class Run {
     output_options_.inputs = &read_;
   }
 
+  ~Run() {
+    if (spooled_ >= 0) ::close(spooled_);
+  }
+
   int go() {
-    batch::InputWalk walk(input_options_, streams_.in_fd);
+    int list_fd = streams_.in_fd;
+    if (!options_.directory.empty() && !options_.list.empty() && !note_listed_inputs(list_fd)) return 2;
+    batch::InputWalk walk(input_options_, list_fd);
     std::string error;
     if (!walk.open(error)) {
       message(options_.list, error);
@@ -163,14 +170,47 @@ class Run {
   // The files named on the command line are known before anything is
   // written: no output may replace one, even one named after it.
   void note_named_inputs() {
-    for (const std::string& name : options_.drawings) {
-      struct stat info;
-      if (name != "-" && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        read_.add({info.st_dev, info.st_ino});
-    }
+    for (const std::string& name : options_.drawings)
+      if (name != "-") note_input(name);
     struct stat info;
     if (!options_.list.empty() && options_.list != "-" && ::stat(options_.list.c_str(), &info) == 0)
       read_.add({info.st_dev, info.st_ino});
+  }
+  void note_input(const std::string& name) {
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) read_.add({info.st_dev, info.st_ino});
+  }
+
+  // -d writes each drawing's file as the run goes, so a file the list names
+  // after the drawing whose output would replace it must be known as an
+  // input before anything is written, as the names of the command line
+  // are: the list is read once for its names first, one on standard input
+  // copied aside to be read twice. (A folder needs no such pass: it gives
+  // only drawings, and no output has a drawing's name.)
+  bool note_listed_inputs(int& list_fd) {
+    if (options_.list == "-") {
+      if (const int cause = batch::spool_whole(streams_.in_fd, spooled_); cause != 0) {
+        message(options_.list, std::strerror(cause));
+        return false;
+      }
+      list_fd = spooled_;
+    }
+    batch::InputOptions listed;
+    listed.list = options_.list;
+    listed.nul_separated = options_.nul_separated;
+    {
+      batch::InputWalk names(listed, list_fd);
+      std::string name, error;
+      if (names.open(error))
+        while (names.next_name(name)) note_input(name);
+    }
+    // The walk reads the copy again from its start (a duplicate of the
+    // descriptor shares its offset).
+    if (spooled_ >= 0 && ::lseek(spooled_, 0, SEEK_SET) != 0) {
+      message(options_.list, std::strerror(errno));
+      return false;
+    }
+    return true;
   }
 
   bool make_top_folder() {
@@ -502,6 +542,7 @@ class Run {
   mutable batch::ProgressLine progress_;
   std::chrono::steady_clock::time_point started_;
   batch::InputWalk* walk_ = nullptr;
+  int spooled_ = -1;  // -d: the list from standard input, copied aside
   bool identities_ = false;           // the inputs' identities are needed
   bool identify_in_workers_ = false;  // and are asked for by the workers
   batch::FileIdSet read_;
