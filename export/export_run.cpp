@@ -112,8 +112,13 @@ class Run {
     // input may be the run's own output).
     struct stat out;
     const bool out_is_file = ::fstat(streams.out_fd, &out) == 0 && S_ISREG(out.st_mode);
-    identities_ = progress_.enabled() || !options.directory.empty() || !options.summary.empty() ||
-                  (!options.output.empty() && options.output != "-") || out_is_file;
+    // Only a file the run replaces (-d, -o FILE, --summary) needs every
+    // input's identity kept to the end; standard output written straight
+    // is compared with each input as it comes, and keeps none, so that
+    // such a run's memory does not grow with the number of drawings.
+    keep_read_ = !options.directory.empty() || !options.summary.empty() ||
+                 (!options.output.empty() && options.output != "-");
+    identities_ = progress_.enabled() || keep_read_ || out_is_file;
     // One output for all: what it must not replace, or read, is asked of
     // each input by the worker that opens it, as the walk is done by one
     // thread for all the others and a call a file there is a tenth of it.
@@ -228,7 +233,7 @@ class Run {
   // The next input, noted as read.
   bool next_input(batch::Input& input) {
     if (!walk_->next(input)) return false;
-    if (input.found) read_.add({input.device, input.inode});
+    if (input.found && keep_read_) read_.add({input.device, input.inode});
     return true;
   }
 
@@ -363,7 +368,7 @@ class Run {
         [this](Job& job) {
           JobResult result;
           if (identify_in_workers_ && job.input.error.empty() && !job.input.standard_input &&
-              batch::identify(job.input))
+              batch::identify(job.input) && keep_read_)
             read_.add({job.input.device, job.input.inode});
           const std::unique_ptr<Drawing> drawing = open(job.input, result);
           if (!drawing) {
@@ -543,6 +548,7 @@ class Run {
   std::chrono::steady_clock::time_point started_;
   batch::InputWalk* walk_ = nullptr;
   int spooled_ = -1;  // -d: the list from standard input, copied aside
+  bool keep_read_ = false;            // every input's identity is kept in read_
   bool identities_ = false;           // the inputs' identities are needed
   bool identify_in_workers_ = false;  // and are asked for by the workers
   batch::FileIdSet read_;
