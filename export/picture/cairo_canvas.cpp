@@ -58,6 +58,7 @@ void CairoCanvas::set_look(const Look& look) {
     cairo_set_line_width(cr_, look.width);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr_, 4.0);  // the SVG's, which the extents allow for
   } else {
     cairo_set_line_width(cr_, hairline_world_);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
