@@ -90,7 +90,8 @@ void put_kind_fields(const Line3D& k) { put_point("start", k.start), put_point("
 void put_kind_fields(const Point& k) { put_point("location", k.location), put_number("angle", k.angle); }
 void put_kind_fields(const Circle& k) { put_point("center", k.center), put_number("radius", k.radius); }
 void put_kind_fields(const Arc& k) {
-  put_point("center", k.center), put_number("radius", k.radius), put_number("start_angle", k.start_angle), put_number("end_angle", k.end_angle);
+  put_point("center", k.center), put_number("radius", k.radius);
+  put_number("start_angle", k.start_angle), put_number("end_angle", k.end_angle);
 }
 void put_kind_fields(const Shape& k) {
   put_point("insert", k.insert), put_number("size", k.size), put_integer("shape_number", k.shape_number);
@@ -103,23 +104,28 @@ void put_kind_fields(const AttributeDefinition& k) {
   put_integer("attribute_flags", k.attribute_flags);
 }
 void put_kind_fields(const Attribute& k) {
-  put_text_properties(k), put_text("value", k.value), put_text("tag", k.tag), put_integer("attribute_flags", k.attribute_flags);
+  put_text_properties(k), put_text("value", k.value), put_text("tag", k.tag);
+  put_integer("attribute_flags", k.attribute_flags);
   put_integer("field_length", k.field_length);
 }
 void put_kind_fields(const Trace& k) { put_corners(k); }
 void put_kind_fields(const Solid& k) { put_corners(k); }
 void put_kind_fields(const Face3D& k) { put_corners(k), put_integer("invisible_edges", k.invisible_edges); }
-void put_kind_fields(const BlockBegin& k) { put_point("base_point", k.base_point), put_text("xref_path", k.xref_path), put_text("name", k.name); }
+void put_kind_fields(const BlockBegin& k) {
+  put_point("base_point", k.base_point), put_text("xref_path", k.xref_path), put_text("name", k.name);
+}
 void put_kind_fields(const BlockEnd&) {}
 void put_kind_fields(const Insert& k) {
   put_integer("block_index", k.block_index), put_text("name", k.name), put_point("insert", k.insert);
-  put_number("xscale", k.xscale), put_number("yscale", k.yscale), put_number("zscale", k.zscale), put_number("rotation", k.rotation);
+  put_number("xscale", k.xscale), put_number("yscale", k.yscale), put_number("zscale", k.zscale);
+  put_number("rotation", k.rotation);
   put_integer("column_count", k.column_count), put_integer("row_count", k.row_count);
   put_number("column_spacing", k.column_spacing), put_number("row_spacing", k.row_spacing);
   put_integer("attributes_follow", k.attributes_follow);
 }
 void put_kind_fields(const Polyline& k) {
-  put_integer("polyline_flags", k.polyline_flags), put_number("start_width", k.start_width), put_number("end_width", k.end_width);
+  put_integer("polyline_flags", k.polyline_flags), put_number("start_width", k.start_width);
+  put_number("end_width", k.end_width);
   put_integer("m_count", k.m_count), put_integer("n_count", k.n_count), put_integer("m_density", k.m_density);
   put_integer("n_density", k.n_density), put_integer("smooth_type", k.smooth_type);
 }
@@ -134,7 +140,8 @@ void put_kind_fields(const Dimension& k) {
   put_integer("block_index", k.block_index), put_text("name", k.name), put_point("defpoint", k.defpoint);
   put_point("text_midpoint", k.text_midpoint), put_optional("insert", k.insert), put_integer("dimtype", k.dimtype);
   put_text("text", k.text), put_optional("defpoint2", k.defpoint2), put_optional("defpoint3", k.defpoint3);
-  put_optional("defpoint4", k.defpoint4), put_optional("defpoint5", k.defpoint5), put_optional("leader_length", k.leader_length);
+  put_optional("defpoint4", k.defpoint4), put_optional("defpoint5", k.defpoint5);
+  put_optional("leader_length", k.leader_length);
   put_optional("angle", k.angle), put_optional("horizontal_direction", k.horizontal_direction);
   put_optional("oblique_angle", k.oblique_angle), put_optional("text_rotation", k.text_rotation);
   put_optional("dimstyle_index", k.dimstyle_index);
@@ -190,7 +197,8 @@ int main(int argc, char** argv) {
   const EntityCounts counts = drawing->count_entities(error);
   std::fprintf(stdout, "counts");
   for (std::size_t i = 0; i < counts.live.size(); ++i)
-    if (counts.live[i] + counts.deleted[i] != 0) std::fprintf(stdout, " %zu:%" PRIu64 "/%" PRIu64, i, counts.live[i], counts.deleted[i]);
+    if (counts.live[i] + counts.deleted[i] != 0)
+      std::fprintf(stdout, " %zu:%" PRIu64 "/%" PRIu64, i, counts.live[i], counts.deleted[i]);
   std::fputc('\n', stdout);
   put_error_line("count", error);
   std::fprintf(stdout, "warnings %" PRIu64 "\n", drawing->warning_count());
