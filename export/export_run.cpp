@@ -26,24 +26,11 @@
 #include "batch/standard_input.h"
 #include "export/command_line.h"
 #include "export/number_text.h"
+#include "export/open_failure.h"
 
 namespace karvel::exporter {
 
 namespace {
-
-// Errors of opening name their kind, but those whose message is the
-// system's own already say it.
-std::string open_failure_text(const Error& error) {
-  switch (error.kind) {
-    case ErrorKind::not_a_drawing:
-    case ErrorKind::unknown_version:
-    case ErrorKind::truncated:
-    case ErrorKind::damaged:
-      return std::string(error_kind_name(error.kind)) + ": " + error.message;
-    default:
-      return error.message;
-  }
-}
 
 // "in/a/X.DWG" below -d OUT: "OUT/a/X.json".
 std::string mirrored_target(const std::string& folder, const std::string& relative, std::string_view extension) {
