@@ -11,9 +11,7 @@
 #include "batch/output_file.h"
 
 namespace karvel::batch {
-namespace {
 
-// An unnamed file in the temporary folder, gone when it is closed.
 int unnamed_temporary() {
   const char* folder = std::getenv("TMPDIR");
   if (!folder || !*folder) folder = "/tmp";
@@ -24,8 +22,6 @@ int unnamed_temporary() {
   if (fd >= 0) ::unlink(name.c_str());
   return fd;
 }
-
-}  // namespace
 
 GatheredRecord::~GatheredRecord() {
   if (spill_fd_ >= 0) ::close(spill_fd_);

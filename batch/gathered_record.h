@@ -14,6 +14,10 @@
 
 namespace karvel::batch {
 
+// An unnamed file in the temporary folder, gone when it is closed: its
+// descriptor, or -1 with errno set.
+int unnamed_temporary();
+
 class GatheredRecord : public std::streambuf {
  public:
   static constexpr std::size_t kMemoryLimit = 16 << 20;
