@@ -6,7 +6,7 @@
 #include <new>
 
 #include "batch/output_file.h"
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 
 namespace karvel::batch {
 

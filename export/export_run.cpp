@@ -22,7 +22,7 @@
 #include "batch/ordered_run.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 #include "batch/run_summary.h"
 #include "batch/standard_input.h"
 #include "export/command_line.h"
@@ -67,7 +67,7 @@ struct JobResult {
   std::string messages;  // lines for standard error
   std::string failure;   // why the drawing was not read, where it was not
   bool failure_record = false;  // `record` is the line the format gives for that
-  std::unique_ptr<batch::Record> record;  // the shared output's line
+  std::unique_ptr<batch::RecordStream> record;  // the shared output's line
   bool strict_failure = false;   // --strict, and something was left out of the output
   std::uint64_t input_size = 0;  // for the progress line, read or not
   std::uint64_t entities = 0, bytes_read = 0, bytes_written = 0;
@@ -361,13 +361,13 @@ class Run {
           if (!drawing) {
             // A format with a line for it says so in the output too.
             if (options_.format->write_failure) {
-              result.record = std::make_unique<batch::Record>();
+              result.record = std::make_unique<batch::RecordStream>();
               options_.format->write_failure(job.input.path, result.failure, result.record->stream);
               result.failure_record = true;
             }
             return result;
           }
-          result.record = std::make_unique<batch::Record>();
+          result.record = std::make_unique<batch::RecordStream>();
           write(job.input, *drawing, result.record->stream, result);
           if (const int cause = result.record->buffer.error()) fail(result, job.input.path, std::strerror(cause));
           return result;
