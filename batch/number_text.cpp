@@ -1,11 +1,11 @@
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string hex_bytes(std::string_view bytes) {
   return text;
 }
 
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

@@ -1,4 +1,4 @@
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 namespace {
 
 std::string text_of(double v) {
@@ -97,4 +97,4 @@ TEST(NumberText, IntegersAsToCharsWritesThem) {
 }
 
 }  // namespace
-}  // namespace karvel::exporter
+}  // namespace karvel::batch
