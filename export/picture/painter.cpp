@@ -26,6 +26,10 @@ constexpr std::size_t kChunkSteps = 4096;
 // SVG font size per text height: the drafting program's height is that of
 // a capital letter, about 0.72 of the em of a sans-serif font.
 constexpr double kFontPerHeight = 1.0 / 0.72;
+// Where %%u and %%o draw their lines, in ems above the baseline: below it
+// within the descent, and a little above the capitals.
+constexpr double kUnderline = -0.12;
+constexpr double kOverline = kCapitalTop + 0.08;
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 double degrees(double radians) { return radians * 180.0 / kPi; }
@@ -95,6 +99,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
     look.color = index_color(color);
     look.dash = dash_of(layer.linetype);
     look.hidden = layer.off || layer.frozen;
+    look.frozen = layer.frozen;
     layers_.push_back(std::move(look));
   }
   for (std::size_t i = 0; i < layers_.size(); ++i)
@@ -103,6 +108,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
       break;
     }
   model_.color = index_color(7);
+  fill_ = drawing.header().fillmode != 0;
   // The cache's index, for the whole block table at once (see block()).
   cached_.resize(drawing.blocks().size());
   block_entities_left_ = options.max_block_entities;
@@ -155,7 +161,7 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
     s.dash = ctx.dash;
   else
     s.dash = dash_of(c.linetype);
-  s.hidden = s.layer->hidden;
+  s.hidden = s.layer->hidden || ctx.frozen;
   return s;
 }
 
@@ -490,11 +496,13 @@ void Painter::quadrilateral(const EntityCommon& c, const char* type, const Vec3 
   }
   path_.close();
   const Vec2 up = rise(m, {0, 0, 1}, c.thickness);
-  if (up.x == 0.0 && up.y == 0.0) return canvas.path(element, path_, Paint::fill, 0.0);
+  // With filling off (FILLMODE 0) solids and traces are their outlines.
+  const Paint face = fill_ ? Paint::fill : Paint::stroke;
+  if (up.x == 0.0 && up.y == 0.0) return canvas.path(element, path_, face, 0.0);
   // With a thickness along a tilted extrusion: the filled base, and the
   // top and the four side edges of the prism.
   canvas.open_group(element);
-  canvas.path(part(element.style), path_, Paint::fill, 0.0);
+  canvas.path(part(element.style), path_, face, 0.0);
   path_.clear();
   for (int k = 0; k < 4; ++k) k == 0 ? path_.move_to(add(outline[k], up)) : path_.line_to(add(outline[k], up));
   path_.close();
@@ -560,7 +568,9 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
-  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
+  std::vector<TextRule> rules;
+  const std::string characters =
+      expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }, &rules);
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -612,10 +622,38 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.box_x1 = place.box_x0 + width;
   place.box_y0 = -kFontDescent * place.font_size;
   place.box_y1 = kCapitalTop * place.font_size;
+  for (const TextRule& rule : rules)
+    if (rule.over) place.box_y1 = std::max(place.box_y1, kOverline * place.font_size);
   for (const double v : {place.a, place.b, place.c, place.d})
     if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
   if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
+  if (!rules.empty()) {
+    // The text and its lines, one entity.
+    canvas.open_group(element);
+    text_glyphs(t, part(style), place, characters, canvas);
+    path_.clear();
+    // Glyph x of a byte of the text: its advance, stretched as the glyphs
+    // are to a fit length.
+    const double stretch = fit > 0.0 && natural > 0.0 ? fit / natural : 1.0;
+    const auto world = [&place](double x, double y) {
+      return Vec2{place.a * x + place.c * y + place.e, place.b * x + place.d * y + place.f};
+    };
+    for (const TextRule& rule : rules) {
+      const double x0 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.begin)) * place.font_size * stretch;
+      const double x1 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.end)) * place.font_size * stretch;
+      const double y = (rule.over ? kOverline : kUnderline) * place.font_size;
+      path_.move_to(world(x0, y));
+      path_.line_to(world(x1, y));
+    }
+    canvas.path(part(style), path_, Paint::stroke, 0.0);
+    canvas.close_group();
+    return;
+  }
+  text_glyphs(t, element, place, characters, canvas);
+}
 
+void Painter::text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
+                          const std::string& characters, Canvas& canvas) {
   if (!texts_) return canvas.text(element, place, {});
   std::string font;
   const auto& styles = drawing_.styles();
@@ -729,6 +767,24 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   open_blocks_.pop_back();
 }
 
+// An insert (or dimension) on a layer that is off still shows what its
+// block holds on other layers: only what lies on layer 0 takes the
+// insert's layer and goes with it. On a frozen layer the whole insert goes.
+Style Painter::group_style(Style style, const Context& ctx) {
+  style.hidden = ctx.frozen || style.layer->frozen;
+  return style;
+}
+
+Painter::Context Painter::inside(const Style& style, const Context& ctx) {
+  Context inner;
+  inner.layer = style.layer;
+  inner.color = style.color;
+  inner.dash = style.dash;
+  inner.depth = ctx.depth + 1;
+  inner.frozen = ctx.frozen || style.layer->frozen;
+  return inner;
+}
+
 void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const int columns = std::max<int>(1, e.column_count), rows = std::max<int>(1, e.row_count);
   begin_data(e);
@@ -744,15 +800,11 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   end_data();
   data_text("data-name", e.name);
   const Style style = resolve(e, ctx);
-  canvas.open_group(info("INSERT", style));
+  canvas.open_group(info("INSERT", group_style(style, ctx)));
 
   const Block* b = drawing_.block(e.block_index);
   if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
-  Context inner;
-  inner.layer = style.layer;
-  inner.color = style.color;
-  inner.dash = style.dash;
-  inner.depth = ctx.depth + 1;
+  const Context inner = inside(style, ctx);
   const Vec3 base = b ? b->base_point : Vec3{};
   // Each cell counts against the limit too, so that an array of 65535 x
   // 65535 cells of an empty block ends as soon.
@@ -781,16 +833,12 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
   data_text("data-name", e.name);
   if (!e.text.empty()) data_text("data-text", e.text);
   const Style style = resolve(e, ctx);
-  canvas.open_group(info("DIMENSION", style));
+  canvas.open_group(info("DIMENSION", group_style(style, ctx)));
   // The anonymous block holds the dimension's lines, arrows and text in
   // world coordinates.
   const Block* b = drawing_.block(e.block_index);
   if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
-  Context inner;
-  inner.layer = style.layer;
-  inner.color = style.color;
-  inner.dash = style.dash;
-  inner.depth = ctx.depth + 1;
+  const Context inner = inside(style, ctx);
   block(b, ctx.m, inner, canvas);
   canvas.close_group();
 }
@@ -865,8 +913,9 @@ void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0,
     t0 = std::atan2(a.y - center.y, a.x - center.x);
   }
   const double scale = p.to_world.plan_scale();
-  if (w0 != w1) {
-    // A tapered segment is a filled outline of its two sides.
+  // A tapered segment is a filled outline of its two sides; with filling
+  // off (FILLMODE 0) every wide segment is that outline, unfilled.
+  if (w0 != w1 || (!fill_ && w0 > 0.0)) {
     flush(p, canvas);
     const int pieces = curved ? std::max(4, static_cast<int>(std::ceil(std::fabs(angle) / (kPi / 16)))) : 1;
     std::vector<Vec2> left, right;
@@ -889,7 +938,7 @@ void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0,
     for (std::size_t i = 1; i < left.size(); ++i) path_.line_to(left[i]);
     for (std::size_t i = right.size(); i-- > 0;) path_.line_to(right[i]);
     path_.close();
-    canvas.path(part(p.style), path_, Paint::fill_only, 0.0);
+    canvas.path(part(p.style), path_, fill_ ? Paint::fill_only : Paint::stroke, 0.0);
     return;
   }
   const double width = w0 * scale;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "testing/entity_bytes.h"
+#include "testing/started_drawing.h"
 #include "testing/table_bytes.h"
 
 namespace karvel::picture::checks {
@@ -13,23 +14,13 @@ using namespace karvel::testing;
 constexpr std::int16_t kVersion = 4;  // AC1009
 constexpr double kPi = std::numbers::pi;
 
-// A drawing as the drafting program starts one (layer 0, the continuous
-// linetype, the standard style, unset extents) with a rectangle of four
-// lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
+// A started drawing with its extents unset, fill on, and a rectangle of
+// four lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
 DrawingBuilder framed(double x0, double y0, double x1, double y1) {
-  DrawingBuilder d(kVersion);
+  DrawingBuilder d = started_drawing(kVersion);
   d.vars.extmin = {1e20, 1e20, 1e20};
   d.vars.extmax = {-1e20, -1e20, -1e20};
-  d.vars.ltscale = 1.0;
-  d.vars.textsize = 0.2;
-  d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
-  LinetypeValues continuous("CONTINUOUS");
-  continuous.description = "Solid line";
-  d.add_record(kLinetypeTable, linetype_record(kVersion, continuous));
-  StyleValues standard("STANDARD");
-  standard.reals = {0.0, 1.0, 0.0, 0.2};
-  standard.shape_name = "txt";
-  d.add_record(kStyleTable, style_record(kVersion, standard));
+  d.vars.fillmode = 1;  // solids, traces and wide polylines filled
   const Point3 corners[5] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
   for (int i = 0; i < 4; ++i) d.add_entity(line_record(kVersion, corners[i], corners[i + 1]));
   return d;
@@ -131,6 +122,29 @@ PictureCase layer_off_case() {
           {drawn(5, 0, "the line on layer SHOWN"), empty_in(1, 4, 9, 6, "the line on layer OFF, hidden")}};
 }
 
+// Block B holds a line on layer 0 at y = 0 and one on layer SHOWN at
+// y = 5, inserted on layer HOST: turned off, the insert still shows its
+// line on SHOWN (the layer-0 line takes HOST's look and goes with it);
+// frozen, it hides all of it.
+PictureCase insert_on_hidden_layer_case(const std::string& name, std::uint8_t host_flags, std::int16_t host_color) {
+  DrawingBuilder d = framed(-2, -2, 12, 8);
+  d.add_record(kLayerTable, layer_record(kVersion, "SHOWN", 1, 0));
+  d.add_record(kLayerTable, layer_record(kVersion, "HOST", host_color, 0, host_flags));
+  const std::uint32_t definition = d.block_position();
+  d.add_block_entity(block_begin_record(kVersion, {0, 0}));
+  d.add_block_entity(line_record(kVersion, {0, 0, 0}, {10, 0, 0}));
+  d.add_block_entity(EntityBytes(kVersion, 1).layer(1).xyz(0, 5, 0).xyz(10, 5, 0));
+  d.add_block_entity(block_end_record(kVersion));
+  d.add_record(kBlockTable, block_record(kVersion, "B", definition));
+  d.add_entity(EntityBytes(kVersion, 14).layer(2).u16(0).xy(0, 0));
+  const bool frozen = host_flags & 1;
+  return {name,
+          std::move(d),
+          {empty_in(1, -1, 9, 1, "the block's layer-0 line, on the insert's hidden layer"),
+           frozen ? empty_in(1, 4, 9, 6, "the line on SHOWN: a frozen insert hides all it holds")
+                  : drawn(5, 5, "the line on SHOWN: an insert turned off still shows it")}};
+}
+
 PictureCase solid_case() {
   DrawingBuilder d = framed(-2, -2, 12, 12);
   // Corners stored as 0 (0,0), 1 (10,0), 2 (0,10), 3 (10,10): the outline
@@ -142,6 +156,28 @@ PictureCase solid_case() {
            drawn(8, 5, "its right middle"),
            drawn(5, 5, "its centre"),
            empty(-1, 5, "outside the square")}};
+}
+
+// FILLMODE 0: a solid and a wide polyline drawn as their outlines.
+PictureCase fill_off_case() {
+  DrawingBuilder d = framed(-2, -2, 22, 12);
+  d.vars.fillmode = 0;
+  d.add_entity(EntityBytes(kVersion, 11).xy(0, 0).xy(8, 0).xy(0, 8).xy(8, 8));
+  // From (12, 4) to (20, 4), 4 wide.
+  const std::int32_t polyline = d.main_position();
+  d.add_entity(EntityBytes(kVersion, 19).flags(0x80).options(0x0002 | 0x0004).f64(4).f64(4));
+  d.add_entity(EntityBytes(kVersion, 20).xy(12, 4));
+  d.add_entity(EntityBytes(kVersion, 20).xy(20, 4));
+  d.add_entity(EntityBytes(kVersion, 17).u32(static_cast<std::uint32_t>(polyline)));
+  return {"fill_off",
+          std::move(d),
+          {drawn(0, 4, "the solid's left side"),
+           drawn(4, 8, "its top side"),
+           empty_in(2, 2, 6, 6, "inside the solid: not filled"),
+           drawn(16, 6, "the wide polyline's upper edge"),
+           drawn(16, 2, "its lower edge"),
+           drawn(12, 4, "its start, closing the outline"),
+           empty_in(13, 3, 19, 5, "inside the band: not filled")}};
 }
 
 PictureCase extrusion_case() {
@@ -183,6 +219,19 @@ PictureCase aligned_text_case() {
           {drawn_in(0.5, 3.2, 19.5, 4.4, "the glyphs' upper parts, above a text 1 high"),
            empty_in(0.5, 5.6, 19.5, 7.5, "above the glyphs"),
            empty_in(20.8, -1.5, 21.8, 7.5, "past the second point")}};
+}
+
+PictureCase text_rules_case() {
+  DrawingBuilder d = framed(-2, -4, 32, 10);
+  // Height 4 from (0, 0): "AB" under a line, then "CD" over one.
+  d.add_entity(EntityBytes(kVersion, 7).xy(0, 0).f64(4).string("%%uAB%%u%%oCD"));
+  return {"text_rules",
+          std::move(d),
+          {drawn(3, -0.12 * 4 / 0.72, "the underline, below AB"),
+           empty_in(0.5, -2, 7, -1.2, "below the underline"),
+           drawn(12, 0.81 * 4 / 0.72, "the overline, above CD"),
+           empty_in(1, 4.3, 6, 6, "no overline above AB"),
+           empty_in(9, -1.2, 15, -0.4, "no underline below CD")}};
 }
 
 PictureCase long_layer_name_case() {
@@ -236,13 +285,17 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(array_case());
   cases.push_back(rotated_text_case());
   cases.push_back(layer_off_case());
+  cases.push_back(insert_on_hidden_layer_case("insert_layer_off", 0, -3));
+  cases.push_back(insert_on_hidden_layer_case("insert_layer_frozen", 1, 3));
   cases.push_back(solid_case());
+  cases.push_back(fill_off_case());
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
   cases.push_back(dotted_case());
   cases.push_back(paper_space_case());
   cases.push_back(long_layer_name_case());
   cases.push_back(aligned_text_case());
+  cases.push_back(text_rules_case());
   return cases;
 }
 
