@@ -380,7 +380,6 @@ class Run {
               result.outcome = Outcome::failed;
             }
           }
-          result.record.reset();
           // Messages follow the lines before them, whatever -j is.
           if (!result.messages.empty() && !output->flush_records()) output_failed = true;
           hand_on(result);
