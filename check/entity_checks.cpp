@@ -43,6 +43,7 @@ void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::si
                                const char* table) {
   // A one-byte record keeps no fields of its own.
   if (c.size <= 1) return;
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   findings_.add(Code::index_out_of_range, Severity::error, section_of(c), c.offset,
                 at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
                 "an index below " + std::to_string(count), std::to_string(index));
@@ -51,9 +52,11 @@ void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::si
 void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
   if (const auto* insert = entity.get_if<Insert>()) {
     check(c, insert->block_index, blocks_, "block", "blocks");
-    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
+    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged) {
+      if (!findings_.has_room()) return findings_.count(Severity::warning);
       findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
                     at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
+    }
   } else if (const auto* dimension = entity.get_if<Dimension>()) {
     check(c, dimension->block_index, blocks_, "block", "blocks");
   } else if (const auto* text = entity.get_if<Text>()) {
@@ -70,6 +73,7 @@ void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
 // Sequences.
 
 void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t offset) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   const bool polyline = owner.type == EntityType::polyline;
   std::string found = followed_by;
   if (offset >= 0) found += " at " + hex(offset);
@@ -80,6 +84,7 @@ void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed
 }
 
 void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   const std::string found =
       previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
   findings_.add(Code::outside_sequence, Severity::error, section_of(c), c.offset,
@@ -133,26 +138,28 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
     cursor.next = offset + size;
     return;
   }
+  const std::int64_t expected = cursor.next;
+  cursor.next = std::max(cursor.next, offset + size);
+  // The walk has gone back over bytes it walked: the cursor tells nothing
+  // more about this section.
+  const bool behind = offset < expected;
+  if (behind) cursor.rewalked = true;
+  if (!findings_.has_room()) return findings_.count(behind ? Severity::error : Severity::warning);
   const char* what = type_code < 0 ? "jump" : entity_type_name(static_cast<std::uint8_t>(type_code));
   const std::string name = std::string(what) + " at " + hex(offset);
-  if (offset > cursor.next) {
-    findings_.add(Code::bytes_not_walked, Severity::warning, cursor.section, cursor.next,
-                  "bytes " + hex(cursor.next) + "-" + hex(offset) + " before the " + name + " are not walked",
-                  "a record at " + hex(cursor.next), "the next at " + hex(offset));
-  } else if (offset < cursor.next) {
-    // The walk has gone back over bytes it walked: the cursor tells
-    // nothing more about this section.
-    cursor.rewalked = true;
-    if (jump >= 0)
-      findings_.add(Code::jump_leads_back, Severity::error, section_of_jump_, jump,
-                    "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
-                    "a target at " + hex(cursor.next) + " or beyond", hex(offset));
-    else
-      findings_.add(Code::record_inside_walked_bytes, Severity::error, cursor.section, offset,
-                    name + " starts inside the bytes walked before it, which end at " + hex(cursor.next),
-                    "a record at " + hex(cursor.next), hex(offset));
+  if (!behind) {
+    findings_.add(Code::bytes_not_walked, Severity::warning, cursor.section, expected,
+                  "bytes " + hex(expected) + "-" + hex(offset) + " before the " + name + " are not walked",
+                  "a record at " + hex(expected), "the next at " + hex(offset));
+  } else if (jump >= 0) {
+    findings_.add(Code::jump_leads_back, Severity::error, section_of_jump_, jump,
+                  "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
+                  "a target at " + hex(expected) + " or beyond", hex(offset));
+  } else {
+    findings_.add(Code::record_inside_walked_bytes, Severity::error, cursor.section, offset,
+                  name + " starts inside the bytes walked before it, which end at " + hex(expected),
+                  "a record at " + hex(expected), hex(offset));
   }
-  cursor.next = std::max(cursor.next, offset + size);
 }
 
 void SectionCoverage::record_elsewhere(const EntityCommon& c) {

@@ -97,11 +97,19 @@ bool RecordRules::finite(EntityRef entity) {
 }
 
 void RecordRules::not_finite(const EntityCommon& c) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   findings_.add(Code::number_not_finite, Severity::error, section_of_place(c), c.offset,
                 at(c) + " holds a number that is not finite", "finite numbers", "NaN or an infinity");
 }
 
 void RecordRules::other(EntityRef entity, const EntityCommon& c) {
+  if (!findings_.has_room()) {
+    // As many findings as the record makes below, without their texts.
+    const bool other_type = c.size <= 1 || entity.holds<OtherRecord>();
+    if (other_type || c.bytes_over != over_) findings_.count(Severity::error);
+    if (!other_type && !finite(entity)) findings_.count(Severity::error);
+    return;
+  }
   if (c.size <= 1) {
     findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
                   "a one-byte record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
