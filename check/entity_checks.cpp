@@ -11,16 +11,14 @@ namespace {
 // real one is 8 bytes).
 constexpr std::int64_t kJumpLength = 8;
 
-std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
+std::string at(const RecordFrame& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
-bool carries_fields(EntityRef entity, const EntityCommon& c) {
-  return c.size > 1 || !entity.holds<OtherRecord>();
-}
+bool carries_fields(const RecordFrame& c) { return c.size > 1 || c.has_fields; }
 
 }  // namespace
 
-Section section_of(const EntityCommon& c) {
+Section section_of(const RecordFrame& c) {
   switch (c.place) {
     case EntityPlace::entities: return Section::entities;
     case EntityPlace::extra_entities: return Section::extra_entities;
@@ -39,7 +37,7 @@ IndexChecks::IndexChecks(const Drawing& drawing, Findings& findings)
       blocks_(drawing.blocks().size()),
       styles_(drawing.styles().size()) {}
 
-void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
+void IndexChecks::out_of_range(const RecordFrame& c, std::size_t index, std::size_t count, const char* what,
                                const char* table) {
   // A one-byte record keeps no fields of its own.
   if (c.size <= 1) return;
@@ -49,25 +47,23 @@ void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::si
                 "an index below " + std::to_string(count), std::to_string(index));
 }
 
-void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
-  if (const auto* insert = entity.get_if<Insert>()) {
-    check(c, insert->block_index, blocks_, "block", "blocks");
-    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged) {
-      if (!findings_.has_room()) return findings_.count(Severity::warning);
-      findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
-                    at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
-    }
-  } else if (const auto* dimension = entity.get_if<Dimension>()) {
-    check(c, dimension->block_index, blocks_, "block", "blocks");
-  } else if (const auto* text = entity.get_if<Text>()) {
-    check(c, text->style_index, styles_, "style", "styles");
-  } else if (const auto* attdef = entity.get_if<AttributeDefinition>()) {
-    check(c, attdef->style_index, styles_, "style", "styles");
-  } else if (const auto* attrib = entity.get_if<Attribute>()) {
-    check(c, attrib->style_index, styles_, "style", "styles");
-  } else if (const auto* shape = entity.get_if<Shape>()) {
-    check(c, shape->style_index, styles_, "style", "styles");
+void IndexChecks::record_kind(const RecordFrame& c) {
+  switch (static_cast<EntityType>(c.type_code)) {
+    case EntityType::insert:
+      check(c, c.block_index, blocks_, "block", "blocks");
+      purged(c);
+      break;
+    case EntityType::dimension: check(c, c.block_index, blocks_, "block", "blocks"); break;
+    default: check(c, c.style_index, styles_, "style", "styles"); break;
   }
+}
+
+void IndexChecks::purged(const RecordFrame& c) {
+  const Block* b = drawing_.block(c.block_index);
+  if (b == nullptr || !b->purged) return;
+  if (!findings_.has_room()) return findings_.count(Severity::warning);
+  findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
+                at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
 }
 
 // Sequences.
@@ -83,7 +79,7 @@ void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed
                 "SEQEND", found);
 }
 
-void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
+void SequenceChecks::outside(const RecordFrame& c, const char* belongs_in) {
   if (!findings_.has_room()) return findings_.count(Severity::error);
   const std::string found =
       previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
@@ -92,11 +88,11 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
 
-void SequenceChecks::record_in_sequence(EntityRef entity, const EntityCommon& c) {
+void SequenceChecks::record_in_sequence(const RecordFrame& c) {
   // One-byte records stand between the records of a sequence without
   // ending it.
-  if (!carries_fields(entity, c)) return;
-  const SequencePlace place = tracker_.place(entity);
+  if (!carries_fields(c)) return;
+  const SequencePlace place = tracker_.place(c);
   if (place.ended) not_closed(*place.ended, entity_type_name(c.type_code), c.offset);
   switch (place.stray) {
     case StrayKind::vertex_outside_polyline: outside(c, "a polyline's sequence"); break;
@@ -162,7 +158,7 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
   }
 }
 
-void SectionCoverage::record_elsewhere(const EntityCommon& c) {
+void SectionCoverage::record_elsewhere(const RecordFrame& c) {
   // A jump lies where the record before it ended, in that record's section.
   if (c.jump_offset >= 0) {
     section_of_jump_ = current_;
