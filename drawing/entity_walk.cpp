@@ -111,7 +111,7 @@ Section EntityWalk::section_of(const Stream* stream) const {
   return Section::entities;
 }
 
-EntityPlace EntityWalk::place_of(const Stream* stream) const {
+[[gnu::always_inline]] inline EntityPlace EntityWalk::place_of(const Stream* stream) const {
   if (stream == &reader_->slot().extra_stream) return EntityPlace::extra_entities;
   return block_ != nullptr ? EntityPlace::block : EntityPlace::entities;
 }
@@ -303,7 +303,7 @@ bool EntityWalk::step_alone() {
   return in.position();
 }
 
-std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layouts::Layout layout,
+[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layouts::Layout layout,
                                      std::uint16_t layer_index, const std::uint8_t* items, std::size_t items_length,
                                      const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
   RecordFrame& f = frame_;
@@ -326,7 +326,7 @@ std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layou
   return in.position();
 }
 
-void EntityWalk::place_record(std::int64_t offset, std::uint32_t size, std::int32_t bytes_over,
+[[gnu::always_inline]] inline void EntityWalk::place_record(std::int64_t offset, std::uint32_t size, std::int32_t bytes_over,
                               std::int64_t jump_offset, std::uint32_t jump_bytes) {
   if (frames_only_) {
     frame_.offset = offset;
