@@ -14,7 +14,7 @@
 #include "karvel/drawing.h"
 #include "karvel/kept_list.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Buffer sizes of main_stream, block_stream and extra_stream.
 inline constexpr std::size_t kMainBuffer = 16384;
@@ -24,9 +24,13 @@ inline constexpr std::size_t kExtraBuffer = 4096;
 // Warnings kept per drawing; any more are only counted, so a drawing whose
 // every record is damaged cannot fill memory.
 
+}  // namespace karvel::detail
+
+namespace karvel {
+
 struct Drawing::Impl {
   std::string path;
-  std::shared_ptr<const ByteSource> source;
+  std::shared_ptr<const detail::ByteSource> source;
   std::int64_t file_size = 0;
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
@@ -35,7 +39,7 @@ struct Drawing::Impl {
   // What identifying the drawing and reading its header left in the
   // reader of the open: every walk's reader starts from it instead of
   // reading them again.
-  Identification identification;
+  detail::Identification identification;
   bool identified = false;
   CodePage code_page = CodePage::cp437;
 
@@ -55,7 +59,7 @@ struct Drawing::Impl {
   // reader clears some 25 KB, which over many small drawings is most of
   // the cost of a walk. What a reader holds from an earlier walk does not
   // show in a new one: each record is decoded from its own bytes.
-  mutable std::unique_ptr<Reader> spare_reader;
+  mutable std::unique_ptr<detail::Reader> spare_reader;
 
   // What walks change in a const Drawing (the spare reader, the warnings
   // and which walks recorded theirs) is changed under this lock, so that
@@ -70,7 +74,7 @@ struct Drawing::Impl {
 
   // Opens the drawing whose bytes `source` gives: what both public opens
   // do, and the tests' way to give a source that fails.
-  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name,
+  static Expected<Drawing> open(std::shared_ptr<const detail::ByteSource> source, std::string name,
                                 const OpenOptions& options = {});
 
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
@@ -99,6 +103,10 @@ struct Drawing::Impl {
   Error error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const;
 };
 
+}  // namespace karvel
+
+namespace karvel::detail {
+
 // A reader of the drawing's source with its header read (from the
 // drawing's identification once it is kept): 0 streams left open on
 // failure (then `error` says why).
@@ -115,4 +123,4 @@ void load_tables(Reader& reader, Drawing::Impl& drawing);
 // printf into a std::string.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -13,7 +13,7 @@
 #include "entities/entity_layouts.h"
 #include "karvel/record_frames.h"
 
-namespace karvel::fields {
+namespace karvel::detail::fields {
 
 // One destination for every kind: the layouts ask each for the fields it
 // has, and those of every kind are taken alike.
@@ -171,4 +171,4 @@ class FrameOut {
   double sum_ = 0.0;
 };
 
-}  // namespace karvel::fields
+}  // namespace karvel::detail::fields

@@ -13,7 +13,7 @@
 #include "entities/entity_layouts.h"
 #include "karvel/entities.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // The bits of EntityCommon::missing_fields of `decoded`, the record of
 // `layout` decoded from the `length` bytes of `body` by the walk, whose
@@ -23,4 +23,4 @@ std::uint32_t missing_fields(layouts::Layout layout, const layouts::RecordContex
                              std::size_t length, const Drawing::Impl& drawing, bool sequence_open, EntityRef decoded,
                              fields::EntityObjects& scratch);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -17,6 +17,7 @@
 #include "testing/test_support.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 using testing::Bytes;

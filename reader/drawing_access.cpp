@@ -3,7 +3,7 @@
 #include "reader/reader.h"
 #include "reader/read_header.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 int drawing_open(Reader& reader, const char* name, std::size_t main_size, std::size_t block_size,
                  std::size_t extra_size) {
@@ -111,4 +111,4 @@ void set_identification(Reader& reader, const Identification& identified) {
   slot.main_stream.seek(identified.header_read_end);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -37,9 +37,10 @@
 namespace karvel {
 
 class Drawing;
-class EntityWalk;  // the state of one walk; defined in the library
 
 namespace detail {
+class EntityWalk;  // the state of one walk; defined in the library
+
 // What an iterator reads of its walk: the entity it stands at, and
 // whether the walk has ended.
 struct WalkPosition {
@@ -80,9 +81,9 @@ class EntityRange {
 
    private:
     friend class EntityRange;
-    iterator(EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
+    iterator(detail::EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
     bool at_end() const { return position_ == nullptr || position_->done; }
-    EntityWalk* walk_ = nullptr;
+    detail::EntityWalk* walk_ = nullptr;
     const detail::WalkPosition* position_ = nullptr;
   };
 
@@ -97,8 +98,8 @@ class EntityRange {
 
  private:
   friend class Drawing;
-  explicit EntityRange(std::unique_ptr<EntityWalk> walk);
-  std::unique_ptr<EntityWalk> walk_;
+  explicit EntityRange(std::unique_ptr<detail::EntityWalk> walk);
+  std::unique_ptr<detail::EntityWalk> walk_;
 };
 
 // The frames of a framing walk, one at a time and in walk order: an input
@@ -123,9 +124,9 @@ class FrameRange {
 
    private:
     friend class FrameRange;
-    iterator(EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
+    iterator(detail::EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
     bool at_end() const { return position_ == nullptr || position_->done; }
-    EntityWalk* walk_ = nullptr;
+    detail::EntityWalk* walk_ = nullptr;
     const detail::WalkPosition* position_ = nullptr;
   };
 
@@ -140,8 +141,8 @@ class FrameRange {
 
  private:
   friend class Drawing;
-  explicit FrameRange(std::unique_ptr<EntityWalk> walk);
-  std::unique_ptr<EntityWalk> walk_;
+  explicit FrameRange(std::unique_ptr<detail::EntityWalk> walk);
+  std::unique_ptr<detail::EntityWalk> walk_;
 };
 
 // Records of each type code met by a counting walk.
