@@ -104,7 +104,7 @@ void check_finite_values(const Drawing& drawing, Findings& findings) {
     for (double d : r.pattern) t(d);
   });
   table(drawing.styles(), Section::style_table,
-        [](Finite& t, const TextStyle& r) { t.all(r.height, r.width_factor, r.oblique, r.last_height); });
+        [](Finite& t, const TextStyle& r) { t.all(r.height, r.width, r.oblique, r.last_height); });
   table(drawing.views(), Section::view_table, [](Finite& t, const View& r) {
     t.all(r.height, r.center, r.width, r.direction, r.target, r.lens_length, r.front_clip, r.back_clip, r.twist);
   });

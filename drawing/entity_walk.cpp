@@ -285,7 +285,7 @@ bool EntityWalk::step_alone() {
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
   c.place = place;
-  c.flags = flags;
+  c.record_flags = flags;
   c.options = options;
   c.layer_index = layer_index;
   c.layer = fields::name_at(drawing_.layers, layer_index);
@@ -310,12 +310,12 @@ bool EntityWalk::step_alone() {
   f.type_code = header.type;
   f.has_fields = layout != layouts::Layout::none;
   f.place = place;
-  f.flags = header.flags;
+  f.record_flags = header.flags;
   f.options = header.options;
   f.layer_index = layer_index;
   f.block_index = 0;
   f.style_index = 0;
-  f.attributes_follow = false;
+  f.attribs_follow = false;
   layouts::RecordContext context = header;
   BodyCursor in(body, body_length);
   fields::FrameOut out(f, objects_.sequence_open, drawing_);

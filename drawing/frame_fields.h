@@ -48,7 +48,7 @@ class FrameOut {
   void style_index(std::uint8_t v) { frame_.style_index = v; }
   void shape_style(std::uint8_t v) { frame_.style_index = v; }
   void attributes_follow(bool on) {
-    frame_.attributes_follow = on;
+    frame_.attribs_follow = on;
     if (on) open_ = true;
   }
   void open_polyline(double) { open_ = true; }

@@ -56,13 +56,13 @@ bool numbers_finite(const Entity& e) {
         else if constexpr (std::is_same_v<K, Shape>) f.all(k.insert, k.size, k.rotation, k.xscale, k.oblique);
         else if constexpr (std::is_same_v<K, Text> || std::is_same_v<K, AttributeDefinition> ||
                            std::is_same_v<K, Attribute>)
-          f.all(k.insert, k.height, k.rotation, k.width_factor, k.oblique, k.align_point);
+          f.all(k.insert, k.height, k.rotation, k.width, k.oblique, k.align_point);
         else if constexpr (std::is_same_v<K, Trace> || std::is_same_v<K, Solid> || std::is_same_v<K, Face3D>)
           f.all(k.vtx0, k.vtx1, k.vtx2, k.vtx3);
         else if constexpr (std::is_same_v<K, BlockBegin>) f.all(k.base_point);
         else if constexpr (std::is_same_v<K, Insert>)
           f.all(k.insert, k.xscale, k.yscale, k.zscale, k.rotation, k.column_spacing, k.row_spacing);
-        else if constexpr (std::is_same_v<K, Polyline>) f.all(k.start_width, k.end_width);
+        else if constexpr (std::is_same_v<K, Polyline>) f.all(k.default_start_width, k.default_end_width);
         else if constexpr (std::is_same_v<K, Vertex>) f.all(k.location, k.start_width, k.end_width, k.bulge, k.tangent);
         else if constexpr (std::is_same_v<K, Dimension>)
           f.all(k.defpoint, k.text_midpoint, k.insert, k.defpoint2, k.defpoint3, k.defpoint4, k.defpoint5,
@@ -82,17 +82,17 @@ std::string frame_difference(const RecordFrame& r, const Entity& e) {
   if (r.jump_offset != c.jump_offset || r.jump_bytes != c.jump_bytes) return "jumps";
   if (other && c.size <= 1) return "";  // a one-byte record has nothing more
   if (r.bytes_over != c.bytes_over) return "bytes over";
-  if (r.flags != c.flags || r.options != c.options || r.layer_index != c.layer_index) return "header";
+  if (r.record_flags != c.record_flags || r.options != c.options || r.layer_index != c.layer_index) return "header";
   if (r.linetype_index != c.linetype_index || r.linetype_named == c.linetype.empty()) return "linetype";
   std::uint16_t block = 0, style = 0;
-  bool attributes_follow = false;
-  if (const auto* i = std::get_if<Insert>(&e)) block = i->block_index, attributes_follow = i->attributes_follow;
+  bool attribs_follow = false;
+  if (const auto* i = std::get_if<Insert>(&e)) block = i->block_index, attribs_follow = i->attribs_follow;
   if (const auto* d = std::get_if<Dimension>(&e)) block = d->block_index;
   if (const auto* t = std::get_if<Text>(&e)) style = t->style_index;
   if (const auto* a = std::get_if<AttributeDefinition>(&e)) style = a->style_index;
   if (const auto* a = std::get_if<Attribute>(&e)) style = a->style_index;
   if (const auto* s = std::get_if<Shape>(&e)) style = s->style_index;
-  if (r.block_index != block || r.style_index != style || r.attributes_follow != attributes_follow) return "indices";
+  if (r.block_index != block || r.style_index != style || r.attribs_follow != attribs_follow) return "indices";
   if (r.numbers_finite != numbers_finite(e)) return "numbers";
   return "";
 }

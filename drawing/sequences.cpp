@@ -34,21 +34,21 @@ void SequenceTracker::end_open(SequencePlace& place) {
 SequencePlace SequenceTracker::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
   const auto* insert = entity.get_if<Insert>();
-  return place_record(kind_code(entity), c.deleted, insert && insert->attributes_follow, c.offset);
+  return place_record(kind_code(entity), c.deleted, insert && insert->attribs_follow, c.offset);
 }
 
 SequencePlace SequenceTracker::place(const RecordFrame& frame) {
-  return place_record(frame.has_fields ? frame.type_code : 0, frame.deleted, frame.attributes_follow, frame.offset);
+  return place_record(frame.has_fields ? frame.type_code : 0, frame.deleted, frame.attribs_follow, frame.offset);
 }
 
-SequencePlace SequenceTracker::place_record(std::uint8_t type, bool deleted, bool attributes_follow,
+SequencePlace SequenceTracker::place_record(std::uint8_t type, bool deleted, bool attribs_follow,
                                             std::int64_t offset) {
   const auto is = [type](EntityType t) { return type == static_cast<std::uint8_t>(t); };
   const bool live_open = open_ == Open::polyline || open_ == Open::insert;
   const bool vertex = is(EntityType::vertex);
   const bool sequence_end = is(EntityType::sequence_end);
   const bool polyline = is(EntityType::polyline);
-  const bool owns_sequence = polyline || (is(EntityType::insert) && attributes_follow);
+  const bool owns_sequence = polyline || (is(EntityType::insert) && attribs_follow);
   SequencePlace place;
 
   // Erased records change no structure: inside a live sequence they are

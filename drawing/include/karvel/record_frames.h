@@ -31,7 +31,7 @@ struct RecordFrame {
   std::int32_t bytes_over = 0;
   std::int64_t jump_offset = -1;
   std::uint32_t jump_bytes = 0;
-  std::uint8_t flags = 0;
+  std::uint8_t record_flags = 0;  // the flags byte, as stored
   std::uint16_t options = 0;
   std::uint16_t layer_index = 0;
   std::uint16_t linetype_index = 256;  // as stored; 256 when the record has none
@@ -42,7 +42,7 @@ struct RecordFrame {
   // attribute definition, an attribute or a shape; 0 for other kinds.
   std::uint16_t block_index = 0;
   std::uint8_t style_index = 0;
-  bool attributes_follow = false;  // an insert whose attributes follow it
+  bool attribs_follow = false;  // an insert whose attributes follow it
   // Every number of its fields and of its extended data is finite (no NaN,
   // no infinity).
   bool numbers_finite = true;

@@ -81,7 +81,7 @@ class SequenceTracker {
   enum class Open : std::uint8_t { none, polyline, insert, erased_polyline, erased_insert };
   void end_open(SequencePlace& place);
   // `type`: the record's type code, 0 for a record without fields.
-  SequencePlace place_record(std::uint8_t type, bool deleted, bool attributes_follow, std::int64_t offset);
+  SequencePlace place_record(std::uint8_t type, bool deleted, bool attribs_follow, std::int64_t offset);
 
   bool block_walk_;
   bool erased_as_live_;
