@@ -11,9 +11,9 @@
 
 #include <karvel/entities.h>
 
+#include "batch/text_sink.h"
 #include "export/export_notes.h"
-#include "export/json_writer.h"
-#include "export/text_sink.h"
+#include "export/json_output.h"
 
 namespace karvel::exporter {
 namespace {
@@ -67,8 +67,8 @@ std::set<std::string> member_names(const std::string& json) {
 std::string json_of(const Entity& entity) {
   std::ostringstream out;
   ExportNotes notes;
-  TextSink sink(out);
-  JsonWriter w(sink, CodePage::cp437, notes, false);
+  batch::TextSink sink(out);
+  JsonOutput w(sink, CodePage::cp437, notes, false);
   begin_json_entity(w, entity);
   w.end_object();
   sink.flush();
