@@ -477,6 +477,9 @@ EntityRange Drawing::block_entities(const Block& block, Error& error) const {
   const std::size_t index = index_of(d.blocks, block);
   if (index >= d.blocks.size())
     return EntityRange(make_empty_walk(impl_, error, "the block is not one of this drawing's"));
+  // Walked from the offset read as zero, it would be another block's.
+  if (!held(d.blocks[index], "definition_offset"))
+    return EntityRange(make_empty_walk(impl_, error, "the block's record ends before the offset of its definition"));
   return EntityRange(std::make_unique<EntityWalk>(impl_, error, &d.blocks[index], d.block_definitions[index], index));
 }
 
