@@ -36,7 +36,7 @@ template <class F>
 void each_table_field(const TextStyle& a, const TextStyle& b, F& f) {
   each_entry_field(a, b, f);
   f("height", a.height, b.height);
-  f("width_factor", a.width_factor, b.width_factor);
+  f("width", a.width, b.width);
   f("oblique", a.oblique, b.oblique);
   f("generation", a.generation, b.generation);
   f("last_height", a.last_height, b.last_height);

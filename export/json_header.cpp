@@ -117,7 +117,6 @@ std::string_view table_field(std::string_view key) {
   if (key == "off") return "color";
   if (key == "linetype") return "linetype_index";
   if (key == "anonymous") return "name";
-  if (std::is_same_v<Record, TextStyle> && key == "width") return "width_factor";
   // Read from the definition the offset leads to.
   if (std::is_same_v<Record, Block> && (key == "base_point" || key == "xref_path")) return "definition_offset";
   if (key.ends_with("_rad")) return key.substr(0, key.size() - 4);
@@ -191,7 +190,7 @@ void write_json_tables(JsonWriter& w, const Drawing& drawing) {
   for (const TextStyle& style : drawing.styles()) {
     auto m = entry(w, style);
     m.number("height", style.height);
-    m.number("width", style.width_factor);
+    m.number("width", style.width);
     m.angle("oblique", style.oblique);
     m.integer("generation", style.generation);
     m.number("last_height", style.last_height);

@@ -26,6 +26,10 @@ constexpr std::size_t kChunkSteps = 4096;
 // SVG font size per text height: the drafting program's height is that of
 // a capital letter, about 0.72 of the em of a sans-serif font.
 constexpr double kFontPerHeight = 1.0 / 0.72;
+// Where %%u and %%o draw their lines, in ems above the baseline: below it
+// within the descent, and a little above the capitals.
+constexpr double kUnderline = -0.12;
+constexpr double kOverline = kCapitalTop + 0.08;
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 double degrees(double radians) { return radians * 180.0 / kPi; }
@@ -52,10 +56,8 @@ std::size_t held_bytes(EntityRef entity) {
                                 std::size_t n = 0;
                                 const auto add = [&n](const std::string& s) { n += s.capacity() > 15 ? s.capacity() + 1 : 0; };
                                 if constexpr (requires { e.text.capacity(); }) add(e.text);
-                                if constexpr (requires { e.default_value.capacity(); }) add(e.default_value);
                                 if constexpr (requires { e.prompt.capacity(); }) add(e.prompt);
                                 if constexpr (requires { e.tag.capacity(); }) add(e.tag);
-                                if constexpr (requires { e.value.capacity(); }) add(e.value);
                                 if constexpr (requires { e.name.capacity(); }) add(e.name);
                                 if constexpr (requires { e.xref_path.capacity(); }) add(e.xref_path);
                                 return n;
@@ -537,7 +539,7 @@ void Painter::paint(const Face3D& e, const Context& ctx, Sequence&, Canvas& canv
   bool at_end_of_last = false;
   for (int k = 0; k < 4; ++k) {
     const Vec2 a = p[k], b = p[(k + 1) % 4];
-    if ((e.invisible_edges >> k) & 1 || (a == b)) {
+    if ((e.invisible >> k) & 1 || (a == b)) {
       at_end_of_last = false;
       continue;
     }
@@ -561,10 +563,12 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double height = t.height;
   if (!(height > 0.0) || !std::isfinite(height)) height = drawing_.header().textsize;
   if (!(height > 0.0) || !std::isfinite(height)) height = 1.0;
-  double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
+  double width_factor = (t.width > 0.0 && std::isfinite(t.width)) ? t.width : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
-  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
+  std::vector<TextRule> rules;
+  const std::string characters =
+      expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }, &rules);
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -592,8 +596,8 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     if (t.valign == 2 || (t.halign == 4 && t.valign == 0)) shift = -0.5 * height;
     if (t.valign == 3) shift = -height;
   }
-  const double sx = (t.generation & 2) ? -1.0 : 1.0;  // backwards
-  const double sy = (t.generation & 4) ? -1.0 : 1.0;  // upside down
+  const double sx = (t.text_generation_flag & 2) ? -1.0 : 1.0;  // backwards
+  const double sy = (t.text_generation_flag & 4) ? -1.0 : 1.0;  // upside down
 
   const Vec2 origin = m.plan(with_elevation(at, c.elevation));
   const Vec2 ax = m.plan_linear({std::cos(rotation), std::sin(rotation), 0});
@@ -616,10 +620,38 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.box_x1 = place.box_x0 + width;
   place.box_y0 = -kFontDescent * place.font_size;
   place.box_y1 = kCapitalTop * place.font_size;
+  for (const TextRule& rule : rules)
+    if (rule.over) place.box_y1 = std::max(place.box_y1, kOverline * place.font_size);
   for (const double v : {place.a, place.b, place.c, place.d})
     if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
   if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
+  if (!rules.empty()) {
+    // The text and its lines, one entity.
+    canvas.open_group(element);
+    text_glyphs(t, part(style), place, characters, canvas);
+    path_.clear();
+    // Glyph x of a byte of the text: its advance, stretched as the glyphs
+    // are to a fit length.
+    const double stretch = fit > 0.0 && natural > 0.0 ? fit / natural : 1.0;
+    const auto world = [&place](double x, double y) {
+      return Vec2{place.a * x + place.c * y + place.e, place.b * x + place.d * y + place.f};
+    };
+    for (const TextRule& rule : rules) {
+      const double x0 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.begin)) * place.font_size * stretch;
+      const double x1 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.end)) * place.font_size * stretch;
+      const double y = (rule.over ? kOverline : kUnderline) * place.font_size;
+      path_.move_to(world(x0, y));
+      path_.line_to(world(x1, y));
+    }
+    canvas.path(part(style), path_, Paint::stroke, 0.0);
+    canvas.close_group();
+    return;
+  }
+  text_glyphs(t, element, place, characters, canvas);
+}
 
+void Painter::text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
+                          const std::string& characters, Canvas& canvas) {
   if (!texts_) return canvas.text(element, place, {});
   std::string font;
   const auto& styles = drawing_.styles();
@@ -641,16 +673,16 @@ void Painter::paint(const AttributeDefinition& e, const Context& ctx, Sequence&,
   // In a block an attribute definition is a template: its inserts show
   // their own attributes instead, except for constant ones (flag 2).
   const bool in_block = ctx.depth > 0;
-  if (in_block && !(e.attribute_flags & 2)) return;
+  if (in_block && !(e.flags & 2)) return;
   begin_data(e);
   data_point("insert", e.insert);
   data_value("height", e.height);
   data_value("rotation", degrees(e.rotation));
   end_data();
   data_text("data-tag", e.tag);
-  if (details_ && in_block && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
-  text(e, "ATTDEF", e, in_block ? std::string_view(e.default_value) : std::string_view(e.tag),
-       in_block && (e.attribute_flags & 1), ctx, canvas);
+  if (details_ && in_block && (e.flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTDEF", e, in_block ? std::string_view(e.text) : std::string_view(e.tag),
+       in_block && (e.flags & 1), ctx, canvas);
 }
 
 void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& canvas) {
@@ -660,8 +692,8 @@ void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& c
   data_value("rotation", degrees(e.rotation));
   end_data();
   data_text("data-tag", e.tag);
-  if (details_ && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
-  text(e, "ATTRIB", e, e.value, (e.attribute_flags & 1) != 0, ctx, canvas);
+  if (details_ && (e.flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTRIB", e, e.text, (e.flags & 1) != 0, ctx, canvas);
 }
 
 // Inserts and dimensions ------------------------------------------------------
@@ -785,7 +817,7 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
       // Block coordinates to world, as the library places each cell.
       block(b, ctx.m * insert_transform(e, base, column, row), inner, canvas);
     }
-  if (e.attributes_follow)
+  if (e.attribs_follow)
     seq.insert_open = true;
   else
     canvas.close_group();
@@ -796,14 +828,14 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
   data_point("defpoint", e.defpoint);
   data_point("text_midpoint", e.text_midpoint);
   end_data();
-  data_text("data-name", e.name);
+  data_text("data-name", e.geometry);
   if (!e.text.empty()) data_text("data-text", e.text);
   const Style style = resolve(e, ctx);
   canvas.open_group(info("DIMENSION", group_style(style, ctx)));
   // The anonymous block holds the dimension's lines, arrows and text in
   // world coordinates.
   const Block* b = drawing_.block(e.block_index);
-  if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
+  if (!b && !e.geometry.empty()) b = drawing_.find_block(e.geometry);
   const Context inner = inside(style, ctx);
   block(b, ctx.m, inner, canvas);
   canvas.close_group();
@@ -813,19 +845,19 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
 
 void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
   begin_data(e);
-  data_value("flags", e.polyline_flags);
-  if (e.start_width != 0.0 || e.end_width != 0.0) {
-    data_value("start_width", e.start_width);
-    data_value("end_width", e.end_width);
+  data_value("flags", e.flags);
+  if (e.default_start_width != 0.0 || e.default_end_width != 0.0) {
+    data_value("start_width", e.default_start_width);
+    data_value("end_width", e.default_end_width);
   }
   end_data();
   PolylineState& p = seq.polyline;
   p = PolylineState{};
   p.active = true;
   p.style = resolve(e, ctx);
-  p.flags = e.polyline_flags;
-  p.start_width = std::isfinite(e.start_width) ? e.start_width : 0.0;
-  p.end_width = std::isfinite(e.end_width) ? e.end_width : 0.0;
+  p.flags = e.flags;
+  p.start_width = std::isfinite(e.default_start_width) ? e.default_start_width : 0.0;
+  p.end_width = std::isfinite(e.default_end_width) ? e.default_end_width : 0.0;
   p.m_count = e.m_count;
   p.n_count = e.n_count;
   // 3D polylines and meshes hold world coordinates; the others object
@@ -839,9 +871,9 @@ void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas
 void Painter::add_vertex(const Vertex& v, const Context&, PolylineState& p, Canvas& canvas) {
   // Spline frames keep their control points as vertices; the curve is
   // the fitted ones.
-  if ((p.flags & 4) && (v.vertex_flags & 16)) return;
+  if ((p.flags & 4) && (v.flags & 16)) return;
   if (p.flags & 64) {
-    if (v.face_count > 0 || ((v.vertex_flags & 128) && !(v.vertex_flags & 64))) return face_record(p, v, canvas);
+    if (v.face_count > 0 || ((v.flags & 128) && !(v.flags & 64))) return face_record(p, v, canvas);
     if (p.positions.size() < (1u << 20)) p.positions.push_back(p.to_world.plan(v.location));
     return;
   }

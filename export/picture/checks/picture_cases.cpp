@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "testing/entity_bytes.h"
+#include "testing/started_drawing.h"
 #include "testing/table_bytes.h"
 
 namespace karvel::picture::checks {
@@ -13,24 +14,13 @@ using namespace karvel::testing;
 constexpr std::int16_t kVersion = 4;  // AC1009
 constexpr double kPi = std::numbers::pi;
 
-// A drawing as the drafting program starts one (layer 0, the continuous
-// linetype, the standard style, unset extents) with a rectangle of four
-// lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
+// A started drawing with its extents unset, fill on, and a rectangle of
+// four lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
 DrawingBuilder framed(double x0, double y0, double x1, double y1) {
-  DrawingBuilder d(kVersion);
+  DrawingBuilder d = started_drawing(kVersion);
   d.vars.extmin = {1e20, 1e20, 1e20};
   d.vars.extmax = {-1e20, -1e20, -1e20};
-  d.vars.ltscale = 1.0;
-  d.vars.textsize = 0.2;
-  d.vars.fillmode = 1;
-  d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
-  LinetypeValues continuous("CONTINUOUS");
-  continuous.description = "Solid line";
-  d.add_record(kLinetypeTable, linetype_record(kVersion, continuous));
-  StyleValues standard("STANDARD");
-  standard.reals = {0.0, 1.0, 0.0, 0.2};
-  standard.shape_name = "txt";
-  d.add_record(kStyleTable, style_record(kVersion, standard));
+  d.vars.fillmode = 1;  // solids, traces and wide polylines filled
   const Point3 corners[5] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
   for (int i = 0; i < 4; ++i) d.add_entity(line_record(kVersion, corners[i], corners[i + 1]));
   return d;
@@ -231,6 +221,19 @@ PictureCase aligned_text_case() {
            empty_in(20.8, -1.5, 21.8, 7.5, "past the second point")}};
 }
 
+PictureCase text_rules_case() {
+  DrawingBuilder d = framed(-2, -4, 32, 10);
+  // Height 4 from (0, 0): "AB" under a line, then "CD" over one.
+  d.add_entity(EntityBytes(kVersion, 7).xy(0, 0).f64(4).string("%%uAB%%u%%oCD"));
+  return {"text_rules",
+          std::move(d),
+          {drawn(3, -0.12 * 4 / 0.72, "the underline, below AB"),
+           empty_in(0.5, -2, 7, -1.2, "below the underline"),
+           drawn(12, 0.81 * 4 / 0.72, "the overline, above CD"),
+           empty_in(1, 4.3, 6, 6, "no overline above AB"),
+           empty_in(9, -1.2, 15, -0.4, "no underline below CD")}};
+}
+
 PictureCase long_layer_name_case() {
   DrawingBuilder d = framed(-2, -2, 12, 8);
   d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
@@ -292,6 +295,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(paper_space_case());
   cases.push_back(long_layer_name_case());
   cases.push_back(aligned_text_case());
+  cases.push_back(text_rules_case());
   return cases;
 }
 
