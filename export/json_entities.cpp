@@ -19,13 +19,12 @@ struct Lacking {
   bool lacks(std::string_view key) const { return !json_member_held(entity, key); }
 };
 
-
 // A plain zero, not -0, which prints otherwise.
 bool zero(double value) { return value == 0.0 && !std::signbit(value); }
 
 template <class Lacks>
 void common_members(Members<Lacks>& m, const EntityCommon& c) {
-  JsonWriter& w = m.w;
+  JsonOutput& w = m.w;
   w.member_plain("type", entity_type_name(c.type_code));
   w.member_integer("offset", c.offset);
   m.name("layer", c.layer);
@@ -48,17 +47,17 @@ void common_members(Members<Lacks>& m, const EntityCommon& c) {
     m.boolean("paperspace", c.paperspace);
   }
   if (c.handle) {
-    char text[kNumberTextSize];
-    m.text("handle", std::string_view(text, write_hex(text, *c.handle) - text));
+    char text[batch::kNumberTextSize];
+    m.text("handle", std::string_view(text, batch::write_hex(text, *c.handle) - text));
   }
 }
 
-void xdata_members(JsonWriter& w, const EntityCommon& c) {
+void xdata_members(JsonOutput& w, const EntityCommon& c) {
   if (c.xdata.empty()) return;
   w.key("xdata");
-  w.begin_array(JsonWriter::Layout::compact);
+  w.begin_array(JsonOutput::Layout::compact);
   for (const XDataItem& item : c.xdata) {
-    w.begin_object(JsonWriter::Layout::compact);
+    w.begin_object(JsonOutput::Layout::compact);
     w.member_integer("code", item.code);
     w.key("value");
     switch (item.code) {
@@ -78,7 +77,7 @@ void xdata_members(JsonWriter& w, const EntityCommon& c) {
         w.integer(item.integer);
         break;
       case 1004:
-        w.plain_text(hex_bytes(item.text));
+        w.plain_text(batch::hex_bytes(item.text));
         break;
       default:
         w.text(item.text);
@@ -213,9 +212,9 @@ struct OwnMembers {
     if (e.face_count > 0 && m.lacks("face")) {
       m.none("face");
     } else if (e.face_count > 0) {
-      JsonWriter& w = m.w;
+      JsonOutput& w = m.w;
       w.key("face");
-      w.begin_array(JsonWriter::Layout::compact);
+      w.begin_array(JsonOutput::Layout::compact);
       for (int i = 0; i < e.face_count && i < 4; ++i) w.integer(e.face[i]);
       w.end_array();
     }
@@ -251,15 +250,15 @@ struct OwnMembers {
 
 }  // namespace
 
-void begin_json_entity(JsonWriter& w, EntityRef entity) { begin_json_entity(w, entity, {}); }
+void begin_json_entity(JsonOutput& w, EntityRef entity) { begin_json_entity(w, entity, {}); }
 
-void begin_json_entity(JsonWriter& w, EntityRef entity, std::string_view leading) {
+void begin_json_entity(JsonOutput& w, EntityRef entity, std::string_view leading) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
                                                               : Section::entities,
                       c.offset);
-  w.begin_object(JsonWriter::Layout::compact);
+  w.begin_object(JsonOutput::Layout::compact);
   if (!leading.empty()) w.preformatted_members(leading);
   if (c.missing_fields == 0) [[likely]] {
     Members<Whole> m{w, {}};

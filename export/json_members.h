@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "export/json_writer.h"
+#include "export/json_output.h"
 
 namespace karvel::exporter {
 
@@ -14,7 +14,7 @@ namespace karvel::exporter {
 // that lacks nothing compiles every check away).
 template <class Lacks>
 struct Members {
-  JsonWriter& w;
+  JsonOutput& w;
   Lacks fields;
 
   bool lacks(std::string_view key) const { return fields.lacks(key); }
