@@ -360,9 +360,13 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   // PDMODE: 0 a dot (a small cross, the same size wherever it lies), 1
   // nothing, 2 a plus, 3 a cross, 4 a tick upwards; 32 adds a circle, 64
   // a square, the same size wherever it lies.
-  const int mode = drawing_.header().pdmode;
-  const int figure = mode & 7;
   const double r = point_size_ / 2;
+  // A figure no larger than the dot's mark cannot show as more than it
+  // (and a radius of a few ULPs makes no arc a renderer can draw): a dot,
+  // or still nothing.
+  const int pdmode = drawing_.header().pdmode;
+  const int mode = r > mark_ ? pdmode : (pdmode & 7) == 1 ? 1 : 0;
+  const int figure = mode & 7;
   path_.clear();
   const auto segment = [this, p](double x0, double y0, double x1, double y1) {
     path_.move_to({p.x + x0, p.y + y0});
