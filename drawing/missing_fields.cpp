@@ -33,9 +33,9 @@ class PaddedCursor {
     ++at_;
     return v;
   }
-  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed(2)); }
-  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed(4)); }
-  double take_double() { return std::bit_cast<double>(take_fixed(8)); }
+  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
   std::string_view take_text() {
     const std::uint16_t n = take_word();
     const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
@@ -51,11 +51,16 @@ class PaddedCursor {
   std::size_t position() const { return at_; }
 
  private:
-  std::uint64_t take_fixed(std::size_t width) {
+  template <std::size_t kWidth>
+  std::uint64_t take_fixed() {
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < width; ++i)
-      v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
-    at_ += width;
+    if (at_ + kWidth <= length_) {
+      std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
+    } else {
+      for (std::size_t i = 0; i < kWidth; ++i)
+        v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
+    }
+    at_ += kWidth;
     return v;
   }
 
