@@ -38,6 +38,27 @@ struct FixedValueSizes {
 };
 inline constexpr FixedValueSizes kFixedValueSizes;
 
+// An item's whole size from its code byte and the byte after it, without
+// a branch on which kind of item it is (in mixed items that branch is
+// mispredicted often): the size of the code byte and a fixed value, or of
+// the code and length bytes, to which a counted item adds its length
+// byte (`length_mask` 0xFF) and any other nothing (0).
+struct ItemSizes {
+  std::uint8_t base[256] = {};
+  std::uint8_t length_mask[256] = {};
+  constexpr ItemSizes() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool counted = is_counted(static_cast<std::int8_t>(byte));
+      base[byte] = static_cast<std::uint8_t>(counted ? 2u : 1u + fixed_value_size_of(static_cast<std::int8_t>(byte)));
+      length_mask[byte] = counted ? 0xFF : 0;
+    }
+  }
+  unsigned size(std::uint8_t code_byte, std::uint8_t next_byte) const {
+    return base[code_byte] + (next_byte & length_mask[code_byte]);
+  }
+};
+inline constexpr ItemSizes kItemSizes;
+
 // The bytes that gave the items of one record their sizes (each item's
 // code, and the length byte of a string or a chunk) and where they lie
 // from the first item. The items of another record with the same byte
@@ -51,14 +72,17 @@ struct ItemLayout {
   std::array<std::uint8_t, kMaxChecks> byte;
 
   // The checks come in fours (the last four repeat a check where the
-  // items gave fewer), so that each turn of the loop makes four.
+  // items gave fewer), so that each turn of the loop makes four; a turn
+  // that finds a difference ends the search, since most layouts that
+  // differ do so at their first items.
   bool matches(const std::uint8_t* items) const {
-    unsigned differ = 0;
     for (std::size_t i = 0; i < checks; i += 4) {
-      differ |= static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
-                static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
+      const unsigned differ =
+          static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
+          static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
+      if (differ != 0) return false;
     }
-    return differ == 0;
+    return true;
   }
 };
 
@@ -78,16 +102,17 @@ inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned
     const unsigned left = limit - taken;  // each item taken fits, so taken <= limit
     if (left == 0) break;
     const std::uint8_t code_byte = items[taken];
-    const bool counted = is_counted(static_cast<std::int8_t>(code_byte));
-    const unsigned size = counted ? 2u + items[taken + 1] : 1u + kFixedValueSizes.of_byte[code_byte];
+    const std::uint8_t next_byte = items[taken + 1];  // readable: taken < limit
+    const unsigned size = kItemSizes.size(code_byte, next_byte);
     if (size > left) break;  // the items end before it; its bytes belong to the body
     if (checks + 2 <= ItemLayout::kMaxChecks) {
+      // A counted item's length byte is checked as well; for any other
+      // item the second entry is written over by the next.
       layout.at[checks] = static_cast<std::uint16_t>(taken);
-      layout.byte[checks++] = code_byte;
-      if (counted) {
-        layout.at[checks] = static_cast<std::uint16_t>(taken + 1);
-        layout.byte[checks++] = items[taken + 1];
-      }
+      layout.byte[checks] = code_byte;
+      layout.at[checks + 1] = static_cast<std::uint16_t>(taken + 1);
+      layout.byte[checks + 1] = next_byte;
+      checks += 1 + (kItemSizes.length_mask[code_byte] & 1u);
     } else {
       checks = ItemLayout::kMaxChecks + 1;  // too many to keep
     }
