@@ -86,6 +86,17 @@ struct ItemLayout {
   }
 };
 
+// Where the items from `taken` on end, each taken while it fits before
+// `limit` (items[limit] readable), without keeping their layout.
+inline unsigned items_end(const std::uint8_t* items, unsigned taken, unsigned limit) {
+  while (taken < limit) {
+    const unsigned size = kItemSizes.size(items[taken], items[taken + 1]);
+    if (size > limit - taken) break;
+    taken += size;
+  }
+  return taken;
+}
+
 // How many bytes the extended-data reads take as items from the `count`
 // bytes announced, the items starting at `items` in a record with `room`
 // bytes after the count: items are taken while one is left in the count
@@ -95,28 +106,35 @@ struct ItemLayout {
 // When the items fill the count exactly, `layout` receives what they
 // hold; otherwise its count is set to 0.
 inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room, ItemLayout& layout) {
+  // Items are taken while one is left before the limit: each fits, so
+  // taken never passes it.
   const unsigned limit = std::min(count, room);
   unsigned taken = 0;
   std::size_t checks = 0;
-  while (taken < count) {
-    const unsigned left = limit - taken;  // each item taken fits, so taken <= limit
-    if (left == 0) break;
+  bool cut = false;  // an item that does not fit ended them
+  while (taken < limit && checks + 2 <= ItemLayout::kMaxChecks) {
     const std::uint8_t code_byte = items[taken];
     const std::uint8_t next_byte = items[taken + 1];  // readable: taken < limit
     const unsigned size = kItemSizes.size(code_byte, next_byte);
-    if (size > left) break;  // the items end before it; its bytes belong to the body
-    if (checks + 2 <= ItemLayout::kMaxChecks) {
-      // A counted item's length byte is checked as well; for any other
-      // item the second entry is written over by the next.
-      layout.at[checks] = static_cast<std::uint16_t>(taken);
-      layout.byte[checks] = code_byte;
-      layout.at[checks + 1] = static_cast<std::uint16_t>(taken + 1);
-      layout.byte[checks + 1] = next_byte;
-      checks += 1 + (kItemSizes.length_mask[code_byte] & 1u);
-    } else {
-      checks = ItemLayout::kMaxChecks + 1;  // too many to keep
+    if (size > limit - taken) {  // the items end before it; its bytes belong to the body
+      cut = true;
+      break;
     }
+    // A counted item's length byte is checked as well; for any other
+    // item the second entry is written over by the next.
+    layout.at[checks] = static_cast<std::uint16_t>(taken);
+    layout.byte[checks] = code_byte;
+    layout.at[checks + 1] = static_cast<std::uint16_t>(taken + 1);
+    layout.byte[checks + 1] = next_byte;
+    checks += 1 + (kItemSizes.length_mask[code_byte] & 1u);
     taken += size;
+  }
+  // Items beyond what the checks can hold are walked alone; a layout of
+  // that many is not kept.
+  if (!cut && taken < limit) {
+    const unsigned before = taken;
+    taken = items_end(items, taken, limit);
+    if (taken != before) checks = ItemLayout::kMaxChecks + 1;
   }
   const bool kept = taken == count && count <= room && checks > 0 && checks <= ItemLayout::kMaxChecks;
   for (; kept && checks % 4 != 0; ++checks) {
