@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 class FileSource final : public ByteSource {
@@ -177,4 +177,4 @@ std::shared_ptr<const ByteSource> memory_source(std::vector<std::uint8_t>&& byte
   return std::make_shared<MemorySource>(std::move(bytes));
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace karvel {
+namespace karvel::detail {
 
 class ByteSource {
  public:
@@ -43,4 +43,4 @@ std::shared_ptr<const ByteSource> borrowed_source(std::span<const std::uint8_t> 
 // Bytes taken over without a copy.
 std::shared_ptr<const ByteSource> memory_source(std::vector<std::uint8_t>&& bytes);
 
-}  // namespace karvel
+}  // namespace karvel::detail

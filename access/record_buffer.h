@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace karvel {
+namespace karvel::detail {
 
 struct RecordBuffer {
   static constexpr std::size_t kSize = 1288;
@@ -207,4 +207,4 @@ class BodyCursor {
   std::size_t at_ = 0;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace karvel {
+namespace karvel::detail {
 
 const char* read_error_text(int read_error) {
   if (read_error == kFileShrank) return "the file shrank while it was read";
@@ -164,4 +164,4 @@ bool Stream::seek_outside(std::int64_t offset) {
   return true;
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

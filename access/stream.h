@@ -12,7 +12,7 @@
 
 #include "access/byte_source.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Drawing files are little-endian: values are copied from the buffer as
 // they are stored.
@@ -169,4 +169,4 @@ class Stream {
   std::int64_t size_at_open_ = 0;  // the source's size when the stream was opened
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -37,12 +37,12 @@ struct Sections {
 };
 
 bool read_sections(const char* path, Sections& s) {
-  auto reader = std::make_unique<karvel::Reader>();
-  if (!karvel::drawing_open(*reader, path, 16384, 8192, 4096)) return false;
-  const bool identified = karvel::identify_drawing(*reader) != 0;
-  const karvel::SectionDirectory& dir = reader->slot().directory;
+  auto reader = std::make_unique<karvel::detail::Reader>();
+  if (!karvel::detail::drawing_open(*reader, path, 16384, 8192, 4096)) return false;
+  const bool identified = karvel::detail::identify_drawing(*reader) != 0;
+  const karvel::detail::SectionDirectory& dir = reader->slot().directory;
   s = {dir.entity_start, dir.entity_end, dir.extra_start, dir.extra_start + static_cast<std::int64_t>(dir.extra_size)};
-  karvel::drawing_close(*reader);
+  karvel::detail::drawing_close(*reader);
   return identified;
 }
 
@@ -168,23 +168,23 @@ int chain(const char* path) {
 }
 
 int walk(const char* path) {
-  auto reader = std::make_unique<karvel::Reader>();
-  if (!karvel::drawing_open(*reader, path, 16384, 8192, 4096) || !karvel::identify_drawing(*reader)) return 1;
+  auto reader = std::make_unique<karvel::detail::Reader>();
+  if (!karvel::detail::drawing_open(*reader, path, 16384, 8192, 4096) || !karvel::detail::identify_drawing(*reader)) return 1;
   std::array<long, 256> by_type_byte{};
   long records = 0;
-  karvel::start_entity_scan(*reader);
-  const karvel::EntityRecord& e = reader->entity;
-  while (karvel::next_entity(*reader)) {
+  karvel::detail::start_entity_scan(*reader);
+  const karvel::detail::EntityRecord& e = reader->entity;
+  while (karvel::detail::next_entity(*reader)) {
     if (e.has_xdata) {
-      karvel::read_xdata_length(*reader);
-      while (karvel::read_xdata_item(*reader)) {
+      karvel::detail::read_xdata_length(*reader);
+      while (karvel::detail::read_xdata_item(*reader)) {
       }
     }
-    karvel::decode_entity(*reader);
+    karvel::detail::decode_entity(*reader);
     ++by_type_byte[e.type | (e.deleted ? 0x80 : 0)];
     ++records;
   }
-  karvel::drawing_close(*reader);
+  karvel::detail::drawing_close(*reader);
   std::printf("records %ld\n", records);
   for (int b = 0; b < 256; ++b)
     if (by_type_byte[b] != 0) std::printf("type %d %ld\n", b, by_type_byte[b]);

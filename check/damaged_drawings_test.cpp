@@ -223,14 +223,14 @@ const DamageCase kCases[] = {
     {"an overlapping directory: the block section inside the entity section",
      [] {
        DrawingBuilder d = sample("R11.DWG");
-       d.adjust_directory = [](SectionDirectory& s) { s.block_start = s.entity_start + 0x40; };
+       d.adjust_directory = [](detail::SectionDirectory& s) { s.block_start = s.entity_start + 0x40; };
        return Damage{d.build(), 0x18};  // the entity section's end runs into it
      },
      Status::damaged, Section::header, Code::runs_overlap},
     {"an entity section that ends before it starts",
      [] {
        DrawingBuilder d = sample("R25.DWG");
-       d.adjust_directory = [](SectionDirectory& s) { s.entity_end = s.entity_start - 0x10; };
+       d.adjust_directory = [](detail::SectionDirectory& s) { s.entity_end = s.entity_start - 0x10; };
        return Damage{d.build(), 0x18};
      },
      Status::damaged, Section::header, Code::section_ends_before_start},

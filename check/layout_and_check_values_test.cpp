@@ -125,7 +125,7 @@ const Case kCases[] = {
      Status::damaged, Code::start_inside_header, Section::header},
     {"the entity section moved behind the header", false,
      [](Built& b) {
-       b.builder.adjust_directory = [](SectionDirectory& s) { s.entity_start += 8; };
+       b.builder.adjust_directory = [](detail::SectionDirectory& s) { s.entity_start += 8; };
        return Change{b.builder.build(), 0x14};
      },
      Status::damaged, Code::entity_section_start, Section::header},
@@ -139,7 +139,7 @@ const Case kCases[] = {
      Status::damaged, Code::bytes_past_last_run, Section::file},
     {"an empty extra section cut off", false,
      [](Built& b) {
-       b.builder.adjust_directory = [](SectionDirectory& s) { s.extra_start += 30; };
+       b.builder.adjust_directory = [](detail::SectionDirectory& s) { s.extra_start += 30; };
        Bytes f = b.builder.build();
        return Change{f, static_cast<std::int64_t>(f.size())};
      },

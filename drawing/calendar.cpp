@@ -3,6 +3,7 @@
 #include "karvel/header.h"
 
 namespace karvel {
+using namespace detail;
 
 std::optional<CalendarTime> DateStamp::calendar() const {
   // Below this day number the conversion gives no Gregorian date, and a

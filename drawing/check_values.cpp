@@ -10,7 +10,8 @@
 #include "format/check_values.h"
 
 namespace karvel {
-namespace cv = check_values;
+using namespace detail;
+namespace cv = detail::check_values;
 namespace {
 
 // Table records are compared this many bytes at a time.

@@ -13,6 +13,7 @@
 #include "testing/test_support.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 using testing::Bytes;

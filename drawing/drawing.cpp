@@ -11,8 +11,9 @@
 #include "drawing/drawing_impl.h"
 
 namespace karvel {
+using namespace detail;
 
-std::string format_text(const char* format, ...) {
+std::string detail::format_text(const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
@@ -93,7 +94,7 @@ Error identification_failure(const Drawing::Impl& d) {
 
 }  // namespace
 
-std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) {
+std::unique_ptr<Reader> detail::open_reader(const Drawing::Impl& drawing, Error& error) {
   std::unique_ptr<Reader> reader;
   {
     const std::lock_guard<std::mutex> guard(drawing.lock);
@@ -119,7 +120,7 @@ std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error) 
   return reader;
 }
 
-void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
+void detail::return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader) {
   if (!reader) return;
   drawing_close(*reader);
   const std::lock_guard<std::mutex> guard(drawing.lock);

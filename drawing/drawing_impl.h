@@ -13,7 +13,7 @@
 #include "karvel/drawing.h"
 #include "karvel/kept_list.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 struct Reader;
 
@@ -25,9 +25,13 @@ inline constexpr std::size_t kExtraBuffer = 4096;
 // Warnings kept per drawing; any more are only counted, so a drawing whose
 // every record is damaged cannot fill memory.
 
+}  // namespace karvel::detail
+
+namespace karvel {
+
 struct Drawing::Impl {
   std::string path;
-  std::shared_ptr<const ByteSource> source;
+  std::shared_ptr<const detail::ByteSource> source;
   std::int64_t file_size = 0;
   std::int16_t version_index = 0;
   std::int64_t header_end = 0;
@@ -51,7 +55,7 @@ struct Drawing::Impl {
   // reader clears some 25 KB, which over many small drawings is most of
   // the cost of a walk. What a reader holds from an earlier walk does not
   // show in a new one: each record is decoded from its own bytes.
-  mutable std::unique_ptr<Reader> spare_reader;
+  mutable std::unique_ptr<detail::Reader> spare_reader;
 
   // What walks change in a const Drawing (the spare reader, the warnings
   // and which walks recorded theirs) is changed under this lock, so that
@@ -66,7 +70,7 @@ struct Drawing::Impl {
 
   // Opens the drawing whose bytes `source` gives: what both public opens
   // do, and the tests' way to give a source that fails.
-  static Expected<Drawing> open(std::shared_ptr<const ByteSource> source, std::string name,
+  static Expected<Drawing> open(std::shared_ptr<const detail::ByteSource> source, std::string name,
                                 const OpenOptions& options = {});
 
   void warn(Section section, std::int64_t offset, std::string message, Severity severity = Severity::warning) const;
@@ -95,6 +99,10 @@ struct Drawing::Impl {
   Error error(ErrorKind kind, Section section, std::int64_t offset, std::string message) const;
 };
 
+}  // namespace karvel
+
+namespace karvel::detail {
+
 // A reader of the drawing's source with its header read: 0 streams left
 // open on failure (then `error` says why).
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
@@ -110,4 +118,4 @@ void load_tables(Reader& reader, Drawing::Impl& drawing);
 // printf into a std::string.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace karvel
+}  // namespace karvel::detail

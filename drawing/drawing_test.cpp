@@ -21,6 +21,7 @@
 #include "testing/walk_comparison.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 using testing::DrawingBuilder;

@@ -16,7 +16,7 @@
 #include "karvel/entities.h"
 #include "reader/drawing_slot.h"
 
-namespace karvel::fields {
+namespace karvel::detail::fields {
 
 inline Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
 
@@ -379,4 +379,4 @@ void decode_fields(layouts::Layout layout, In& in, layouts::RecordContext& conte
   layouts::decode_type(layout, in, context, out);
 }
 
-}  // namespace karvel::fields
+}  // namespace karvel::detail::fields

@@ -20,7 +20,7 @@
 #include "reader/reader.h"
 #include "tables/table_reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 constexpr std::uint8_t kBlockBegin = 12;
@@ -418,6 +418,11 @@ void EntityWalk::finish(std::int64_t from) {
   }
   // An end marker: the walk's own end.
 }
+
+}  // namespace karvel::detail
+
+namespace karvel {
+using namespace detail;
 
 // The range and its iterator.
 

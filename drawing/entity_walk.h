@@ -14,7 +14,7 @@
 #include "entities/window_walk.h"
 #include "entities/xdata_items.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 struct Reader;
 class Stream;
@@ -114,4 +114,4 @@ class EntityWalk : public detail::WalkPosition {
   bool ended_before_start_ = false;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

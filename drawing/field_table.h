@@ -13,7 +13,7 @@
 
 #include "karvel/entities.h"
 
-namespace karvel::fields {
+namespace karvel::detail::fields {
 
 template <class F>
 void common_fields(const EntityCommon& a, const EntityCommon& b, F& f) {
@@ -198,4 +198,4 @@ void each_field(EntityRef entity, F& f) {
   entity.visit([&f](const auto& k) { each_field(k, k, f); });
 }
 
-}  // namespace karvel::fields
+}  // namespace karvel::detail::fields

@@ -8,7 +8,7 @@
 #include "format/header_variables.h"
 #include "karvel/geometry.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 inline Vec2 v2(const Point2& p) { return {p.x, p.y}; }
 inline Vec3 v3(const Point3& p) { return {p.x, p.y, p.z}; }
@@ -28,4 +28,4 @@ void assign_text(std::string& to, const char (&field)[N]) {
   to.assign(field, strnlen(field, N));
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -13,7 +13,7 @@
 #include "drawing/header_sources.h"
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 template <class Field>
@@ -120,4 +120,4 @@ void convert_header(const Reader& reader, Header& out, FileLayout& layout) {
   }
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -14,6 +14,7 @@
 #include "testing/test_support.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 bool holds_something(const Header& h, const HeaderSetting& setting) {

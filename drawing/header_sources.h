@@ -11,7 +11,7 @@
 #include "drawing/field_values.h"
 #include "format/header_variables.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // The fixed text fields as strings.
 template <auto Field>
@@ -190,4 +190,4 @@ inline constexpr SettingSource header_setting_sources[] = {
     {"dimtvp",          &HeaderVariables::dimtvp},
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -37,9 +37,9 @@ std::vector<std::int64_t> offsets(EntityRange range) {
 TEST(LibraryUse, EightThreadsShareOneConstDrawing) {
   // A drawing whose every entity names a layer it lacks, so that the
   // threads record warnings together.
-  testing::DrawingBuilder b(VER_AC1009);
-  b.add_record(testing::kLayerTable, testing::layer_record(VER_AC1009, "0", 7, 0));
-  for (int i = 0; i < 300; ++i) b.add_entity(testing::EntityBytes(VER_AC1009, 1).layer(812).xyz(i, 0, 0).xyz(i, 1, 0));
+  testing::DrawingBuilder b(detail::VER_AC1009);
+  b.add_record(testing::kLayerTable, testing::layer_record(detail::VER_AC1009, "0", 7, 0));
+  for (int i = 0; i < 300; ++i) b.add_entity(testing::EntityBytes(detail::VER_AC1009, 1).layer(812).xyz(i, 0, 0).xyz(i, 1, 0));
   const testing::TempDir dir;
   const std::vector<std::string> paths = {sample("R11.DWG"), sample("R10.DWG"), dir.write("BAD.DWG", b)};
   for (const std::string& path : paths) {

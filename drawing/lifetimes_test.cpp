@@ -24,7 +24,7 @@ static_assert(std::ranges::input_range<EntityRange>);
 // A drawing whose entities name layers, a linetype, a style and a block,
 // with extended data naming a layer.
 std::string named_drawing(const testing::TempDir& dir) {
-  const std::int16_t v = VER_AC1009;
+  const std::int16_t v = detail::VER_AC1009;
   testing::DrawingBuilder b(v);
   b.add_record(testing::kLayerTable, testing::layer_record(v, "0", 7, 0));
   b.add_record(testing::kLayerTable, testing::layer_record(v, "A LAYER WITH A LONG NAME", 3, 0));

@@ -11,6 +11,7 @@
 #include "drawing/field_table.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 // A cursor on a body that reads what lies past its end as kPad, where the
@@ -116,7 +117,7 @@ struct BitOf {
 
 }  // namespace
 
-std::uint32_t missing_fields(layouts::Layout layout, const layouts::RecordContext& context, const std::uint8_t* body,
+std::uint32_t detail::missing_fields(layouts::Layout layout, const layouts::RecordContext& context, const std::uint8_t* body,
                              std::size_t length, const Drawing::Impl& drawing, bool sequence_open, EntityRef decoded,
                              PaddedDecoding& scratch) {
   layouts::RecordContext padded_context = context;

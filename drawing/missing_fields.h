@@ -15,7 +15,7 @@
 #include "entities/entity_layouts.h"
 #include "karvel/entities.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // The texts of a padded decoding, kept from record to record so that
 // their buffers are reused.
@@ -38,4 +38,4 @@ std::uint32_t missing_fields(layouts::Layout layout, const layouts::RecordContex
                              std::size_t length, const Drawing::Impl& drawing, bool sequence_open, EntityRef decoded,
                              PaddedDecoding& scratch);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -15,6 +15,7 @@
 #include "testing/test_support.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 using testing::EntityBytes;

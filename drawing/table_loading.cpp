@@ -11,7 +11,7 @@
 #include "entities/extended_data.h"
 #include "tables/table_reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // How many records of `table` to read: its count, but no more than lie
@@ -255,4 +255,4 @@ void load_tables(Reader& reader, Drawing::Impl& d) {
   }
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -9,7 +9,7 @@
 #include <limits>
 #include <map>
 
-namespace karvel {
+namespace karvel::detail {
 
 class WalkedRuns {
  public:
@@ -59,4 +59,4 @@ class WalkedRuns {
   std::int64_t next_start_ = kNone;            // where the first run above it starts
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

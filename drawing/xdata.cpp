@@ -7,6 +7,7 @@
 #include "karvel/entities.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 // Values are stored little-endian, as the machine holds them.

@@ -15,7 +15,7 @@
 #include "reports/block_list.h"
 #include "reports/table_listings.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // Buffer sizes of main_stream, block_stream and extra_stream.
@@ -298,4 +298,4 @@ int close_output(std::FILE* out, std::FILE* err, int status) {
   return status;
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

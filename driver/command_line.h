@@ -6,7 +6,7 @@
 
 #include "access/byte_source.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Runs karvel on argv[1] (the option string) and argv[2..] (the drawings)
 // and returns the exit status. Reports and per-file messages go to `out`;
@@ -36,4 +36,4 @@ int run_karvel(int argc, const char* const* argv, std::FILE* out, std::FILE* err
 // write error that run_karvel has reported is not reported again.
 int close_output(std::FILE* out, std::FILE* err, int status);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -3,6 +3,6 @@
 #include "driver/command_line.h"
 
 int main(int argc, char** argv) {
-  const int status = karvel::run_karvel(argc, argv, stdout, stderr);
-  return karvel::close_output(stdout, stderr, status);
+  const int status = karvel::detail::run_karvel(argc, argv, stdout, stderr);
+  return karvel::detail::close_output(stdout, stderr, status);
 }

@@ -8,7 +8,7 @@
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -288,4 +288,4 @@ TEST(OpenSequence, StaysOpenAcrossANewScan) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -9,7 +9,7 @@
 #include "entities/record_fields.h"
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // The context a layout reads, from the record header in the current
 // entity and the slot.
@@ -36,4 +36,4 @@ inline void decode_body_fields(Reader& reader) {
   layouts::decode_type(layouts::layout_of(c.type, c.version), in, c, out);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

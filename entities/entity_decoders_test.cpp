@@ -9,7 +9,7 @@
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::DecodeCase;
@@ -378,4 +378,4 @@ TEST(DrawingEntities, ShortBodyReadsOnlyInsideTheBuffer) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -19,7 +19,7 @@
 #include "format/header_variables.h"  // Point2, Point3
 #include "reader/drawing_slot.h"      // VersionIndex
 
-namespace karvel::layouts {
+namespace karvel::detail::layouts {
 
 // What a layout reads of the record header and the drawing.
 struct RecordContext {
@@ -448,4 +448,4 @@ inline void decode_type(Layout layout, In& in, const RecordContext& c, Dest& des
   }
 }
 
-}  // namespace karvel::layouts
+}  // namespace karvel::detail::layouts

@@ -10,7 +10,7 @@
 #include "entities/window_walk.h"
 #include "entities/xdata_items.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 using namespace framing;
 
@@ -114,4 +114,4 @@ std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capa
   return pass_records(reader, CountedTypeBytes{counts}, capacity);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

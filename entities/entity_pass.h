@@ -13,7 +13,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // For one record, in place of decode_entity: the body of the record that
 // next_entity framed last goes into the record buffer. Returns what
@@ -40,4 +40,4 @@ std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t 
 // instead of storing the type bytes.
 std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity);
 
-}  // namespace karvel
+}  // namespace karvel::detail

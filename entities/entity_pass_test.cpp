@@ -19,7 +19,7 @@
 #include "testing/table_bytes.h"
 #include "testing/test_support.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -320,4 +320,4 @@ TEST(PassingWalkCorpus, MatchesOnEveryRealDrawing) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -7,7 +7,7 @@
 #include "entities/entity_decoders.h"
 #include "entities/record_framing.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using namespace framing;
@@ -244,4 +244,4 @@ int decode_entity(Reader& reader) {
 }
 
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -10,7 +10,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Makes main_stream current at entity_start, clears block_walk and starts
 // a new count of framed bytes. Returns 0 when the stream could be placed.
@@ -32,4 +32,4 @@ int read_entity_header(Reader& reader);
 // the types that have a body (1-4, 7-9, 11-17, 19-24), 0 for all others.
 int decode_entity(Reader& reader);
 
-}  // namespace karvel
+}  // namespace karvel::detail

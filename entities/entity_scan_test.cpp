@@ -12,7 +12,7 @@
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -584,4 +584,4 @@ INSTANTIATE_TEST_SUITE_P(Versions, UndecodedTypes,
                                            UndecodedCase{0, 24}, UndecodedCase{2, 24}, UndecodedCase{3, 24}));
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

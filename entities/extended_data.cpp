@@ -6,7 +6,7 @@
 #include "reader/reader.h"
 #include "entities/xdata_items.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 std::uint16_t less_by(std::uint16_t value, std::int64_t by) {
@@ -163,4 +163,4 @@ void pass_xdata(Reader& reader) {
   }
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

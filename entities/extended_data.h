@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace karvel {
+namespace karvel::detail {
 struct Reader;
 
 // Reads the 16-bit byte count of the items into xdata_remaining.
@@ -34,4 +34,4 @@ void pass_xdata(Reader& reader);
 // how many bytes that is.
 std::size_t read_xdata_bytes(Reader& reader, std::uint8_t* items);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -11,7 +11,7 @@
 #include "testing/entity_bytes.h"
 #include "testing/entity_walk.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -292,4 +292,4 @@ TEST(ExtendedData, EndOfFileRightAfterTheByteCount) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -14,7 +14,7 @@
 #include "format/entity_record.h"
 #include "reader/drawing_slot.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 class RecordFields {
  public:
@@ -193,4 +193,4 @@ class RecordFields {
   DrawingSlot& slot_;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

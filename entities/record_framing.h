@@ -10,7 +10,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel::framing {
+namespace karvel::detail::framing {
 
 constexpr std::uint8_t kEndMarker = 0xFF;
 constexpr std::uint8_t kJumpRecord = 18;
@@ -142,4 +142,4 @@ inline bool sequence_open_after(bool open, unsigned type, unsigned flags) {
   return open;
 }
 
-}  // namespace karvel::framing
+}  // namespace karvel::detail::framing

@@ -17,7 +17,7 @@
 #include "entities/xdata_items.h"
 #include "reader/reader.h"
 
-namespace karvel::framing {
+namespace karvel::detail::framing {
 
 // How far into a window of `size` bytes at file offset `position` records
 // may start: short of the nine bytes of the longest header, and, in the
@@ -260,4 +260,4 @@ std::size_t frame_windows(Reader& reader, Sink& sink, std::size_t capacity, xdat
   return records.count;
 }
 
-}  // namespace karvel::framing
+}  // namespace karvel::detail::framing

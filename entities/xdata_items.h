@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace karvel::xdata {
+namespace karvel::detail::xdata {
 
 // Bytes of an item's value after its code byte, for the codes whose value
 // has a fixed size (the string and the byte chunk have a length byte).
@@ -171,4 +171,4 @@ class LayoutCache {
   std::array<std::uint8_t, kClasses> older_{};    // which of each pair was replaced longer ago
 };
 
-}  // namespace karvel::xdata
+}  // namespace karvel::detail::xdata

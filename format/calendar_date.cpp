@@ -1,6 +1,6 @@
 #include "format/calendar_date.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 Duration split_milliseconds(std::int64_t milliseconds) {
   // C++ division truncates toward zero, so every part takes the sign of
@@ -53,4 +53,4 @@ CalendarDate calendar_date(const DayTime& stamp) {
   return date;
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

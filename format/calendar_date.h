@@ -7,7 +7,7 @@
 
 #include "format/header_variables.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // A length of time in whole hours, not reduced to days, then minutes,
 // seconds and milliseconds. Every part carries the sign of the whole, so a
@@ -40,4 +40,4 @@ Duration timer_duration(const DayTime& timer);
 // A count of milliseconds split into its parts.
 Duration split_milliseconds(std::int64_t milliseconds);
 
-}  // namespace karvel
+}  // namespace karvel::detail

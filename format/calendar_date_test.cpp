@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 TEST(CalendarDate, StampsGiveTheirGregorianDateAndTimeOfDay) {
@@ -82,4 +82,4 @@ TEST(Duration, TimersAreHoursNotReducedToDays) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace karvel::check_values {
+namespace karvel::detail::check_values {
 
 inline constexpr std::uint16_t kCrcStart = 0xC0C1;
 
@@ -114,4 +114,4 @@ inline constexpr std::uint16_t kTrailerTableId[kTrailerTables] = {1, 2, 3, 5, 6,
 // The trailer with both its sentinels.
 inline constexpr std::int64_t kTrailerBlock = kSentinelSize + kTrailerLength + kSentinelSize;
 
-}  // namespace karvel::check_values
+}  // namespace karvel::detail::check_values

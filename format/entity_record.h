@@ -9,7 +9,7 @@
 
 #include "format/header_variables.h"  // Point2, Point3
 
-namespace karvel {
+namespace karvel::detail {
 
 // Room for any counted string that fits the record buffer (1288 bytes) and
 // its terminating NUL, so no stored string is ever cut inside the buffer.
@@ -131,4 +131,4 @@ struct EntityRecord {
   std::int32_t xdata_long_1071 = 0;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

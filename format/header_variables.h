@@ -4,7 +4,7 @@
 // that a version does not store stay 0 or empty text.
 #include <cstdint>
 
-namespace karvel {
+namespace karvel::detail {
 
 struct Point2 {
   double x = 0.0, y = 0.0;
@@ -130,4 +130,4 @@ struct HeaderVariables {
   std::uint16_t header_crc = 0;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

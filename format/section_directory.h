@@ -2,7 +2,7 @@
 // Where the sections and symbol tables of a drawing lie, as its header says.
 #include <cstdint>
 
-namespace karvel {
+namespace karvel::detail {
 
 // Where a symbol table's records lie: `record_count` records of
 // `record_size` bytes each from file offset `table_start`.
@@ -21,4 +21,4 @@ struct SectionDirectory {
   std::uint32_t extra_size = 0;  // top two bits dropped on reading
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -5,7 +5,7 @@
 
 #include "format/header_variables.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Bit 7 of every record's flags byte: the entry was purged from the drawing.
 constexpr std::uint8_t kPurgedFlag = 0x80;
@@ -90,4 +90,4 @@ struct TableRecords {
   std::uint16_t ac1009_word = 0;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

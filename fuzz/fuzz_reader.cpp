@@ -17,16 +17,16 @@
 
 namespace {
 
-using karvel::Reader;
+using karvel::detail::Reader;
 
 // Tables are read as the listings read them: at most the low 16 bits of
 // the stored count, and never more than a listing's largest limit.
-int records_to_read(const karvel::TableDescriptor& table) {
+int records_to_read(const karvel::detail::TableDescriptor& table) {
   const int count = static_cast<std::int16_t>(table.record_count & 0xFFFF);
   return count < 0 ? 0 : (count > 201 ? 201 : count);
 }
 
-void read_table(Reader& reader, const karvel::TableDescriptor& table, void (*start)(Reader&),
+void read_table(Reader& reader, const karvel::detail::TableDescriptor& table, void (*start)(Reader&),
                 void (*read)(Reader&)) {
   start(reader);
   for (int i = records_to_read(table); i > 0; --i) read(reader);
@@ -35,11 +35,11 @@ void read_table(Reader& reader, const karvel::TableDescriptor& table, void (*sta
 // One entity as the reports take it: extended data, then the body.
 void read_entity(Reader& reader) {
   if (reader.entity.has_xdata) {
-    karvel::read_xdata_length(reader);
-    while (karvel::read_xdata_item(reader)) {
+    karvel::detail::read_xdata_length(reader);
+    while (karvel::detail::read_xdata_item(reader)) {
     }
   }
-  karvel::decode_entity(reader);
+  karvel::detail::decode_entity(reader);
 }
 
 }  // namespace
@@ -47,31 +47,31 @@ void read_entity(Reader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   karvel::fuzzing::InputFile input(data, size);
   auto reader = std::make_unique<Reader>();
-  if (!karvel::drawing_open(*reader, input.path().c_str(), 16384, 8192, 4096)) return 0;
-  if (karvel::identify_drawing(*reader)) {
-    const karvel::DrawingSlot& slot = reader->slot();
-    read_table(*reader, slot.layer_table, karvel::start_layer_table, karvel::read_layer_record);
-    read_table(*reader, slot.style_table, karvel::start_style_table, karvel::read_style_record);
-    read_table(*reader, slot.linetype_table, karvel::start_linetype_table, karvel::read_linetype_record);
-    read_table(*reader, slot.view_table, karvel::start_view_table, karvel::read_view_record);
-    read_table(*reader, slot.vport_table, karvel::start_vport_table, karvel::read_vport_record);
-    read_table(*reader, slot.ucs_table, karvel::start_ucs_table, karvel::read_ucs_record);
+  if (!karvel::detail::drawing_open(*reader, input.path().c_str(), 16384, 8192, 4096)) return 0;
+  if (karvel::detail::identify_drawing(*reader)) {
+    const karvel::detail::DrawingSlot& slot = reader->slot();
+    read_table(*reader, slot.layer_table, karvel::detail::start_layer_table, karvel::detail::read_layer_record);
+    read_table(*reader, slot.style_table, karvel::detail::start_style_table, karvel::detail::read_style_record);
+    read_table(*reader, slot.linetype_table, karvel::detail::start_linetype_table, karvel::detail::read_linetype_record);
+    read_table(*reader, slot.view_table, karvel::detail::start_view_table, karvel::detail::read_view_record);
+    read_table(*reader, slot.vport_table, karvel::detail::start_vport_table, karvel::detail::read_vport_record);
+    read_table(*reader, slot.ucs_table, karvel::detail::start_ucs_table, karvel::detail::read_ucs_record);
 
-    karvel::start_entity_scan(*reader);
-    while (karvel::next_entity(*reader)) read_entity(*reader);
+    karvel::detail::start_entity_scan(*reader);
+    while (karvel::detail::next_entity(*reader)) read_entity(*reader);
 
     // Every block definition, walked to its end or the end of the walk.
-    karvel::start_block_table(*reader);
+    karvel::detail::start_block_table(*reader);
     for (int i = records_to_read(slot.block_table); i > 0; --i) {
-      karvel::read_block_record(*reader);
-      karvel::start_block_walk(*reader);
-      while (karvel::next_entity(*reader)) {
+      karvel::detail::read_block_record(*reader);
+      karvel::detail::start_block_walk(*reader);
+      while (karvel::detail::next_entity(*reader)) {
         read_entity(*reader);
         if (reader->entity.type == 13) break;
       }
     }
   }
-  karvel::drawing_close(*reader);
+  karvel::detail::drawing_close(*reader);
 
   // In calls of an odd size, so that calls end in every kind of place.
   const std::string difference = karvel::testing::passing_walk_difference(input.path(), 7, 100000);

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   karvel::fuzzing::InputFile input(data, size);
   for (const char* letters : {"-rthebl", "-ysuvp"}) {
     const char* argv[] = {"karvel", letters, input.path().c_str()};
-    karvel::run_karvel(3, argv, sink, sink);
+    karvel::detail::run_karvel(3, argv, sink, sink);
   }
   return 0;
 }

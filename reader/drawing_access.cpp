@@ -3,7 +3,7 @@
 #include "reader/reader.h"
 #include "reader/read_header.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 int drawing_open(Reader& reader, const char* name, std::size_t main_size, std::size_t block_size,
                  std::size_t extra_size) {
@@ -69,4 +69,4 @@ int identify_drawing(Reader& reader) {
   return 1;
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -6,7 +6,7 @@
 #include "access/stream.h"
 #include "format/section_directory.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // The version text that begins every drawing: "AC1002" and the like.
 inline constexpr std::int64_t kVersionTextSize = 6;
@@ -59,4 +59,4 @@ struct DrawingSlot {
   DrawingSlot& operator=(const DrawingSlot&) = delete;
 };
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -4,7 +4,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // Reads the fields of the header in file order from the current stream.
@@ -322,4 +322,4 @@ void read_header(Reader& reader) {
   slot.header_read_end = kVersionTextSize + in.taken();
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

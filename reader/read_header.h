@@ -1,5 +1,5 @@
 #pragma once
-namespace karvel {
+namespace karvel::detail {
 struct Reader;
 
 // Reads the whole header of the current drawing in one forward pass from
@@ -7,4 +7,4 @@ struct Reader;
 // drawing variables. Leaves main_stream just after the header.
 void read_header(Reader& reader);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -15,7 +15,7 @@
 #include "format/header_variables.h"
 #include "format/table_records.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 struct Reader {
   std::array<DrawingSlot, 4> slots;
@@ -57,4 +57,4 @@ inline std::int32_t read_long(Reader& r) { return r.stream().read_long(); }
 inline double read_double(Reader& r) { return r.stream().read_double(); }
 inline std::size_t read_bytes(Reader& r, void* dst, std::size_t n) { return r.stream().read_bytes(dst, n); }
 
-}  // namespace karvel
+}  // namespace karvel::detail

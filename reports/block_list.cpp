@@ -8,7 +8,7 @@
 #include "reports/listing_common.h"
 #include "tables/table_reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // A slot holds a name of up to 32 characters and " (purged)".
@@ -62,4 +62,4 @@ void print_block_list(Reader& reader, const char* report_name, const ReportOutpu
   finish_sorted_listing(out, slots, filled, count, "\nNo Defined Blocks\n");
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

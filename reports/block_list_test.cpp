@@ -10,7 +10,7 @@
 #include "testing/table_bytes.h"
 #include "testing/test_support.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -205,4 +205,4 @@ TEST(BlockListCorpus, InsertAndDimensionDrawingsListTheirBlocks) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

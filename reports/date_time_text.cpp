@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace karvel {
+namespace karvel::detail {
 
 std::string date_text(const CalendarDate& date) {
   char text[48];
@@ -32,4 +32,4 @@ std::string time_text(const Duration& length) {
   return text;
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

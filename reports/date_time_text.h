@@ -5,7 +5,7 @@
 
 #include "format/calendar_date.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // "month/day/year", each part as a decimal integer without padding.
 std::string date_text(const CalendarDate& date);
@@ -17,4 +17,4 @@ std::string time_text(const CalendarDate& date);
 // length prints "-" and the text of its magnitude.
 std::string time_text(const Duration& length);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 TEST(DateText, JulianDaysGiveTheirCalendarDates) {
@@ -67,4 +67,4 @@ TEST(TimeText, TimesOfDayAndTimersPrintTheirParts) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

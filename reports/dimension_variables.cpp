@@ -5,7 +5,7 @@
 
 #include "reader/drawing_slot.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // "%u" of a one-byte flag: the byte is a signed 8-bit number widened to 16
@@ -102,4 +102,4 @@ void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int v) 
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

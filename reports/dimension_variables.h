@@ -4,7 +4,7 @@
 
 #include "format/header_variables.h"
 
-namespace karvel {
+namespace karvel::detail {
 // Prints the dimension variables block for a drawing of `version_index`.
 void print_dimension_variables(std::FILE* out, const HeaderVariables& h, int version_index);
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -10,7 +10,7 @@
 #include "entities/entity_pass.h"
 #include "entities/entity_scan.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // The progress spinner on the error stream. Its turns are counted and
@@ -119,4 +119,4 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   std::fprintf(out, "\n---------------------------------------------------------------------------");
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

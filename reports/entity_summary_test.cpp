@@ -11,7 +11,7 @@
 #include "testing/entity_bytes.h"
 #include "testing/test_support.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using testing::Bytes;
@@ -185,4 +185,4 @@ TEST(EntitySummaryCorpus, EveryDrawingIsWalkedToItsEnd) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -7,7 +7,7 @@
 #include "reader/reader.h"
 #include "reports/dimension_variables.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // The menu name is stored in two fields; the second one only continues a
@@ -264,4 +264,4 @@ void print_header_summary(Reader& reader, const char* report_name, const ReportO
   print_dimension_variables(out, h, v);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

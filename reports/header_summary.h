@@ -1,7 +1,7 @@
 #pragma once
 #include "reports/report.h"
 
-namespace karvel {
+namespace karvel::detail {
 // Letter h: the header summary followed by the dimension variables.
 void print_header_summary(Reader& reader, const char* report_name, const ReportOutput& output);
-}  // namespace karvel
+}  // namespace karvel::detail

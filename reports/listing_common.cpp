@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace karvel {
+namespace karvel::detail {
 
 void print_opening_rule(std::FILE* out) {
   std::fprintf(out, "\n\n===========================================================================");
@@ -51,4 +51,4 @@ void finish_sorted_listing(std::FILE* out, const EntrySlots& slots, int filled, 
   print_rule(out);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -13,7 +13,7 @@
 
 #include "format/section_directory.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 // Two newlines and 75 "=": opens every report.
 void print_opening_rule(std::FILE* out);
@@ -74,4 +74,4 @@ int collect_entries(const EntrySlots& slots, int record_count, ReadNext read_nex
 void finish_sorted_listing(std::FILE* out, const EntrySlots& slots, int filled, int record_count,
                            const char* empty_text);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -4,7 +4,7 @@
 // streams to print to.
 #include <cstdio>
 
-namespace karvel {
+namespace karvel::detail {
 struct Reader;
 
 struct ReportOutput {
@@ -14,4 +14,4 @@ struct ReportOutput {
 
 using ReportFunction = void (*)(Reader& reader, const char* report_name, const ReportOutput& output);
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -6,7 +6,7 @@
 #include "reports/listing_common.h"
 #include "tables/table_reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // Slot sizes hold the longest line each listing can format, so no line is
@@ -181,4 +181,4 @@ void print_vport_list(Reader& reader, const char* report_name, const ReportOutpu
   print_rule(out);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

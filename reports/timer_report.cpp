@@ -4,7 +4,7 @@
 #include "reports/date_time_text.h"
 #include "format/calendar_date.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 void print_timer_report(Reader& reader, const char* report_name, const ReportOutput& output) {
   const HeaderVariables& h = reader.header;
@@ -16,4 +16,4 @@ void print_timer_report(Reader& reader, const char* report_name, const ReportOut
                time_text(timer_duration(h.user_timer)).c_str());
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

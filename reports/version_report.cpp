@@ -2,7 +2,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 
 void print_version_report(Reader& reader, const char* report_name, const ReportOutput& output) {
   static const char* const kReleases[] = {
@@ -16,4 +16,4 @@ void print_version_report(Reader& reader, const char* report_name, const ReportO
   if (v >= 0 && v <= 4) std::fprintf(output.out, "%s", kReleases[v]);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -5,7 +5,7 @@
 
 #include "reader/reader.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 // Positions `stream` at a file offset taken from the drawing. An offset
@@ -174,4 +174,4 @@ void start_block_walk(Reader& reader) {
   seek_to(reader.stream(), static_cast<std::int64_t>(slot.directory.block_start) + slot.block_definition);
 }
 
-}  // namespace karvel
+}  // namespace karvel::detail

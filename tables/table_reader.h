@@ -3,7 +3,7 @@
 // through its descriptor and decodes the next record into the table's
 // current record (Reader::tables). The caller counts the records; the
 // reader has no end-of-table test.
-namespace karvel {
+namespace karvel::detail {
 struct Reader;
 
 // Make main_stream current and position it at the table's first record.
@@ -31,4 +31,4 @@ void read_ucs_record(Reader& reader);
 // the definition of the block read last, for the entity scan to walk.
 void start_block_walk(Reader& reader);
 
-}  // namespace karvel
+}  // namespace karvel::detail

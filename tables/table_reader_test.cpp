@@ -10,7 +10,7 @@
 #include "testing/table_bytes.h"
 #include "testing/test_support.h"
 
-namespace karvel {
+namespace karvel::detail {
 namespace {
 
 using namespace karvel::testing;
@@ -447,4 +447,4 @@ TEST(TableReader, AStartBeforeTheFileReadsNothing) {
 }
 
 }  // namespace
-}  // namespace karvel
+}  // namespace karvel::detail

@@ -18,6 +18,7 @@
 #include "testing/header_image.h"
 
 namespace karvel::testing {
+using namespace karvel::detail;  // the reader's own records, which the helpers build and read
 
 class DrawingBuilder {
  public:

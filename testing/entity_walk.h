@@ -11,6 +11,7 @@
 #include "testing/walk_comparison.h"  // next_decoded
 
 namespace karvel::testing {
+using namespace karvel::detail;  // the reader's own records, which the helpers build and read
 
 // A built drawing written to a folder of its own and opened, as the driver
 // leaves it before the first report.

@@ -10,6 +10,7 @@
 #include "testing/bytes.h"
 
 namespace karvel::testing {
+using namespace karvel::detail;  // the reader's own records, which the helpers build and read
 
 enum TableId { kBlockTable, kLayerTable, kStyleTable, kLinetypeTable, kViewTable,
                kUcsTable, kVportTable, kTable8, kTable9, kTable10, kTableIdCount };

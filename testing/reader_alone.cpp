@@ -17,6 +17,7 @@
 #include "testing/table_bytes.h"
 
 namespace karvel {
+using namespace detail;
 namespace {
 
 using testing::DrawingBuilder;

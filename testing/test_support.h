@@ -12,6 +12,7 @@
 #include "testing/drawing_builder.h"
 
 namespace karvel::testing {
+using namespace karvel::detail;  // the reader's own records, which the helpers build and read
 
 struct RunResult {
   int status = 0;

@@ -34,6 +34,7 @@
 #include "reader/reader.h"
 
 namespace karvel::testing {
+using namespace karvel::detail;  // the reader's own records, which the helpers build and read
 
 // Frames the next entity, reads its extended data and decodes it, as the
 // reports that decode do. Returns what next_entity returned.

@@ -18,6 +18,7 @@ struct LayerLook {
   Rgb color;
   int dash = -1;  // index into the painter's dash arrays, -1 continuous
   bool hidden = false;  // off or frozen
+  bool frozen = false;  // frozen: an insert on it hides all it holds
 };
 
 // An element's look, resolved: by layer and by block are already replaced.

@@ -301,7 +301,8 @@ void PageCanvas::write_tables(const std::vector<DashArray>& dashes, const std::a
     json += ",\"";
     append_hex_color(json, layers_[i]->color);
     json += '"';
-    json += layers_[i]->hidden ? ",1]" : ",0]";
+    // 1 off, 2 frozen: an insert on a frozen layer hides all it holds.
+    json += layers_[i]->frozen ? ",2]" : layers_[i]->hidden ? ",1]" : ",0]";
   }
   json += "],\"styles\":[";
   for (std::size_t i = 0; i < styles_.size(); ++i) {

@@ -95,6 +95,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
     look.color = index_color(color);
     look.dash = dash_of(layer.linetype);
     look.hidden = layer.off || layer.frozen;
+    look.frozen = layer.frozen;
     layers_.push_back(std::move(look));
   }
   for (std::size_t i = 0; i < layers_.size(); ++i)
@@ -103,6 +104,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
       break;
     }
   model_.color = index_color(7);
+  fill_ = drawing.header().fillmode != 0;
   // The cache's index, for the whole block table at once (see block()).
   cached_.resize(drawing.blocks().size());
   block_entities_left_ = options.max_block_entities;
@@ -155,7 +157,7 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
     s.dash = ctx.dash;
   else
     s.dash = dash_of(c.linetype);
-  s.hidden = s.layer->hidden;
+  s.hidden = s.layer->hidden || ctx.frozen;
   return s;
 }
 
@@ -490,11 +492,13 @@ void Painter::quadrilateral(const EntityCommon& c, const char* type, const Vec3 
   }
   path_.close();
   const Vec2 up = rise(m, {0, 0, 1}, c.thickness);
-  if (up.x == 0.0 && up.y == 0.0) return canvas.path(element, path_, Paint::fill, 0.0);
+  // With filling off (FILLMODE 0) solids and traces are their outlines.
+  const Paint face = fill_ ? Paint::fill : Paint::stroke;
+  if (up.x == 0.0 && up.y == 0.0) return canvas.path(element, path_, face, 0.0);
   // With a thickness along a tilted extrusion: the filled base, and the
   // top and the four side edges of the prism.
   canvas.open_group(element);
-  canvas.path(part(element.style), path_, Paint::fill, 0.0);
+  canvas.path(part(element.style), path_, face, 0.0);
   path_.clear();
   for (int k = 0; k < 4; ++k) k == 0 ? path_.move_to(add(outline[k], up)) : path_.line_to(add(outline[k], up));
   path_.close();
@@ -729,6 +733,24 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
   open_blocks_.pop_back();
 }
 
+// An insert (or dimension) on a layer that is off still shows what its
+// block holds on other layers: only what lies on layer 0 takes the
+// insert's layer and goes with it. On a frozen layer the whole insert goes.
+Style Painter::group_style(Style style, const Context& ctx) {
+  style.hidden = ctx.frozen || style.layer->frozen;
+  return style;
+}
+
+Painter::Context Painter::inside(const Style& style, const Context& ctx) {
+  Context inner;
+  inner.layer = style.layer;
+  inner.color = style.color;
+  inner.dash = style.dash;
+  inner.depth = ctx.depth + 1;
+  inner.frozen = ctx.frozen || style.layer->frozen;
+  return inner;
+}
+
 void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
   const int columns = std::max<int>(1, e.column_count), rows = std::max<int>(1, e.row_count);
   begin_data(e);
@@ -744,15 +766,11 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
   end_data();
   data_text("data-name", e.name);
   const Style style = resolve(e, ctx);
-  canvas.open_group(info("INSERT", style));
+  canvas.open_group(info("INSERT", group_style(style, ctx)));
 
   const Block* b = drawing_.block(e.block_index);
   if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
-  Context inner;
-  inner.layer = style.layer;
-  inner.color = style.color;
-  inner.dash = style.dash;
-  inner.depth = ctx.depth + 1;
+  const Context inner = inside(style, ctx);
   const Vec3 base = b ? b->base_point : Vec3{};
   // Each cell counts against the limit too, so that an array of 65535 x
   // 65535 cells of an empty block ends as soon.
@@ -781,16 +799,12 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
   data_text("data-name", e.name);
   if (!e.text.empty()) data_text("data-text", e.text);
   const Style style = resolve(e, ctx);
-  canvas.open_group(info("DIMENSION", style));
+  canvas.open_group(info("DIMENSION", group_style(style, ctx)));
   // The anonymous block holds the dimension's lines, arrows and text in
   // world coordinates.
   const Block* b = drawing_.block(e.block_index);
   if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
-  Context inner;
-  inner.layer = style.layer;
-  inner.color = style.color;
-  inner.dash = style.dash;
-  inner.depth = ctx.depth + 1;
+  const Context inner = inside(style, ctx);
   block(b, ctx.m, inner, canvas);
   canvas.close_group();
 }
@@ -865,8 +879,9 @@ void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0,
     t0 = std::atan2(a.y - center.y, a.x - center.x);
   }
   const double scale = p.to_world.plan_scale();
-  if (w0 != w1) {
-    // A tapered segment is a filled outline of its two sides.
+  // A tapered segment is a filled outline of its two sides; with filling
+  // off (FILLMODE 0) every wide segment is that outline, unfilled.
+  if (w0 != w1 || (!fill_ && w0 > 0.0)) {
     flush(p, canvas);
     const int pieces = curved ? std::max(4, static_cast<int>(std::ceil(std::fabs(angle) / (kPi / 16)))) : 1;
     std::vector<Vec2> left, right;
@@ -889,7 +904,7 @@ void Painter::segment(PolylineState& p, Vec3 a, Vec3 b, double bulge, double w0,
     for (std::size_t i = 1; i < left.size(); ++i) path_.line_to(left[i]);
     for (std::size_t i = right.size(); i-- > 0;) path_.line_to(right[i]);
     path_.close();
-    canvas.path(part(p.style), path_, Paint::fill_only, 0.0);
+    canvas.path(part(p.style), path_, fill_ ? Paint::fill_only : Paint::stroke, 0.0);
     return;
   }
   const double width = w0 * scale;

@@ -57,6 +57,9 @@ class Painter {
     Rgb color;                         // what "by block" becomes
     int dash = -1;
     int depth = 0;
+    // Inside an insert on a frozen layer: all of it hidden, whatever
+    // layer each part lies on.
+    bool frozen = false;
   };
   struct PolylineState {
     bool active = false;
@@ -124,6 +127,9 @@ class Painter {
   void finish_polyline(PolylineState& p, Canvas& canvas);
 
   Style resolve(const EntityCommon& c, const Context& ctx);
+  // The look of an insert's group, and the context of what it holds.
+  static Style group_style(Style style, const Context& ctx);
+  static Context inside(const Style& style, const Context& ctx);
   const LayerLook* layer_of(const EntityCommon& c);
   int dash_of(std::string_view linetype_name) const;
   ElementInfo info(const char* type, const Style& style) const { return {type, style, data_}; }
@@ -148,6 +154,7 @@ class Painter {
   std::map<std::string, int, std::less<>> linetype_index_;
   std::vector<DashArray> dashes_;
   double mark_ = 1.0;
+  bool fill_ = true;  // solids, traces and wide polylines filled (FILLMODE)
   Context model_;
   Sequence model_sequence_, paper_sequence_;
   bool paper_ = false;  // the space of the entity being drawn

@@ -30,7 +30,10 @@ void SvgCanvas::enter(const ElementInfo& info) {
   const std::size_t top_level = run_open_ ? 2 : 1;
   if (groups_.size() != top_level) return;
   const LayerLook* layer = info.style.layer;
-  if (run_open_ && groups_.back().layer == layer) return;
+  // A run holds entities of one layer shown or hidden alike: an insert on
+  // a layer that is off is not hidden as a whole (what it holds on other
+  // layers shows), so it does not join a hidden run of its layer.
+  if (run_open_ && groups_.back().layer == layer && groups_.back().hidden == info.style.hidden) return;
   if (run_open_) {
     out_.put("</g>\n");
     groups_.pop_back();
@@ -44,9 +47,9 @@ void SvgCanvas::enter(const ElementInfo& info) {
   }
   const int dash = canonical(layer->dash);
   if (dash != groups_.back().dash) dash_attributes(dash, groups_.back().dash);
-  if (layer->hidden) out_.put(" display=\"none\"");
+  if (info.style.hidden) out_.put(" display=\"none\"");
   out_.put(">\n");
-  groups_.push_back({layer, layer->color, dash, layer->hidden});
+  groups_.push_back({layer, layer->color, dash, info.style.hidden});
   run_open_ = true;
 }
 

@@ -30,6 +30,7 @@ DrawingBuilder drawing_with(const std::vector<Bytes>& layers = {}) {
   d.vars.extmin = {1e20, 1e20, 1e20};
   d.vars.extmax = {-1e20, -1e20, -1e20};
   d.vars.ltscale = 1.0;
+  d.vars.fillmode = 1;
   d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
   for (const Bytes& layer : layers) d.add_record(kLayerTable, layer);
   d.add_record(kLinetypeTable, linetype_record(v, "CONTINUOUS", "Solid line"));

@@ -376,16 +376,22 @@
 
   function updateVisibility(s) {
     const styles = s.tables.styles, layers = s.tables.layers;
-    const styleShown = new Uint8Array(styles.length);
+    const styleShown = new Uint8Array(styles.length), hidesAll = new Uint8Array(styles.length);
     for (let k = 0; k < styles.length; k++) {
       const st = styles[k];
       const layer = st[0] >= 0 ? layers[st[0]] : null;
       styleShown[k] = !st[3] && (!layer || layerOn.get(layer[0]) !== false) ? 1 : 0;
+      hidesAll[k] = !styleShown[k] && layer && layer[2] === 2 ? 1 : 0;
     }
-    const ev = new Uint8Array(s.entities);
+    // An insert on a layer turned off still shows what it holds on other
+    // layers (what is on its layer or on layer 0 carries the insert's
+    // layer); one on a frozen layer hides all of it.
+    const ev = new Uint8Array(s.entities), passes = new Uint8Array(s.entities);
     for (let e = 0; e < s.entities; e++) {
       const p = s.eParent[e];
-      ev[e] = styleShown[s.eStyle[e]] && (p < 0 || ev[p]) ? 1 : 0;
+      const outer = p < 0 || passes[p];
+      ev[e] = styleShown[s.eStyle[e]] && outer ? 1 : 0;
+      passes[e] = outer && !hidesAll[s.eStyle[e]] ? 1 : 0;
     }
     const visible = s.visible || new Uint8Array(s.items);
     for (let i = 0; i < s.items; i++) {

@@ -36,9 +36,10 @@
 namespace karvel {
 
 class Drawing;
-class EntityWalk;  // the state of one walk; defined in the library
 
 namespace detail {
+class EntityWalk;  // the state of one walk; defined in the library
+
 // What an iterator reads of its walk: the entity it stands at, and
 // whether the walk has ended.
 struct WalkPosition {
@@ -78,9 +79,9 @@ class EntityRange {
 
    private:
     friend class EntityRange;
-    iterator(EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
+    iterator(detail::EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
     bool at_end() const { return position_ == nullptr || position_->done; }
-    EntityWalk* walk_ = nullptr;
+    detail::EntityWalk* walk_ = nullptr;
     const detail::WalkPosition* position_ = nullptr;
   };
 
@@ -95,8 +96,8 @@ class EntityRange {
 
  private:
   friend class Drawing;
-  explicit EntityRange(std::unique_ptr<EntityWalk> walk);
-  std::unique_ptr<EntityWalk> walk_;
+  explicit EntityRange(std::unique_ptr<detail::EntityWalk> walk);
+  std::unique_ptr<detail::EntityWalk> walk_;
 };
 
 // Records of each type code met by a counting walk.

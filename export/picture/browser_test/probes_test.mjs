@@ -28,8 +28,13 @@ function inkIn([x0, y0, x1, y1, grow]) {
   const canvas = document.getElementById('picture'), r = canvas.getBoundingClientRect();
   const a = v.toClient(x0, y0), b = v.toClient(x1, y1);
   const ratio = canvas.width / r.width;
-  const left = Math.floor((Math.min(a.x, b.x) - r.left) * ratio) - grow, top = Math.floor((Math.min(a.y, b.y) - r.top) * ratio) - grow;
-  const right = Math.ceil((Math.max(a.x, b.x) - r.left) * ratio) + grow, bottom = Math.ceil((Math.max(a.y, b.y) - r.top) * ratio) + grow;
+  // Within the canvas: the pixels beyond it read as transparent black,
+  // which would count as ink (a box zoomed in past the view's edges).
+  const left = Math.max(0, Math.floor((Math.min(a.x, b.x) - r.left) * ratio) - grow);
+  const top = Math.max(0, Math.floor((Math.min(a.y, b.y) - r.top) * ratio) - grow);
+  const right = Math.min(canvas.width - 1, Math.ceil((Math.max(a.x, b.x) - r.left) * ratio) + grow);
+  const bottom = Math.min(canvas.height - 1, Math.ceil((Math.max(a.y, b.y) - r.top) * ratio) + grow);
+  if (right < left || bottom < top) return { ink: 0, light: 0 };
   const d = canvas.getContext('2d').getImageData(left, top, right - left + 1, bottom - top + 1).data;
   const dark = v.view().dark;
   let ink = 0, light = 0;

@@ -22,6 +22,7 @@ DrawingBuilder framed(double x0, double y0, double x1, double y1) {
   d.vars.extmax = {-1e20, -1e20, -1e20};
   d.vars.ltscale = 1.0;
   d.vars.textsize = 0.2;
+  d.vars.fillmode = 1;
   d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
   LinetypeValues continuous("CONTINUOUS");
   continuous.description = "Solid line";
@@ -131,6 +132,29 @@ PictureCase layer_off_case() {
           {drawn(5, 0, "the line on layer SHOWN"), empty_in(1, 4, 9, 6, "the line on layer OFF, hidden")}};
 }
 
+// Block B holds a line on layer 0 at y = 0 and one on layer SHOWN at
+// y = 5, inserted on layer HOST: turned off, the insert still shows its
+// line on SHOWN (the layer-0 line takes HOST's look and goes with it);
+// frozen, it hides all of it.
+PictureCase insert_on_hidden_layer_case(const std::string& name, std::uint8_t host_flags, std::int16_t host_color) {
+  DrawingBuilder d = framed(-2, -2, 12, 8);
+  d.add_record(kLayerTable, layer_record(kVersion, "SHOWN", 1, 0));
+  d.add_record(kLayerTable, layer_record(kVersion, "HOST", host_color, 0, host_flags));
+  const std::uint32_t definition = d.block_position();
+  d.add_block_entity(block_begin_record(kVersion, {0, 0}));
+  d.add_block_entity(line_record(kVersion, {0, 0, 0}, {10, 0, 0}));
+  d.add_block_entity(EntityBytes(kVersion, 1).layer(1).xyz(0, 5, 0).xyz(10, 5, 0));
+  d.add_block_entity(block_end_record(kVersion));
+  d.add_record(kBlockTable, block_record(kVersion, "B", definition));
+  d.add_entity(EntityBytes(kVersion, 14).layer(2).u16(0).xy(0, 0));
+  const bool frozen = host_flags & 1;
+  return {name,
+          std::move(d),
+          {empty_in(1, -1, 9, 1, "the block's layer-0 line, on the insert's hidden layer"),
+           frozen ? empty_in(1, 4, 9, 6, "the line on SHOWN: a frozen insert hides all it holds")
+                  : drawn(5, 5, "the line on SHOWN: an insert turned off still shows it")}};
+}
+
 PictureCase solid_case() {
   DrawingBuilder d = framed(-2, -2, 12, 12);
   // Corners stored as 0 (0,0), 1 (10,0), 2 (0,10), 3 (10,10): the outline
@@ -142,6 +166,28 @@ PictureCase solid_case() {
            drawn(8, 5, "its right middle"),
            drawn(5, 5, "its centre"),
            empty(-1, 5, "outside the square")}};
+}
+
+// FILLMODE 0: a solid and a wide polyline drawn as their outlines.
+PictureCase fill_off_case() {
+  DrawingBuilder d = framed(-2, -2, 22, 12);
+  d.vars.fillmode = 0;
+  d.add_entity(EntityBytes(kVersion, 11).xy(0, 0).xy(8, 0).xy(0, 8).xy(8, 8));
+  // From (12, 4) to (20, 4), 4 wide.
+  const std::int32_t polyline = d.main_position();
+  d.add_entity(EntityBytes(kVersion, 19).flags(0x80).options(0x0002 | 0x0004).f64(4).f64(4));
+  d.add_entity(EntityBytes(kVersion, 20).xy(12, 4));
+  d.add_entity(EntityBytes(kVersion, 20).xy(20, 4));
+  d.add_entity(EntityBytes(kVersion, 17).u32(static_cast<std::uint32_t>(polyline)));
+  return {"fill_off",
+          std::move(d),
+          {drawn(0, 4, "the solid's left side"),
+           drawn(4, 8, "its top side"),
+           empty_in(2, 2, 6, 6, "inside the solid: not filled"),
+           drawn(16, 6, "the wide polyline's upper edge"),
+           drawn(16, 2, "its lower edge"),
+           drawn(12, 4, "its start, closing the outline"),
+           empty_in(13, 3, 19, 5, "inside the band: not filled")}};
 }
 
 PictureCase extrusion_case() {
@@ -236,7 +282,10 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(array_case());
   cases.push_back(rotated_text_case());
   cases.push_back(layer_off_case());
+  cases.push_back(insert_on_hidden_layer_case("insert_layer_off", 0, -3));
+  cases.push_back(insert_on_hidden_layer_case("insert_layer_frozen", 1, 3));
   cases.push_back(solid_case());
+  cases.push_back(fill_off_case());
   cases.push_back(extrusion_case());
   cases.push_back(dashed_case());
   cases.push_back(dotted_case());
