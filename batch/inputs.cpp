@@ -35,6 +35,13 @@ void describe(Input& input, const struct stat& info) {
 
 }  // namespace
 
+bool identify(Input& input) {
+  struct stat info;
+  if (::stat(input.path.c_str(), &info) != 0) return false;
+  describe(input, info);
+  return true;
+}
+
 bool has_drawing_extension(std::string_view name) {
   if (name.size() < 4) return false;
   const std::string_view end = name.substr(name.size() - 4);
@@ -108,6 +115,14 @@ bool InputWalk::next(Input& input) {
     }
     if (take(name, input)) return true;
   }
+}
+
+bool InputWalk::next_name(std::string& name) {
+  if (named_ < options_.names.size()) {
+    name = options_.names[named_++];
+    return true;
+  }
+  return next_listed(name);
 }
 
 // A name given, on the command line or in the list.

@@ -58,6 +58,9 @@ class InputWalk {
   bool open(std::string& error);
   // The next input; false after the last.
   bool next(Input& input);
+  // Instead of next(): the next name given, then listed, as it is given
+  // (a folder's name, not its files); false after the last.
+  bool next_name(std::string& name);
   // A read of the list that failed part way: the cause (empty when none).
   const std::string& list_error() const { return list_error_; }
 
@@ -88,6 +91,13 @@ class InputWalk {
   std::string list_error_;
   std::vector<Folder> folders_;
 };
+
+// Gives a walked input that was not identified (InputOptions::identify
+// off) its identity and size, as the walk would have: false when stat()
+// fails (the open then says why). A run that needs identities only by the
+// time it ends asks for them here, in its workers, rather than in the walk,
+// which one thread does for all.
+bool identify(Input& input);
 
 // "x/NAME.DWG" ends in .dwg in any case.
 bool has_drawing_extension(std::string_view name);

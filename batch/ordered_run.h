@@ -77,6 +77,7 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
   bool more = true;         // the walk has items left
   bool walking = false, handing = false, stopping = false;
   bool idle_due = false;    // results were handed on since the last idle()
+  unsigned waiting = 0;     // threads asleep on `changed`
   std::atomic<std::uint64_t> worked_items{0}, worked_nanoseconds{0};
 
   const auto chunk_size = [&] {
@@ -87,6 +88,12 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(fitting, 1, kMaxChunk));
   };
 
+  // A thread sleeps only when there is nothing it may do, and whatever a
+  // thread makes possible it goes on to do itself (the front it finished,
+  // the room it made, the walk it left), with one exception: a chunk the
+  // walk adds is work for one more thread, which is woken alone. Waking
+  // every sleeper at each change of the run's state cost more than the
+  // work of small drawings: fifteen threads woke to find one thing to do.
   const auto take_turns = [&] {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -102,11 +109,14 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         for (Result& result : results) {
           if (!(go_on = hand_on(result))) break;
         }
+        results.clear();
         lock.lock();
         handing = false;
         idle_due = true;
-        if (!go_on) stopping = true;
-        changed.notify_all();
+        if (!go_on) {
+          stopping = true;
+          changed.notify_all();
+        }
         continue;
       }
       // Take more items while the window has room.
@@ -115,6 +125,7 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         lock.unlock();
         Slot slot;
         const std::size_t size = chunk_size();
+        slot.items.reserve(size);
         bool walk_on = true;
         while (slot.items.size() < size) {
           Item item{};
@@ -124,8 +135,12 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         lock.lock();
         walking = false;
         if (!walk_on) more = false;
-        if (!slot.items.empty()) slots.push_back(std::move(slot));
-        changed.notify_all();
+        if (!slot.items.empty()) {
+          slots.push_back(std::move(slot));
+          if (waiting > 0) changed.notify_one();
+        }
+        // The end of the run: every sleeper may leave.
+        if (!more && waiting > 0) changed.notify_all();
         continue;
       }
       // Work on the next chunk.
@@ -142,10 +157,12 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         lock.lock();
         slot.results = std::move(results);
         slot.done = true;
-        changed.notify_all();
         continue;
       }
-      if (!more && !walking && slots.empty()) return;
+      if (!more && !walking && slots.empty()) {
+        if (waiting > 0) changed.notify_all();
+        return;
+      }
       // Nothing to do but wait: what has been handed on may go out first.
       if (idle_due && !handing) {
         idle_due = false;
@@ -154,10 +171,11 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         idle();
         lock.lock();
         handing = false;
-        changed.notify_all();
         continue;
       }
+      ++waiting;
       changed.wait(lock);
+      --waiting;
     }
   };
   std::vector<std::thread> workers;

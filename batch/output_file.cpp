@@ -1,6 +1,6 @@
 #include "batch/output_file.h"
 
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,7 +123,7 @@ class DescriptorOutput : public Output {
     if (!buffer_.gather(record)) buffer_.wrote(record.size(), write_whole(buffer_.fd(), record.data(), record.size()));
     return !failed();
   }
-  bool write_record(RecordBuffer& record) override {
+  bool write_record(GatheredRecord& record) override {
     if (record.in_memory()) return write_record(record.text());
     if (failed() || !buffer_.flush()) return false;
     buffer_.wrote(record.size(), record.write_to(buffer_.fd()));

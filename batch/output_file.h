@@ -31,7 +31,7 @@ struct OutputOptions {
 // Why a target is not replaced: the run has read it.
 inline constexpr const char* kReadByTheRun = "it is a file this run reads; not replaced";
 
-class RecordBuffer;
+class GatheredRecord;
 
 class Output {
  public:
@@ -66,7 +66,7 @@ class Output {
   // record is never split between two calls, so that runs appending to
   // one file never interleave. False once a write failed.
   virtual bool write_record(std::string_view record) = 0;
-  virtual bool write_record(RecordBuffer& record) = 0;
+  virtual bool write_record(GatheredRecord& record) = 0;
   virtual bool flush_records() = 0;
   // Whether the output is a new file that replaces its target when it is
   // finished (not a descriptor, a device or a pipe written straight).

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <new>
 
+#include "batch/output_file.h"
+#include "batch/gathered_record.h"
+
 namespace karvel::batch {
 
 int read_whole(int fd, std::vector<std::uint8_t>& bytes) {
@@ -26,6 +29,25 @@ int read_whole(int fd, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     bytes.shrink_to_fit();
     return ENOMEM;
+  }
+}
+
+int spool_whole(int fd, int& copy) {
+  copy = unnamed_temporary();
+  if (copy < 0) return errno;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    int cause = got < 0 ? errno : 0;
+    if (got > 0) cause = write_whole(copy, block, static_cast<std::size_t>(got));
+    if (got == 0 && ::lseek(copy, 0, SEEK_SET) == 0) return 0;
+    if (got == 0) cause = errno;
+    if (cause != 0) {
+      ::close(copy);
+      copy = -1;
+      return cause;
+    }
   }
 }
 

@@ -18,7 +18,7 @@
 #include "batch/ordered_run.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 #include "batch/run_summary.h"
 #include "batch/standard_input.h"
 #include "check/check_drawing.h"

@@ -1,6 +1,7 @@
 #include "export/export_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -21,29 +22,16 @@
 #include "batch/ordered_run.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 #include "batch/run_summary.h"
 #include "batch/standard_input.h"
 #include "export/command_line.h"
 #include "export/number_text.h"
+#include "export/open_failure.h"
 
 namespace karvel::exporter {
 
 namespace {
-
-// Errors of opening name their kind, but those whose message is the
-// system's own already say it.
-std::string open_failure_text(const Error& error) {
-  switch (error.kind) {
-    case ErrorKind::not_a_drawing:
-    case ErrorKind::unknown_version:
-    case ErrorKind::truncated:
-    case ErrorKind::damaged:
-      return std::string(error_kind_name(error.kind)) + ": " + error.message;
-    default:
-      return error.message;
-  }
-}
 
 // "in/a/X.DWG" below -d OUT: "OUT/a/X.json".
 std::string mirrored_target(const std::string& folder, const std::string& relative, std::string_view extension) {
@@ -79,7 +67,7 @@ struct JobResult {
   std::string messages;  // lines for standard error
   std::string failure;   // why the drawing was not read, where it was not
   bool failure_record = false;  // `record` is the line the format gives for that
-  std::unique_ptr<batch::Record> record;  // the shared output's line
+  std::unique_ptr<batch::RecordStream> record;  // the shared output's line
   bool strict_failure = false;   // --strict, and something was left out of the output
   std::uint64_t input_size = 0;  // for the progress line, read or not
   std::uint64_t entities = 0, bytes_read = 0, bytes_written = 0;
@@ -111,15 +99,32 @@ class Run {
     // input may be the run's own output).
     struct stat out;
     const bool out_is_file = ::fstat(streams.out_fd, &out) == 0 && S_ISREG(out.st_mode);
-    input_options_.identify = progress_.enabled() || !options.directory.empty() || !options.summary.empty() ||
-                              (!options.output.empty() && options.output != "-") || out_is_file;
+    // Only a file the run replaces (-d, -o FILE, --summary) needs every
+    // input's identity kept to the end; standard output written straight
+    // is compared with each input as it comes, and keeps none, so that
+    // such a run's memory does not grow with the number of drawings.
+    keep_read_ = !options.directory.empty() || !options.summary.empty() ||
+                 (!options.output.empty() && options.output != "-");
+    identities_ = progress_.enabled() || keep_read_ || out_is_file;
+    // One output for all: what it must not replace, or read, is asked of
+    // each input by the worker that opens it, as the walk is done by one
+    // thread for all the others and a call a file there is a tenth of it.
+    // The progress line needs the sizes as the walk goes.
+    identify_in_workers_ = identities_ && options.format->shared_output && !progress_.enabled();
+    input_options_.identify = identities_ && !identify_in_workers_;
     output_options_.standard_output = streams.out_fd;
     output_options_.temporaries = streams.temporaries;
     output_options_.inputs = &read_;
   }
 
+  ~Run() {
+    if (spooled_ >= 0) ::close(spooled_);
+  }
+
   int go() {
-    batch::InputWalk walk(input_options_, streams_.in_fd);
+    int list_fd = streams_.in_fd;
+    if (!options_.directory.empty() && !options_.list.empty() && !note_listed_inputs(list_fd)) return 2;
+    batch::InputWalk walk(input_options_, list_fd);
     std::string error;
     if (!walk.open(error)) {
       message(options_.list, error);
@@ -157,14 +162,47 @@ class Run {
   // The files named on the command line are known before anything is
   // written: no output may replace one, even one named after it.
   void note_named_inputs() {
-    for (const std::string& name : options_.drawings) {
-      struct stat info;
-      if (name != "-" && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        read_.add({info.st_dev, info.st_ino});
-    }
+    for (const std::string& name : options_.drawings)
+      if (name != "-") note_input(name);
     struct stat info;
     if (!options_.list.empty() && options_.list != "-" && ::stat(options_.list.c_str(), &info) == 0)
       read_.add({info.st_dev, info.st_ino});
+  }
+  void note_input(const std::string& name) {
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) read_.add({info.st_dev, info.st_ino});
+  }
+
+  // -d writes each drawing's file as the run goes, so a file the list names
+  // after the drawing whose output would replace it must be known as an
+  // input before anything is written, as the names of the command line
+  // are: the list is read once for its names first, one on standard input
+  // copied aside to be read twice. (A folder needs no such pass: it gives
+  // only drawings, and no output has a drawing's name.)
+  bool note_listed_inputs(int& list_fd) {
+    if (options_.list == "-") {
+      if (const int cause = batch::spool_whole(streams_.in_fd, spooled_); cause != 0) {
+        message(options_.list, std::strerror(cause));
+        return false;
+      }
+      list_fd = spooled_;
+    }
+    batch::InputOptions listed;
+    listed.list = options_.list;
+    listed.nul_separated = options_.nul_separated;
+    {
+      batch::InputWalk names(listed, list_fd);
+      std::string name, error;
+      if (names.open(error))
+        while (names.next_name(name)) note_input(name);
+    }
+    // The walk reads the copy again from its start (a duplicate of the
+    // descriptor shares its offset).
+    if (spooled_ >= 0 && ::lseek(spooled_, 0, SEEK_SET) != 0) {
+      message(options_.list, std::strerror(errno));
+      return false;
+    }
+    return true;
   }
 
   bool make_top_folder() {
@@ -182,7 +220,7 @@ class Run {
   // The next input, noted as read.
   bool next_input(batch::Input& input) {
     if (!walk_->next(input)) return false;
-    if (input.found) read_.add({input.device, input.inode});
+    if (input.found && keep_read_) read_.add({input.device, input.inode});
     return true;
   }
 
@@ -316,17 +354,20 @@ class Run {
         jobs(), [this](Job& job) { return next_input(job.input); },
         [this](Job& job) {
           JobResult result;
+          if (identify_in_workers_ && job.input.error.empty() && !job.input.standard_input &&
+              batch::identify(job.input) && keep_read_)
+            read_.add({job.input.device, job.input.inode});
           const std::unique_ptr<Drawing> drawing = open(job.input, result);
           if (!drawing) {
             // A format with a line for it says so in the output too.
             if (options_.format->write_failure) {
-              result.record = std::make_unique<batch::Record>();
+              result.record = std::make_unique<batch::RecordStream>();
               options_.format->write_failure(job.input.path, result.failure, result.record->stream);
               result.failure_record = true;
             }
             return result;
           }
-          result.record = std::make_unique<batch::Record>();
+          result.record = std::make_unique<batch::RecordStream>();
           write(job.input, *drawing, result.record->stream, result);
           if (const int cause = result.record->buffer.error()) fail(result, job.input.path, std::strerror(cause));
           return result;
@@ -493,6 +534,10 @@ class Run {
   mutable batch::ProgressLine progress_;
   std::chrono::steady_clock::time_point started_;
   batch::InputWalk* walk_ = nullptr;
+  int spooled_ = -1;  // -d: the list from standard input, copied aside
+  bool keep_read_ = false;            // every input's identity is kept in read_
+  bool identities_ = false;           // the inputs' identities are needed
+  bool identify_in_workers_ = false;  // and are asked for by the workers
   batch::FileIdSet read_;
   batch::FileId output_file_;  // the shared output, when it is a file written straight
   std::chrono::steady_clock::time_point flushed_ = started_;  // when the shared output last left

@@ -130,6 +130,12 @@ PYBIND11_MODULE(_karvel, module) {
 
   module.def("open_path", &kp::open_path, py::arg("path"), py::arg("codepage") = py::none());
   module.def("open_bytes", &kp::open_bytes, py::arg("data"), py::arg("codepage") = py::none());
+  module.def(
+      "records_path",
+      [](const py::bytes& path, const std::optional<std::string>& codepage) {
+        return kp::records_of_path(std::string(path), kp::options_named(codepage));
+      },
+      py::arg("path"), py::arg("codepage") = py::none());
   module.def("check_path", [](const py::bytes& path) { return kp::check_record(std::string(path)); });
   module.def("check_bytes", [](const py::bytes& data, const std::string& name) { return kp::check_record(data, name); });
 

@@ -12,6 +12,9 @@ namespace karvel::python {
 
 namespace py = pybind11;
 
+// The exception of `error` (its message decoded by `page`), not raised,
+// with `output` (what a writer wrote before the walk stopped) attached.
+py::object drawing_error(const Error& error, CodePage page, py::object output = py::none());
 // Raises the exception of `error` (its message decoded by `page`), with
 // `output` (what a writer wrote before the walk stopped) attached.
 [[noreturn]] void raise_drawing_error(const Error& error, CodePage page, py::object output = py::none());

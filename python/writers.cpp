@@ -8,6 +8,7 @@
 #include "check/check_drawing.h"
 #include "check/json_report.h"
 #include "export/formats.h"
+#include "export/open_failure.h"
 #include "python/python_errors.h"
 
 namespace karvel::python {
@@ -61,6 +62,31 @@ void export_file(DrawingState& drawing, std::string_view format, const std::stri
     finished = output->finish(problem);
   }
   if (!finished) raise_os_error(path + ": " + problem);
+}
+
+py::tuple records_of_path(const std::string& path, const OpenOptions& options) {
+  const exporter::Format& records = format_named("records");
+  std::ostringstream out;
+  Error error;
+  bool opened = false;
+  {
+    py::gil_scoped_release release;
+    Expected<Drawing> drawing = Drawing::open(path, options);
+    if (drawing) {
+      opened = true;
+      exporter::WriteContext context;
+      context.code_page = drawing->code_page();
+      records.write(*drawing, out, context);
+      error = context.walk_error;
+    } else {
+      error = drawing.error();
+      records.write_failure(path, exporter::open_failure_text(error), out);
+    }
+  }
+  py::str text(out.view().data(), out.view().size());
+  if (!error) return py::make_tuple(std::move(text), "written", py::none());
+  const CodePage page = options.code_page.value_or(CodePage::cp437);
+  return py::make_tuple(std::move(text), opened ? "stopped" : "unreadable", drawing_error(error, page));
 }
 
 py::str check_record(const std::string& path) {

@@ -6,6 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <karvel/drawing.h>
+
 #include "python/drawing_state.h"
 
 namespace karvel::python {
@@ -18,6 +20,13 @@ py::str export_text(DrawingState& drawing, std::string_view format);
 // output: when the walk stops early nothing is written and the error is
 // raised.
 void export_file(DrawingState& drawing, std::string_view format, const std::string& path);
+
+// The lines karvel-export -f records writes for the drawing at `path`
+// opened with `options`, and how it went: ("written", None), ("unreadable",
+// error) for a drawing that could not be opened (its one line says why),
+// ("stopped", error) for a walk that stopped early (the lines hold what
+// came before, the status line marks the drawing incomplete).
+py::tuple records_of_path(const std::string& path, const OpenOptions& options);
 
 // The JSON object of karvel-check for the drawing at `path`, or for
 // bytes in memory named `name`: one line, as --jsonl writes it.

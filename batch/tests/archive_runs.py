@@ -155,6 +155,32 @@ def output_into_its_input(case, d):
         fail(case, "-o onto the list: status %d" % status)
 
 
+def listed_after_its_replacement(case, d):
+    """-d: a list names a file after the drawing whose output would replace it."""
+    s = samples()
+    copy(s[0], os.path.join(d, "in/p.dwg"))
+    copy(s[1], os.path.join(d, "out/p.json"))
+    before = open(os.path.join(d, "out/p.json"), "rb").read()
+    with open(os.path.join(d, "list"), "w") as f:
+        f.write("in/p.dwg\nout/p.json\n")
+    runs = {}
+    for source in ("list", "-"):
+        for jobs in ("1", "4"):
+            with open(os.path.join(d, "list")) as listed:
+                status, _, err = export(["-q", "-j", jobs, "-f", "json", "-d", "out", "--files-from", source], d,
+                                        stdin=listed)
+            runs[source, jobs] = (status, err)
+            # The listed file is an input: the earlier drawing's output does
+            # not replace it, and the file itself is read, its own output
+            # refused for the clash.
+            if open(os.path.join(d, "out/p.json"), "rb").read() != before:
+                fail(case, "--files-from %s -j %s: out/p.json replaced" % (source, jobs))
+            if status != 1 or b"out/p.json: it is a file this run reads; not replaced" not in err:
+                fail(case, "--files-from %s -j %s: status %d, %r" % (source, jobs, status, err))
+    if len(set(runs.values())) != 1:
+        fail(case, "the runs differ: %s" % runs)
+
+
 def descriptor_names(case, d):
     s = samples()[0]
     before = os.readlink("/dev/stdout") if os.path.islink("/dev/stdout") else None
@@ -359,6 +385,7 @@ CASES = [
     ("-d mirrors the tree", mirrored_tree),
     ("-d refuses the second drawing of a clash, by name", mirrored_clashes),
     ("no output replaces its input, by any name", output_into_its_input),
+    ("-d replaces no file a list names later", listed_after_its_replacement),
     ("/dev/stdout and /dev/fd/1 are the descriptor", descriptor_names),
     ("-o FIFO without a reader fails at once", fifo_without_reader),
     ("a signal leaves no temporary and the target as it was", interrupted_export),

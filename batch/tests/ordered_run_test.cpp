@@ -33,6 +33,40 @@ TEST(OrderedRun, ResultsComeInItemOrder) {
   }
 }
 
+// Threads with nothing to do sleep until there is: when the walk is the
+// slow part (items come one by one, far apart, and then stop), each item
+// still wakes a thread to work on it, every result is handed on in order,
+// and the run ends rather than leaving a thread asleep.
+TEST(OrderedRun, ASlowWalkWakesTheSleepers) {
+  struct Case {
+    unsigned jobs;
+    int items;
+    std::chrono::microseconds walk, work;
+  };
+  for (const Case& c : {Case{2, 50, std::chrono::microseconds(300), std::chrono::microseconds(0)},
+                        Case{16, 200, std::chrono::microseconds(100), std::chrono::microseconds(400)},
+                        Case{32, 3, std::chrono::microseconds(2000), std::chrono::microseconds(0)}}) {
+    int next = 0, handed = 0;
+    bool in_order = true;
+    run_in_order<int, int>(
+        c.jobs,
+        [&](int& item) {
+          std::this_thread::sleep_for(c.walk);
+          return next < c.items ? (item = next++, true) : false;
+        },
+        [&](int& item) {
+          std::this_thread::sleep_for(c.work);
+          return item;
+        },
+        [&](int& result) {
+          in_order = in_order && result == handed++;
+          return true;
+        });
+    EXPECT_EQ(handed, c.items) << c.jobs;
+    EXPECT_TRUE(in_order) << c.jobs;
+  }
+}
+
 // A stop from the handing on ends the run: no later item is handed on,
 // and no more than the window is taken.
 TEST(OrderedRun, AStopEndsTheRun) {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 
 namespace karvel::batch {
 namespace {
@@ -214,7 +214,7 @@ TEST_P(OutputFileTest, ARecordLeavesInOneWrite) {
   std::unique_ptr<Output> output = open(path("all.jsonl"), error);
   ASSERT_TRUE(output);
   output->stream() << "before\n";
-  Record record;
+  RecordStream record;
   record.stream << "{\"a\":1}\n";
   ASSERT_TRUE(output->write_record(record.buffer));
   ASSERT_TRUE(output->finish(error));

@@ -9,6 +9,7 @@
 
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
+#include "testing/started_drawing.h"
 #include "testing/table_bytes.h"
 
 namespace {
@@ -21,20 +22,9 @@ struct ExportCase {
   DrawingBuilder drawing;
 };
 
-// A drawing as the drafting program starts one: layer 0, the continuous
-// linetype, the standard style, and a line.
+// A started drawing with a line.
 DrawingBuilder started() {
-  DrawingBuilder d(kVersion);
-  d.vars.ltscale = 1.0;
-  d.vars.textsize = 0.2;
-  d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
-  LinetypeValues continuous("CONTINUOUS");
-  continuous.description = "Solid line";
-  d.add_record(kLinetypeTable, linetype_record(kVersion, continuous));
-  StyleValues standard("STANDARD");
-  standard.reals = {0.0, 1.0, 0.0, 0.2};
-  standard.shape_name = "txt";
-  d.add_record(kStyleTable, style_record(kVersion, standard));
+  DrawingBuilder d = started_drawing(kVersion);
   d.add_entity(line_record(kVersion, {0, 0, 0}, {10, 10, 0}));
   return d;
 }

@@ -7,6 +7,7 @@
         if e.type == "LINE":
             print(e.layer, e.start, e.end)
     record = drawing.check()               # karvel-check's JSON record, as a dict
+    lines = karvel.records("PLAN.DWG")     # karvel-export -f records: a line per record
 
 Names are those of karvel-export's JSON (karvel-export.schema.json); points
 are tuples, angles degrees (and the radians as stored under the name with
@@ -32,7 +33,7 @@ from ._records import Record, Warning
 __version__ = library_version
 
 __all__ = [
-    "open", "check", "check_line", "Drawing", "Block", "Entity", "Record", "Warning", "DrawingError",
+    "open", "check", "check_line", "records", "records_of", "Drawing", "Block", "Entity", "Record", "Warning", "DrawingError",
     "NotFoundError", "PermissionDeniedError", "IsAFolderError", "NotAFileError", "ReadFailedError",
     "OutOfMemoryError", "NotADrawingError", "UnknownVersionError", "TruncatedError", "DamagedError",
 ]
@@ -70,6 +71,24 @@ def check_line(source):
     if isinstance(source, _BYTES):
         return _karvel.check_bytes(bytes(source), "")
     return _karvel.check_path(_os.fsencode(source))
+
+
+def records(path, codepage=None):
+    """The lines `karvel-export -f records` writes for the drawing at
+    `path`, line breaks included: a drawing line (its header and tables),
+    a line per entity, and a status line ("complete": false when a walk
+    stopped early, after every record read before). A drawing that cannot
+    be opened is its one line with the error, not an exception."""
+    return records_of(path, codepage)[0]
+
+
+def records_of(path, codepage=None):
+    """The same lines and how it went: (lines, "written", None),
+    (lines, "unreadable", error) or (lines, "stopped", error), the error a
+    DrawingError (not raised)."""
+    if isinstance(path, _BYTES) and not isinstance(path, bytes):
+        raise TypeError("records reads a drawing at a path; open() reads bytes")
+    return _karvel.records_path(_os.fsencode(path), codepage)
 
 
 class Drawing:
@@ -143,6 +162,12 @@ class Drawing:
         line, with the line break)."""
         return self._core.export("jsonl" if lines else "json")
 
+    def to_records(self):
+        """karvel-export's records of the drawing (see karvel.records), as
+        one str; a walk that stops early raises, the lines before it the
+        exception's .output."""
+        return self._core.export("records")
+
     def to_dxf(self, path=None):
         """karvel-export's DXF: returned as str, or written to `path` (whole
         or not at all: a walk that stops early writes nothing and raises;
@@ -158,8 +183,8 @@ class Drawing:
         return self.export("html", path)
 
     def export(self, format, path=None):
-        """The drawing in karvel-export's format ("json", "jsonl", "dxf",
-        "svg", "html") as str, or written to `path` (whole or not at all)."""
+        """The drawing in karvel-export's format ("json", "jsonl", "records",
+        "dxf", "svg", "html") as str, or written to `path` (whole or not at all)."""
         if path is None:
             return self._core.export(format)
         self._core.export_file(format, _os.fsencode(path))

@@ -14,6 +14,7 @@ scheduler is in use: make a Client first, and they run on it.
     records = kd.check_records("archive/")             # karvel-check's records, as dicts
     damaged = records.filter(lambda r: r["status"] != "valid").compute()
     kd.write_jsonl(kd.check_lines("archive/"), "checked/")   # checked/part-0000.jsonl, ...
+    kd.write_jsonl(kd.record_lines("archive/"), "records/")  # karvel-export -f records, for a database
 
     exported = kd.export_records("archive/", "dxf", out="dxf/").compute()
 
@@ -33,6 +34,8 @@ import karvel
 # Drawings per task: a few milliseconds of work each.
 DEFAULT_PARTITION_SIZE = 100
 
+# The formats whose output is returned as text, not written to files.
+_TEXTS = ("jsonl", "records")
 _EXTENSIONS = {"json": ".json", "dxf": ".dxf", "svg": ".svg", "html": ".html"}
 
 
@@ -71,24 +74,41 @@ def check_records(source, partition_size=None):
     return check_lines(source, partition_size).map(json.loads)
 
 
+def record_lines(source, codepage=None, partition_size=None):
+    """A bag of the lines of `karvel-export -f records` (without their
+    line breaks) for the files of a folder whose names end in .dwg, in
+    input order: per drawing a drawing line, its entities' lines and a
+    status line; a drawing that cannot be opened is one line with its
+    error. Loaded into a database as they come (write_jsonl)."""
+    return export_records(source, "records", codepage=codepage, partition_size=partition_size).map(
+        _lines_of).flatten()
+
+
+def _lines_of(result):
+    # Broken at line breaks alone: texts may hold U+2028 and the like.
+    return result["output"].rstrip("\n").split("\n")
+
+
 def export_records(source, format="jsonl", out=None, codepage=None, partition_size=None):
     """A bag of one result per drawing (files of a folder whose names end
     in .dwg), in input order: {"file", "status", "message", "output"}.
 
     status is "written", "unreadable" (the drawing could not be opened:
     message says why) or "stopped" (its walk stopped early: message says
-    where; for jsonl the line still holds what was read, as karvel-export
-    writes it; a file is not written). For "jsonl" output is the JSON
-    Lines line of karvel-export -f jsonl, line break included; for the
-    other formats the file written below the folder `out`: the drawing's
-    path below a source folder, its name alone for a list (names that
-    clash are "refused" for all but the first)."""
+    where; for jsonl and records the output still holds what was read, as
+    karvel-export writes it; a file is not written). For "jsonl" output is
+    the JSON Lines line of karvel-export -f jsonl, line break included;
+    for "records" the lines of karvel-export -f records (the one line of
+    an unreadable drawing's error too); for the other formats the file
+    written below the folder `out`: the drawing's path below a source
+    folder, its name alone for a list (names that clash are "refused" for
+    all but the first)."""
     paths = drawing_paths(source, ".dwg")
-    if format == "jsonl":
+    if format in _TEXTS:
         jobs = [(p, None) for p in paths]
     else:
         if format not in _EXTENSIONS or out is None:
-            raise ValueError("format is jsonl, or one of %s with a folder `out`" % ", ".join(_EXTENSIONS))
+            raise ValueError("format is jsonl or records, or one of %s with a folder `out`" % ", ".join(_EXTENSIONS))
         jobs = _targets(source, paths, out, _EXTENSIONS[format])
     return _bag(jobs, partition_size).map(_export_one, format, codepage)
 
@@ -107,6 +127,9 @@ def _targets(source, paths, out, extension):
 def _export_one(job, format, codepage):
     path, target = job
     result = {"file": path, "status": "written", "message": None, "output": None}
+    if format == "records":
+        lines, status, error = karvel.records_of(path, codepage)
+        return dict(result, status=status, message=error and str(error), output=lines)
     if format != "jsonl" and target is None:
         return dict(result, status="refused", message="its output was written for an earlier drawing of this run")
     try:

@@ -58,6 +58,25 @@ def test_export_on_four_workers_equals_karvel_export(client, tmp_path):
         assert open(r["output"], "rb").read() == run("karvel-export", "-f", "dxf", path)
 
 
+def test_records_on_four_workers_equal_karvel_export(client, tmp_path):
+    """A line per record as karvel-export -f records writes them for the
+    same drawings, an unreadable one among them (its line of its error)."""
+    (tmp_path / "in").mkdir()
+    (tmp_path / "in" / "BAD.DWG").write_bytes(b"no drawing")
+    for i, original in enumerate(SAMPLES + REAL[:40]):
+        (tmp_path / "in" / ("D%03d.DWG" % i)).symlink_to(original)
+    paths = kd.drawing_paths(tmp_path / "in")
+    program = run("karvel-export", "-f", "records", *paths, check=False)
+    lines = kd.record_lines(tmp_path / "in", partition_size=7).compute()
+    assert "".join(line + "\n" for line in lines).encode() == program
+    results = kd.export_records(paths, "records").compute()
+    assert [r["status"] for r in results] == ["unreadable"] + ["written"] * (len(paths) - 1)
+    assert "not begin with a version text" in results[0]["message"]
+    assert "".join(r["output"] for r in results).encode() == program
+    written = kd.write_jsonl(kd.record_lines(paths), tmp_path / "records")
+    assert [l for f in written for l in open(f, "rb").read().split(b"\n") if l] == program.split(b"\n")[:-1]
+
+
 def test_export_says_what_it_could_not_do(client, tmp_path):
     (tmp_path / "a").mkdir()
     (tmp_path / "a" / "Y.DWG").write_bytes(b"no drawing")

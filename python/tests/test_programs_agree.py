@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 import karvel
-from conftest import BUILD, drawings, run
+from conftest import BUILD, PROGRAMS, drawings, run
 
 
 def same(python, exported):
@@ -137,3 +137,55 @@ def test_writers_equal_karvel_export(path, tmp_path):
         assert text.encode() == run("karvel-export", "-f", fmt, path), fmt
     drawing.to_dxf(tmp_path / "out.dxf")
     assert (tmp_path / "out.dxf").read_bytes() == run("karvel-export", "-f", "dxf", path)
+
+
+def records_agree(path):
+    """karvel.records against karvel-export -f records byte for byte, and
+    how it went against the program's messages: a walk that stopped early
+    is "stopped" with the lines before it, as the program writes them."""
+    done = subprocess.run([PROGRAMS["karvel-export"], "-f", "records", str(path)], capture_output=True)
+    lines, status, error = karvel.records_of(path)
+    assert lines.encode() == done.stdout
+    assert karvel.records(path) == lines
+    stopped = b"the walk stopped there" in done.stderr
+    assert status == ("stopped" if stopped else "written")
+    assert (error is None) == (not stopped)
+    if stopped:
+        with pytest.raises(karvel.DrawingError) as raised:
+            karvel.open(path).to_records()
+        assert raised.value.output == lines
+    else:
+        assert karvel.open(path).to_records() == lines
+    return status
+
+
+@pytest.mark.parametrize("path", drawings())
+def test_records_equal_karvel_export(path):
+    records_agree(path)
+
+
+def test_records_of_walks_that_stop_equal_karvel_export(tmp_path):
+    from test_errors_and_walks import R11_BYTES, cut_walks
+    for kind, (cut, _) in cut_walks().items():
+        path = tmp_path / (kind + ".DWG")
+        path.write_bytes(R11_BYTES[:cut])
+        assert records_agree(path) == "stopped", kind
+        assert json.loads(karvel.records(path).splitlines()[-1])["complete"] is False
+
+
+@pytest.mark.parametrize("name, content, kind", [
+    ("missing.DWG", None, karvel.NotFoundError),
+    ("text.DWG", b"no drawing at all", karvel.NotADrawingError),
+    ("newer.DWG", b"AC1012" + bytes(40), karvel.UnknownVersionError),
+    ("short.DWG", b"AC1009" + bytes(40), karvel.TruncatedError),
+])
+def test_records_of_a_drawing_that_cannot_be_opened_are_its_error_line(tmp_path, name, content, kind):
+    path = tmp_path / name
+    if content is not None:
+        path.write_bytes(content)
+    done = subprocess.run([PROGRAMS["karvel-export"], "-f", "records", str(path)], capture_output=True)
+    lines, status, error = karvel.records_of(path)
+    assert lines.encode() == done.stdout
+    assert (status, type(error)) == ("unreadable", kind)
+    record = json.loads(lines)
+    assert (record["record"], record["file"], record["complete"]) == ("drawing", str(path), False)

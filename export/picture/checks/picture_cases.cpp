@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "testing/entity_bytes.h"
+#include "testing/started_drawing.h"
 #include "testing/table_bytes.h"
 
 namespace karvel::picture::checks {
@@ -13,24 +14,13 @@ using namespace karvel::testing;
 constexpr std::int16_t kVersion = 4;  // AC1009
 constexpr double kPi = std::numbers::pi;
 
-// A drawing as the drafting program starts one (layer 0, the continuous
-// linetype, the standard style, unset extents) with a rectangle of four
-// lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
+// A started drawing with its extents unset, fill on, and a rectangle of
+// four lines from (x0, y0) to (x1, y1) that fixes the picture's extents.
 DrawingBuilder framed(double x0, double y0, double x1, double y1) {
-  DrawingBuilder d(kVersion);
+  DrawingBuilder d = started_drawing(kVersion);
   d.vars.extmin = {1e20, 1e20, 1e20};
   d.vars.extmax = {-1e20, -1e20, -1e20};
-  d.vars.ltscale = 1.0;
-  d.vars.textsize = 0.2;
-  d.vars.fillmode = 1;
-  d.add_record(kLayerTable, layer_record(kVersion, "0", 7, 0));
-  LinetypeValues continuous("CONTINUOUS");
-  continuous.description = "Solid line";
-  d.add_record(kLinetypeTable, linetype_record(kVersion, continuous));
-  StyleValues standard("STANDARD");
-  standard.reals = {0.0, 1.0, 0.0, 0.2};
-  standard.shape_name = "txt";
-  d.add_record(kStyleTable, style_record(kVersion, standard));
+  d.vars.fillmode = 1;  // solids, traces and wide polylines filled
   const Point3 corners[5] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
   for (int i = 0; i < 4; ++i) d.add_entity(line_record(kVersion, corners[i], corners[i + 1]));
   return d;

@@ -1,4 +1,4 @@
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,9 +11,7 @@
 #include "batch/output_file.h"
 
 namespace karvel::batch {
-namespace {
 
-// An unnamed file in the temporary folder, gone when it is closed.
 int unnamed_temporary() {
   const char* folder = std::getenv("TMPDIR");
   if (!folder || !*folder) folder = "/tmp";
@@ -25,13 +23,11 @@ int unnamed_temporary() {
   return fd;
 }
 
-}  // namespace
-
-RecordBuffer::~RecordBuffer() {
+GatheredRecord::~GatheredRecord() {
   if (spill_fd_ >= 0) ::close(spill_fd_);
 }
 
-RecordBuffer::int_type RecordBuffer::overflow(int_type c) {
+GatheredRecord::int_type GatheredRecord::overflow(int_type c) {
   if (!traits_type::eq_int_type(c, traits_type::eof())) {
     const char ch = traits_type::to_char_type(c);
     xsputn(&ch, 1);
@@ -39,14 +35,14 @@ RecordBuffer::int_type RecordBuffer::overflow(int_type c) {
   return error_ ? traits_type::eof() : traits_type::not_eof(c);
 }
 
-std::streamsize RecordBuffer::xsputn(const char* data, std::streamsize size) {
+std::streamsize GatheredRecord::xsputn(const char* data, std::streamsize size) {
   if (error_) return 0;
   text_.append(data, static_cast<std::size_t>(size));
   if (text_.size() > kMemoryLimit && !spill()) return 0;
   return size;
 }
 
-bool RecordBuffer::spill() {
+bool GatheredRecord::spill() {
   if (spill_fd_ < 0) {
     spill_fd_ = unnamed_temporary();
     if (spill_fd_ < 0) {
@@ -61,7 +57,7 @@ bool RecordBuffer::spill() {
   return true;
 }
 
-int RecordBuffer::write_to(int fd) {
+int GatheredRecord::write_to(int fd) {
   if (error_) return error_;
   if (spill_fd_ < 0) return write_whole(fd, text_.data(), text_.size());
   if (!text_.empty() && !spill()) return error_;

@@ -1,4 +1,4 @@
-#include "batch/record_buffer.h"
+#include "batch/gathered_record.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 namespace karvel::batch {
 namespace {
 
-std::string written(RecordBuffer& buffer) {
+std::string written(GatheredRecord& buffer) {
   std::FILE* file = std::tmpfile();
   EXPECT_EQ(buffer.write_to(::fileno(file)), 0);
   std::rewind(file);
@@ -23,9 +23,9 @@ std::string written(RecordBuffer& buffer) {
 
 // A record larger than the memory it may hold goes on into a temporary
 // file and still leaves whole, byte for byte.
-TEST(RecordBuffer, ALargeRecordLeavesWholeFromItsTemporary) {
-  for (const std::size_t size : {std::size_t(10), RecordBuffer::kMemoryLimit * 2 + 12345}) {
-    Record record;
+TEST(GatheredRecord, ALargeRecordLeavesWholeFromItsTemporary) {
+  for (const std::size_t size : {std::size_t(10), GatheredRecord::kMemoryLimit * 2 + 12345}) {
+    RecordStream record;
     std::string expected;
     for (std::size_t i = 0; expected.size() < size; ++i) {
       const std::string piece = std::to_string(i) + ",";

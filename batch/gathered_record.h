@@ -14,14 +14,18 @@
 
 namespace karvel::batch {
 
-class RecordBuffer : public std::streambuf {
+// An unnamed file in the temporary folder, gone when it is closed: its
+// descriptor, or -1 with errno set.
+int unnamed_temporary();
+
+class GatheredRecord : public std::streambuf {
  public:
   static constexpr std::size_t kMemoryLimit = 16 << 20;
 
-  RecordBuffer() = default;
-  RecordBuffer(const RecordBuffer&) = delete;
-  RecordBuffer& operator=(const RecordBuffer&) = delete;
-  ~RecordBuffer() override;
+  GatheredRecord() = default;
+  GatheredRecord(const GatheredRecord&) = delete;
+  GatheredRecord& operator=(const GatheredRecord&) = delete;
+  ~GatheredRecord() override;
 
   std::uint64_t size() const { return spilled_ + text_.size(); }
   // The record, when it is all in memory (not spilled).
@@ -46,8 +50,8 @@ class RecordBuffer : public std::streambuf {
 };
 
 // A record's buffer with its stream.
-struct Record {
-  RecordBuffer buffer;
+struct RecordStream {
+  GatheredRecord buffer;
   std::ostream stream{&buffer};
 };
 
