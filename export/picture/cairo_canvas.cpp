@@ -11,6 +11,10 @@ namespace {
 constexpr double kTurn = 2 * std::numbers::pi;
 // Steps stroked together at most.
 constexpr std::size_t kBatchSteps = 4096;
+// A stroke wider than this many pixels, or a text taller, covers area: a
+// repeat of what it may lie over is drawn again.
+constexpr double kAreaPixels = 2.0;
+constexpr double kAreaTextPixels = 48.0;
 // A text taller than this many pixels of an image is filled as an
 // outline: the glyph cache would hold a mask of its whole size.
 constexpr double kLargestCachedText = 256.0;
@@ -31,6 +35,7 @@ CairoCanvas::CairoCanvas(cairo_t* cr, const cairo_matrix_t& to_device, double ha
     : cr_(cr), to_device_(to_device), dashes_(dashes), raster_(raster) {
   device_scale_ = std::sqrt(std::fabs(to_device.xx * to_device.yy - to_device.xy * to_device.yx));
   hairline_world_ = device_scale_ > 0.0 ? hairline / device_scale_ : hairline;
+  to_pixels_ = {to_device.xx, to_device.yx, to_device.xy, to_device.yy, to_device.x0, to_device.y0};
   cairo_set_matrix(cr_, &to_device_);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -53,6 +58,7 @@ void CairoCanvas::set_look(const Look& look) {
     cairo_set_line_width(cr_, look.width);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr_, 4.0);  // the SVG's, which the extents allow for
   } else {
     cairo_set_line_width(cr_, hairline_world_);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
@@ -128,8 +134,49 @@ void CairoCanvas::add_steps(const Path& path) {
   pending_steps_ += path.steps.size();
 }
 
+ElementKey CairoCanvas::key_of(const ElementInfo& info, std::uint64_t kind) const {
+  ElementKey key(to_pixels_);
+  const Rgb c = info.style.color;
+  key.add(kind << 32 | std::uint64_t{c.r} << 16 | std::uint64_t{c.g} << 8 | c.b);
+  key.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(info.style.dash)));
+  return key;
+}
+
+bool CairoCanvas::repeats(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
+  ElementKey key = key_of(info, 1 + static_cast<std::uint64_t>(paint));
+  key.add(stroke_width * device_scale_);
+  for (const PathStep& s : path.steps) {
+    key.add(static_cast<std::uint64_t>(s.kind));
+    if (s.kind == PathStep::move || s.kind == PathStep::line) {
+      key.add_point(s.point.x, s.point.y);
+    } else if (s.kind == PathStep::arc) {
+      key.add_point(s.center.x, s.center.y);
+      key.add_vector(s.u.x, s.u.y);
+      key.add_vector(s.v.x, s.v.y);
+      // The ends in pixels; the sweep only to tell a whole turn from none.
+      for (const double t : {s.t0, s.t1})
+        key.add_point(s.center.x + s.u.x * std::cos(t) + s.v.x * std::sin(t),
+                      s.center.y + s.u.y * std::cos(t) + s.v.y * std::sin(t));
+      key.add(s.t1 - s.t0);
+    }
+  }
+  return repeats_.repeats(key, paint != Paint::stroke || stroke_width * device_scale_ > kAreaPixels);
+}
+
+bool CairoCanvas::repeats(const ElementInfo& info, const TextPlacement& t, std::string_view utf8, double device_size) {
+  ElementKey key = key_of(info, 8);
+  key.add_vector(t.a * t.font_size, t.b * t.font_size);
+  key.add_vector(t.c * t.font_size, t.d * t.font_size);
+  key.add_point(t.e, t.f);
+  key.add(static_cast<std::uint64_t>(t.anchor));
+  key.add(t.fit_length * device_scale_);
+  key.add(utf8);
+  return repeats_.repeats(key, device_size > kAreaTextPixels);
+}
+
 void CairoCanvas::path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
   if (hidden(info) || path.empty()) return;
+  if (raster_ && repeats(info, path, paint, stroke_width)) return;
   const Look look{info.style.color, info.style.dash, stroke_width};
   if (paint == Paint::stroke) {
     begin_stroke(look);
@@ -152,6 +199,13 @@ void CairoCanvas::path(const ElementInfo& info, const Path& path, Paint paint, d
 
 void CairoCanvas::ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) {
   if (hidden(info)) return;
+  if (raster_) {
+    ElementKey key = key_of(info, 9);
+    key.add_point(center.x, center.y);
+    key.add_vector(u.x, u.y);
+    key.add_vector(v.x, v.y);
+    if (repeats_.repeats(key, false)) return;
+  }
   begin_stroke({info.style.color, info.style.dash, 0.0});
   PathStep whole{PathStep::arc, {}, center, u, v, 0.0, kTurn, false};
   cairo_move_to(cr_, center.x + u.x, center.y + u.y);
@@ -169,6 +223,7 @@ void CairoCanvas::text(const ElementInfo& info, const TextPlacement& t, std::str
   const double det = std::fabs(glyphs.xx * glyphs.yy - glyphs.xy * glyphs.yx);
   const double device_size = t.font_size * std::sqrt(det) * device_scale_;
   if (!std::isfinite(device_size)) return;
+  if (raster_ && repeats(info, t, utf8, device_size)) return;
   flush();
   const std::string text(utf8);
   cairo_transform(cr_, &glyphs);

@@ -11,6 +11,7 @@
 
 #include "export/picture/canvas.h"
 #include "export/picture/dash_pattern.h"
+#include "export/picture/repeat_filter.h"
 
 namespace karvel::picture {
 
@@ -49,6 +50,11 @@ class CairoCanvas : public Canvas {
   void set_look(const Look& look);
   void add_steps(const Path& path);
   void add_arc(const PathStep& arc);
+  // On an image: whether the element repeats one already drawn (see
+  // repeat_filter.h), so that it need not be drawn again.
+  bool repeats(const ElementInfo& info, const Path& path, Paint paint, double stroke_width);
+  bool repeats(const ElementInfo& info, const TextPlacement& place, std::string_view utf8, double device_size);
+  ElementKey key_of(const ElementInfo& info, std::uint64_t kind) const;
 
   cairo_t* cr_;
   cairo_matrix_t to_device_;
@@ -57,6 +63,8 @@ class CairoCanvas : public Canvas {
   const std::vector<DashArray>& dashes_;
   bool raster_;
   std::vector<bool> hidden_groups_;
+  ElementKey::ToPixels to_pixels_;
+  RepeatFilter repeats_;
   bool pending_ = false;
   Look pending_look_;
   std::size_t pending_steps_ = 0;

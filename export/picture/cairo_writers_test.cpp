@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,47 @@ TEST(PngWriter, SizeFromTheOptionsWithTheAspectKept) {
     const ImageSize size = png_size(c.box_width, c.box_height, options);
     EXPECT_EQ(size.width, c.want_width) << c.name;
     EXPECT_EQ(size.height, c.want_height) << c.name;
+  }
+}
+
+// An element that repeats one drawn before is drawn again when something
+// that covers area has been drawn since: a blue line across the middle, a
+// red solid or wide polyline over its middle, and the line again.
+TEST(PngWriter, ARepeatIsDrawnOverWhatCoversItSince) {
+  const Bytes line = EntityBytes(v, 1).color(5).xyz(0, 50, 0).xyz(100, 50, 0);
+  const Bytes solid = EntityBytes(v, 11).color(1).xy(20, 20).xy(80, 20).xy(20, 80).xy(80, 80);
+  struct Case {
+    const char* what;
+    std::vector<const char*> order;  // L the line, S the solid, W the wide polyline
+    bool blue;                       // the line shows at the middle
+  } cases[] = {
+      {"the solid over the line", {"L", "S"}, false},
+      {"the line repeated over the solid", {"L", "S", "L"}, true},
+      {"the line repeated over the wide polyline", {"L", "W", "L"}, true},
+      {"the line over the solid, then repeated at once", {"S", "L", "L"}, true},
+      {"the wide polyline over the line and its repeat", {"L", "L", "W"}, false},
+  };
+  for (const Case& c : cases) {
+    DrawingBuilder d = framed(100, 100);
+    d.vars.fillmode = 1;
+    for (const std::string what : c.order) {
+      if (what == "L") d.add_entity(line);
+      if (what == "S") d.add_entity(solid);
+      if (what == "W") {
+        // From (50, 20) to (50, 80), 20 wide.
+        d.add_entity(EntityBytes(v, 19).color(1).options(0x02 | 0x04).f64(20).f64(20));
+        d.add_entity(EntityBytes(v, 20).xy(50, 20));
+        d.add_entity(EntityBytes(v, 20).xy(50, 80));
+        d.add_entity(EntityBytes(v, 17).u32(0));
+      }
+    }
+    PictureOptions options;
+    options.png_width = 208;  // 2 pixels a unit: the line on the border of rows 103 and 104
+    const Image image(written(d.build(), write_png, options));
+    ASSERT_TRUE(image.ok()) << c.what;
+    const std::uint32_t middle = image.at(104, 104);
+    EXPECT_EQ((middle & 0xFF) > 0x40, c.blue) << c.what << ": " << std::hex << middle;
+    EXPECT_GT((middle >> 16) & 0xFF, 0x40u) << c.what << ": the red below or around the line";
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <karvel/text.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
 namespace karvel::picture {
 std::string xml_safe(std::string_view text) {
+  // Most texts are printable ASCII, safe as they are.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -22,10 +25,17 @@ std::string xml_safe(std::string_view text) {
   return out;
 }
 
-std::string expand_special_characters(std::string_view utf8, const TextDecoder& decode) {
+std::string expand_special_characters(std::string_view utf8, const TextDecoder& decode,
+                                      std::vector<TextRule>* rules) {
   if (utf8.find("%%") == std::string_view::npos) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
+  // Where the open underline and overline began; npos: off.
+  std::size_t open[2] = {std::string::npos, std::string::npos};
+  const auto close = [&](int k) {
+    if (rules && out.size() > open[k]) rules->push_back({k == 1, open[k], out.size()});
+    open[k] = std::string::npos;
+  };
   for (std::size_t i = 0; i < utf8.size();) {
     if (utf8.compare(i, 2, "%%") != 0 || i + 2 >= utf8.size()) {
       out += utf8[i++];
@@ -41,7 +51,11 @@ std::string expand_special_characters(std::string_view utf8, const TextDecoder& 
     } else if (code == '%') {
       out += '%';
     } else if (code == 'u' || code == 'o') {
-      // Underline and overline switches: not drawn.
+      const int k = code == 'o' ? 1 : 0;
+      if (open[k] == std::string::npos)
+        open[k] = out.size();
+      else
+        close(k);
     } else if (std::isdigit(static_cast<unsigned char>(code))) {
       std::size_t end = i + 2;
       int value = 0;
@@ -60,6 +74,8 @@ std::string expand_special_characters(std::string_view utf8, const TextDecoder& 
     }
     i += 3;
   }
+  for (int k = 0; k < 2; ++k)
+    if (open[k] != std::string::npos) close(k);
   return out;
 }
 

@@ -50,13 +50,40 @@ TEST(DrawingText, SpecialCharacters) {
       {"%%p0.1", "\xC2\xB1" "0.1", "plus-minus"},
       {"%%C20", "\xE2\x8C\x80" "20", "diameter, in either case"},
       {"100%%%", "100%", "a percent sign"},
-      {"%%uTITLE%%u", "TITLE", "underline switches left out"},
+      {"%%uTITLE%%u", "TITLE", "underline switches not shown as characters"},
       {"%%129", "\xC3\xBC", "a character by its code"},
       {"50%", "50%", "a single percent sign"},
       {"%%", "%%", "two at the end"},
       {"%%x", "%%x", "an unknown code stays"},
   };
   for (const Case& c : cases) EXPECT_EQ(expand_special_characters(c.text, decode), c.shown) << c.what;
+}
+
+// The runs of %%u and %%o, in bytes of the shown text.
+TEST(DrawingText, UnderlineAndOverlineRuns) {
+  const TextDecoder decode = [](std::string_view b) { return std::string(b); };
+  struct Case {
+    std::string text;
+    std::vector<TextRule> rules;
+    const char* what;
+  } cases[] = {
+      {"A %%uTITLE%%u B", {{false, 2, 7}}, "a run under a line"},
+      {"%%oTOP", {{true, 0, 3}}, "left on: to the end"},
+      {"%%u%%oAB%%u%%o", {{false, 0, 2}, {true, 0, 2}}, "both at once"},
+      {"%%d%%uX%%u", {{false, 2, 3}}, "after a character of two bytes"},
+      {"%%u%%u", {}, "an empty run draws nothing"},
+      {"%%U%%OAB", {{false, 0, 2}, {true, 0, 2}}, "in capitals too"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextRule> rules;
+    expand_special_characters(c.text, decode, &rules);
+    ASSERT_EQ(rules.size(), c.rules.size()) << c.what;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      EXPECT_EQ(rules[i].over, c.rules[i].over) << c.what;
+      EXPECT_EQ(rules[i].begin, c.rules[i].begin) << c.what;
+      EXPECT_EQ(rules[i].end, c.rules[i].end) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ constexpr std::size_t kChunkSteps = 4096;
 // SVG font size per text height: the drafting program's height is that of
 // a capital letter, about 0.72 of the em of a sans-serif font.
 constexpr double kFontPerHeight = 1.0 / 0.72;
+// Where %%u and %%o draw their lines, in ems above the baseline: below it
+// within the descent, and a little above the capitals.
+constexpr double kUnderline = -0.12;
+constexpr double kOverline = kCapitalTop + 0.08;
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 double degrees(double radians) { return radians * 180.0 / kPi; }
@@ -564,7 +568,9 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
-  const std::string characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); });
+  std::vector<TextRule> rules;
+  const std::string characters =
+      expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }, &rules);
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -616,10 +622,38 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.box_x1 = place.box_x0 + width;
   place.box_y0 = -kFontDescent * place.font_size;
   place.box_y1 = kCapitalTop * place.font_size;
+  for (const TextRule& rule : rules)
+    if (rule.over) place.box_y1 = std::max(place.box_y1, kOverline * place.font_size);
   for (const double v : {place.a, place.b, place.c, place.d})
     if (!std::isfinite(v) || std::fabs(v) > kFarthest) return canvas.placeholder(element);
   if (!sane(origin) || !sane({place.e, place.f})) return canvas.placeholder(element);
+  if (!rules.empty()) {
+    // The text and its lines, one entity.
+    canvas.open_group(element);
+    text_glyphs(t, part(style), place, characters, canvas);
+    path_.clear();
+    // Glyph x of a byte of the text: its advance, stretched as the glyphs
+    // are to a fit length.
+    const double stretch = fit > 0.0 && natural > 0.0 ? fit / natural : 1.0;
+    const auto world = [&place](double x, double y) {
+      return Vec2{place.a * x + place.c * y + place.e, place.b * x + place.d * y + place.f};
+    };
+    for (const TextRule& rule : rules) {
+      const double x0 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.begin)) * place.font_size * stretch;
+      const double x1 = place.box_x0 + text_advance(std::string_view(characters).substr(0, rule.end)) * place.font_size * stretch;
+      const double y = (rule.over ? kOverline : kUnderline) * place.font_size;
+      path_.move_to(world(x0, y));
+      path_.line_to(world(x1, y));
+    }
+    canvas.path(part(style), path_, Paint::stroke, 0.0);
+    canvas.close_group();
+    return;
+  }
+  text_glyphs(t, element, place, characters, canvas);
+}
 
+void Painter::text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
+                          const std::string& characters, Canvas& canvas) {
   if (!texts_) return canvas.text(element, place, {});
   std::string font;
   const auto& styles = drawing_.styles();

@@ -115,6 +115,10 @@ class Painter {
                      Canvas& canvas);
   void text(const EntityCommon& c, const char* type, const TextProperties& t, std::string_view raw,
             bool invisible, const Context& ctx, Canvas& canvas);
+  // The glyphs of a text placed (its font's name added where the canvas
+  // wants the characters).
+  void text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
+                   const std::string& characters, Canvas& canvas);
   void block(const Block* block, const Affine& m, const Context& inner, Canvas& canvas);
   // The block's entry in the block table; SIZE_MAX for one outside it.
   std::size_t cache_slot(const Block* block) const;

@@ -1,6 +1,8 @@
 #include "export/picture/svg_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <regex>
 #include <sstream>
@@ -103,6 +105,49 @@ TEST(SvgWriter, ExtentsComeFromTheGeometryNotTheHeader) {
   // A margin of 2% of the larger side; y negated for the root's flip.
   EXPECT_NE(svg.find("viewBox=\"-2.2 -62.2 114.4 64.4\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("width=\"1000\" height=\"563\""), std::string::npos) << svg;
+}
+
+// A wide polyline's extents are its outline: butt ends, the tips of its
+// corners up to the miter limit, the sides of its arcs. Width 2.
+TEST(SvgWriter, WideStrokesExtentsAreTheirOutlines) {
+  struct Vertex2 {
+    double x, y, bulge;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vertex2> vertices;
+    bool closed;
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {"a straight piece: no width past its ends", {{0, 0, 0}, {10, 0, 0}}, false, 0, -1, 10, 1},
+      {"a right angle: its corner's tip", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, 0, -1, 11, 10},
+      {"a corner of 45 degrees: its tip, within the limit", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, false,
+       -std::sqrt(0.5), -1, 10 + 1 / std::tan(std::numbers::pi / 8), 10 + std::sqrt(0.5)},
+      // The tip would reach some 20 past (10, 0): cut at the limit, the
+      // corner's bevel stays within the width.
+      {"a sharp corner past the miter limit: cut", {{0, 0, 0}, {10, 0, 0}, {0, 1, 0}}, false,
+       -1 / std::hypot(10.0, 1.0), -1, 10 + 1 / std::hypot(10.0, 1.0), 1 + 10 / std::hypot(10.0, 1.0)},
+      {"a half circle below its chord", {{0, 0, 1}, {10, 0, 0}}, false, -1, -6, 11, 0},
+      {"a closed square", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true, -1, -1, 11, 11},
+  };
+  for (const Case& c : cases) {
+    DrawingBuilder d = drawing_with();
+    d.add_entity(EntityBytes(v, 19).options(0x01 | 0x02 | 0x04).u8(c.closed ? 1 : 0).f64(2).f64(2));
+    for (const Vertex2& p : c.vertices) {
+      if (p.bulge != 0.0) d.add_entity(EntityBytes(v, 20).options(0x0004).xy(p.x, p.y).f64(p.bulge));
+      else d.add_entity(EntityBytes(v, 20).xy(p.x, p.y));
+    }
+    d.add_entity(EntityBytes(v, 17).u32(0));
+    const std::string svg = svg_of(d);
+    const auto at = svg.find("data-extents=\"");
+    ASSERT_NE(at, std::string::npos) << c.what;
+    double x0, y0, x1, y1;
+    ASSERT_EQ(std::sscanf(svg.c_str() + at + 14, "%lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4) << c.what;
+    EXPECT_NEAR(x0, c.x0, 1e-6) << c.what;
+    EXPECT_NEAR(y0, c.y0, 1e-6) << c.what;
+    EXPECT_NEAR(x1, c.x1, 1e-6) << c.what;
+    EXPECT_NEAR(y1, c.y1, 1e-6) << c.what;
+  }
 }
 
 TEST(SvgWriter, TextsAndNamesAreEscapedUtf8) {

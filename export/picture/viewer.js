@@ -615,6 +615,7 @@
     }
     ctx.lineCap = 'butt';
     ctx.lineJoin = 'miter';
+    ctx.miterLimit = 4;  // the SVG's, which the extents allow for
     for (const i of wide) {
       const st = s.style[i];
       ctx.strokeStyle = s.css[st];

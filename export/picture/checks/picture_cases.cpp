@@ -221,6 +221,19 @@ PictureCase aligned_text_case() {
            empty_in(20.8, -1.5, 21.8, 7.5, "past the second point")}};
 }
 
+PictureCase text_rules_case() {
+  DrawingBuilder d = framed(-2, -4, 32, 10);
+  // Height 4 from (0, 0): "AB" under a line, then "CD" over one.
+  d.add_entity(EntityBytes(kVersion, 7).xy(0, 0).f64(4).string("%%uAB%%u%%oCD"));
+  return {"text_rules",
+          std::move(d),
+          {drawn(3, -0.12 * 4 / 0.72, "the underline, below AB"),
+           empty_in(0.5, -2, 7, -1.2, "below the underline"),
+           drawn(12, 0.81 * 4 / 0.72, "the overline, above CD"),
+           empty_in(1, 4.3, 6, 6, "no overline above AB"),
+           empty_in(9, -1.2, 15, -0.4, "no underline below CD")}};
+}
+
 PictureCase long_layer_name_case() {
   DrawingBuilder d = framed(-2, -2, 12, 8);
   d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
@@ -282,6 +295,7 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(paper_space_case());
   cases.push_back(long_layer_name_case());
   cases.push_back(aligned_text_case());
+  cases.push_back(text_rules_case());
   return cases;
 }
 
