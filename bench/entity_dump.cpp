@@ -61,7 +61,7 @@ void put_common_fields(const EntityCommon& c) {
   std::fprintf(stdout, "%s", entity_type_name(c.type_code));
   put_integer("type", c.type_code), put_integer("offset", c.offset), put_integer("size", c.size);
   put_integer("jump_offset", c.jump_offset), put_integer("jump_bytes", c.jump_bytes);
-  put_integer("place", static_cast<int>(c.place)), put_integer("deleted", c.deleted), put_integer("flags", c.flags);
+  put_integer("place", static_cast<int>(c.place)), put_integer("deleted", c.deleted), put_integer("record_flags", c.record_flags);
   put_integer("options", c.options), put_integer("layer_index", c.layer_index), put_text("layer", c.layer);
   put_integer("color", c.color), put_integer("linetype_index", c.linetype_index), put_text("linetype", c.linetype);
   put_number("elevation", c.elevation), put_number("thickness", c.thickness), put_point("extrusion", c.extrusion);
@@ -75,8 +75,8 @@ void put_common_fields(const EntityCommon& c) {
 
 void put_text_properties(const TextProperties& t) {
   put_point("insert", t.insert), put_number("height", t.height), put_number("rotation", t.rotation);
-  put_number("width_factor", t.width_factor), put_number("oblique", t.oblique), put_integer("style_index", t.style_index);
-  put_text("style", t.style), put_integer("generation", t.generation), put_integer("halign", t.halign);
+  put_number("width", t.width), put_number("oblique", t.oblique), put_integer("style_index", t.style_index);
+  put_text("style", t.style), put_integer("text_generation_flag", t.text_generation_flag), put_integer("halign", t.halign);
   put_integer("valign", t.valign), put_optional("align_point", t.align_point);
 }
 
@@ -100,17 +100,17 @@ void put_kind_fields(const Shape& k) {
 }
 void put_kind_fields(const Text& k) { put_text_properties(k), put_text("text", k.text); }
 void put_kind_fields(const AttributeDefinition& k) {
-  put_text_properties(k), put_text("default_value", k.default_value), put_text("prompt", k.prompt), put_text("tag", k.tag);
-  put_integer("attribute_flags", k.attribute_flags);
+  put_text_properties(k), put_text("text", k.text), put_text("prompt", k.prompt), put_text("tag", k.tag);
+  put_integer("flags", k.flags);
 }
 void put_kind_fields(const Attribute& k) {
-  put_text_properties(k), put_text("value", k.value), put_text("tag", k.tag);
-  put_integer("attribute_flags", k.attribute_flags);
+  put_text_properties(k), put_text("text", k.text), put_text("tag", k.tag);
+  put_integer("flags", k.flags);
   put_integer("field_length", k.field_length);
 }
 void put_kind_fields(const Trace& k) { put_corners(k); }
 void put_kind_fields(const Solid& k) { put_corners(k); }
-void put_kind_fields(const Face3D& k) { put_corners(k), put_integer("invisible_edges", k.invisible_edges); }
+void put_kind_fields(const Face3D& k) { put_corners(k), put_integer("invisible", k.invisible); }
 void put_kind_fields(const BlockBegin& k) {
   put_point("base_point", k.base_point), put_text("xref_path", k.xref_path), put_text("name", k.name);
 }
@@ -121,23 +121,23 @@ void put_kind_fields(const Insert& k) {
   put_number("rotation", k.rotation);
   put_integer("column_count", k.column_count), put_integer("row_count", k.row_count);
   put_number("column_spacing", k.column_spacing), put_number("row_spacing", k.row_spacing);
-  put_integer("attributes_follow", k.attributes_follow);
+  put_integer("attribs_follow", k.attribs_follow);
 }
 void put_kind_fields(const Polyline& k) {
-  put_integer("polyline_flags", k.polyline_flags), put_number("start_width", k.start_width);
-  put_number("end_width", k.end_width);
-  put_integer("m_count", k.m_count), put_integer("n_count", k.n_count), put_integer("m_density", k.m_density);
-  put_integer("n_density", k.n_density), put_integer("smooth_type", k.smooth_type);
+  put_integer("flags", k.flags), put_number("default_start_width", k.default_start_width);
+  put_number("default_end_width", k.default_end_width);
+  put_integer("m_count", k.m_count), put_integer("n_count", k.n_count), put_integer("m_smooth_density", k.m_smooth_density);
+  put_integer("n_smooth_density", k.n_smooth_density), put_integer("smooth_type", k.smooth_type);
 }
 void put_kind_fields(const Vertex& k) {
   put_point("location", k.location), put_optional("start_width", k.start_width), put_optional("end_width", k.end_width);
-  put_number("bulge", k.bulge), put_integer("vertex_flags", k.vertex_flags), put_number("tangent", k.tangent);
+  put_number("bulge", k.bulge), put_integer("flags", k.flags), put_number("tangent", k.tangent);
   for (int i = 0; i < 4; ++i) put_integer("face", k.face[i]);
   put_integer("face_count", k.face_count);
 }
 void put_kind_fields(const SequenceEnd&) {}
 void put_kind_fields(const Dimension& k) {
-  put_integer("block_index", k.block_index), put_text("name", k.name), put_point("defpoint", k.defpoint);
+  put_integer("block_index", k.block_index), put_text("geometry", k.geometry), put_point("defpoint", k.defpoint);
   put_point("text_midpoint", k.text_midpoint), put_optional("insert", k.insert), put_integer("dimtype", k.dimtype);
   put_text("text", k.text), put_optional("defpoint2", k.defpoint2), put_optional("defpoint3", k.defpoint3);
   put_optional("defpoint4", k.defpoint4), put_optional("defpoint5", k.defpoint5);

@@ -108,8 +108,8 @@ CheckResult opened(Expected<Drawing> drawing, const std::string& name) {
 
 }  // namespace
 
-CheckResult check_drawing(const std::string& path) {
-  CheckResult result = opened(Drawing::open(path), path);
+CheckResult check_drawing(const std::string& path, CodePage code_page) {
+  CheckResult result = opened(Drawing::open(path, OpenOptions{code_page}), path);
   // What the file system says of every file; an opened drawing's size is
   // the bytes read (a pipe's included).
   const FileFacts facts = file_facts(path);
@@ -118,8 +118,8 @@ CheckResult check_drawing(const std::string& path) {
   return result;
 }
 
-CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name) {
-  CheckResult result = opened(Drawing::open(bytes, name), name);
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name, CodePage code_page) {
+  CheckResult result = opened(Drawing::open(bytes, name, OpenOptions{code_page}), name);
   result.file_size = static_cast<std::int64_t>(bytes.size());
   return result;
 }

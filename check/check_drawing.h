@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include <karvel/text.h>
+
 #include "check/finding.h"
 #include "check/identification.h"
 
@@ -30,8 +32,10 @@ struct CheckResult {
   Salvaged salvaged;
 };
 
-CheckResult check_drawing(const std::string& path);
+// Names and texts in the findings are decoded from `code_page`.
+CheckResult check_drawing(const std::string& path, CodePage code_page = CodePage::cp437);
 // The same for a drawing's bytes in memory, named `name`.
-CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name);
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name,
+                          CodePage code_page = CodePage::cp437);
 
 }  // namespace karvel::check

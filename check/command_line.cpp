@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <karvel/text.h>
 #include <karvel/version.h>
 
 #include "batch/input_count.h"
@@ -41,12 +43,14 @@ struct Options {
   std::string list;   // --files-from
   bool nul_separated = false;
   std::string summary;  // --summary FILE
+  CodePage code_page = CodePage::cp437;  // --codepage: what names in findings are decoded from
   std::vector<std::string> drawings;
 };
 
 const char kUsage[] =
     "Usage: karvel-check [--json | --jsonl | --csv] [--checksum sha256] [-q] [-j N]\n"
-    "                    [--files-from LIST [-0]] [--summary FILE] DRAWING|FOLDER|-...\n"
+    "                    [--files-from LIST [-0]] [--summary FILE] [--codepage CP]\n"
+    "                    DRAWING|FOLDER|-...\n"
     "Identifies each drawing from its bytes and tells whether it is sound:\n"
     "  NAME: STATUS (VERSION, fmt/NN), then one line per finding.\n"
     "Statuses: valid, damaged, unreadable, unsupported, not-a-drawing.\n"
@@ -62,6 +66,8 @@ const char kUsage[] =
     "  --files-from LIST  also the files named in LIST, one a line; - is standard input\n"
     "  -0, --null         the names in LIST end with NUL (find -print0)\n"
     "  --summary FILE     write the run's summary to FILE as JSON\n"
+    "  -c, --codepage CP  the code page of the drawings' texts, which the findings\n"
+    "                     quote as UTF-8: 437 (the default), 850, 1252\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -179,6 +185,16 @@ bool parse(int argc, const char* const* argv, Options& options, std::string& pro
       options.summary = value;
       continue;
     }
+    if (!option_value(argc, argv, i, "codepage", 'c', value, matched, problem)) return false;
+    if (matched) {
+      const std::optional<CodePage> page = parse_code_page(value);
+      if (!page) {
+        problem = "unknown code page '" + batch::line_text(value) + "' (437, 850, 1252)";
+        return false;
+      }
+      options.code_page = *page;
+      continue;
+    }
     problem = "unknown option '" + batch::line_text(a) + "'";
     return false;
   }
@@ -281,10 +297,10 @@ class Run {
         result.name = input.path;
         result.findings.add(Code::read_failed, Severity::error, Section::file, -1, std::string("read failed: ") + std::strerror(cause));
       } else {
-        result = check_drawing(bytes, input.path);
+        result = check_drawing(bytes, input.path, options_.code_page);
       }
     } else {
-      result = check_drawing(input.path);
+      result = check_drawing(input.path, options_.code_page);
     }
     Checked checked;
     if (options_.sha256 && result.file_size >= 0 && !input.standard_input) {

@@ -188,12 +188,42 @@ TEST(CommandLine, UsageErrorsAreStatusTwo) {
       {"--csv", "--json", "A.DWG"},
       {"--checksum", "md5", "A.DWG"},        // no other checksum
       {"A.DWG", "--checksum"},
+      {"--codepage", "932", "A.DWG"},        // no other code page
+      {"A.DWG", "--codepage"},
   };
   for (const auto& args : cases) {
     const Outcome r = run(args);
     EXPECT_EQ(r.status, kUsageError) << ::testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("Usage: karvel-check"), std::string::npos);
+  }
+}
+
+// Names in findings are decoded from the code page of --codepage, in
+// the text report and in the JSON alike: a layer named "L" and byte 0xE9,
+// whose linetype index names no linetype.
+TEST(CommandLine, NamesInFindingsAreDecodedFromTheCodePage) {
+  testing::TempDir dir;
+  testing::DrawingBuilder d(3);
+  d.add_record(testing::kLayerTable, testing::layer_record(3, "L\xE9", 7, 5));
+  d.add_record(testing::kLinetypeTable, testing::linetype_record(3, "CONTINUOUS", "Solid line"));
+  const std::string path = dir.write("NAMES.DWG", d);
+  const struct {
+    std::vector<std::string> options;
+    std::string name;
+  } cases[] = {
+      {{}, "L\u0398"},                        // 437: capital theta
+      {{"--codepage", "1252"}, "L\u00E9"},    // e acute
+      {{"--codepage=850"}, "L\u00DA"},        // capital u acute
+      {{"-c", "1252"}, "L\u00E9"},
+      {{"-c1252", "--jsonl"}, "L\u00E9"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(path);
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, kNotAllValid) << r.err;
+    EXPECT_NE(r.out.find(c.name), std::string::npos) << ::testing::PrintToString(args) << r.out;
   }
 }
 

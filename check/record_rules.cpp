@@ -27,7 +27,7 @@ struct Finite {
 };
 
 void text_numbers(Finite& f, const TextProperties& t) {
-  f.all(t.insert, t.height, t.rotation, t.width_factor, t.oblique, t.align_point);
+  f.all(t.insert, t.height, t.rotation, t.width, t.oblique, t.align_point);
 }
 
 std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
@@ -61,7 +61,7 @@ void kind_numbers(Finite& f, const Kind& e) {
   else if constexpr (std::is_same_v<Kind, BlockBegin>) f.all(e.base_point);
   else if constexpr (std::is_same_v<Kind, Insert>)
     f.all(e.insert, e.xscale, e.yscale, e.zscale, e.rotation, e.column_spacing, e.row_spacing);
-  else if constexpr (std::is_same_v<Kind, Polyline>) f.all(e.start_width, e.end_width);
+  else if constexpr (std::is_same_v<Kind, Polyline>) f.all(e.default_start_width, e.default_end_width);
   else if constexpr (std::is_same_v<Kind, Vertex>) f.all(e.location, e.start_width, e.end_width, e.bulge, e.tangent);
   else if constexpr (std::is_same_v<Kind, Dimension>)
     f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5, e.leader_length,
@@ -80,7 +80,7 @@ bool RecordRules::finite(EntityRef entity) {
   Finite f;
   const EntityCommon& c = entity.common();
   // The elevation and thickness are read where the flags say (0 else).
-  if ((c.flags & 0x0C) != 0) f.all(c.elevation, c.thickness);
+  if ((c.record_flags & 0x0C) != 0) f.all(c.elevation, c.thickness);
   f(c.extrusion);
   switch (entity.index()) {
 #define KARVEL_KIND(K) \
@@ -154,7 +154,7 @@ void check_finite_values(const Drawing& drawing, Findings& findings) {
     for (double d : r.pattern) t(d);
   });
   table(drawing.styles(), Section::style_table,
-        [](Finite& t, const TextStyle& r) { t.all(r.height, r.width_factor, r.oblique, r.last_height); });
+        [](Finite& t, const TextStyle& r) { t.all(r.height, r.width, r.oblique, r.last_height); });
   table(drawing.views(), Section::view_table, [](Finite& t, const View& r) {
     t.all(r.height, r.center, r.width, r.direction, r.target, r.lens_length, r.front_clip, r.back_clip, r.twist);
   });

@@ -134,13 +134,13 @@ struct TextOut : KindOut<Kind> {
   void point1(const Point3& p) { k_.insert = v3(p); }
   void height(double v) { k_.height = v; }
   void rotation(double v) { k_.rotation = v; }
-  void width_factor(double v) { k_.width_factor = v; }
+  void width_factor(double v) { k_.width = v; }
   void oblique(double v) { k_.oblique = v; }
   void style_index(std::uint8_t v) {
     k_.style_index = v;
     k_.style = name_at(this->d_.styles, v);
   }
-  void generation(std::uint8_t v) { k_.generation = v; }
+  void generation(std::uint8_t v) { k_.text_generation_flag = v; }
   void halign(std::uint8_t v) { k_.halign = v; }
   void valign(std::uint8_t v) { k_.valign = v; }
   void alignment_point(std::optional<Point2> p) {
@@ -148,11 +148,11 @@ struct TextOut : KindOut<Kind> {
     else k_.align_point.reset();
   }
   void text(std::string_view s) { assign(k_.text, s); }
-  void default_value(std::string_view s) { assign(k_.default_value, s); }
+  void default_value(std::string_view s) { assign(k_.text, s); }
   void prompt(std::string_view s) { assign(k_.prompt, s); }
   void tag(std::string_view s) { assign(k_.tag, s); }
-  void value(std::string_view s) { assign(k_.value, s); }
-  void attribute_flags(std::uint8_t v) { k_.attribute_flags = v; }
+  void value(std::string_view s) { assign(k_.text, s); }
+  void attribute_flags(std::uint8_t v) { k_.flags = v; }
   void field_length(std::uint8_t v) { k_.field_length = v; }
 };
 
@@ -165,7 +165,7 @@ struct CornersOut : KindOut<Kind> {
   void point2(const Point3& p) { k_.vtx1 = v3(p); }
   void point3(const Point3& p) { k_.vtx2 = v3(p); }
   void point4(const Point3& p) { k_.vtx3 = v3(p); }
-  void edge_flags(std::uint16_t v) { k_.invisible_edges = v; }
+  void edge_flags(std::uint16_t v) { k_.invisible = v; }
 };
 
 struct BlockBeginOut : KindOut<BlockBegin> {
@@ -182,7 +182,7 @@ struct InsertOut : KindOut<Insert> {
   InsertOut(Insert& k, const Drawing::Impl& d, bool& open) : KindOut(k, d), open_(open) {}
   bool& open_;
   void attributes_follow(bool on) {
-    k_.attributes_follow = on;
+    k_.attribs_follow = on;
     if (on) open_ = true;
   }
   void block_index(std::uint16_t v) {
@@ -214,13 +214,13 @@ struct PolylineOut : KindOut<Polyline> {
   PolylineOut(Polyline& k, const Drawing::Impl& d, bool& open) : KindOut(k, d), open_(open) {}
   bool& open_;
   void open_polyline(double) { open_ = true; }
-  void polyline_flags(std::uint8_t v) { k_.polyline_flags = v; }
-  void start_width(double v) { k_.start_width = v; }
-  void end_width(double v) { k_.end_width = v; }
+  void polyline_flags(std::uint8_t v) { k_.flags = v; }
+  void start_width(double v) { k_.default_start_width = v; }
+  void end_width(double v) { k_.default_end_width = v; }
   void m_count(std::uint16_t v) { k_.m_count = v; }
   void n_count(std::uint16_t v) { k_.n_count = v; }
-  void m_density(std::uint16_t v) { k_.m_density = v; }
-  void n_density(std::uint16_t v) { k_.n_density = v; }
+  void m_density(std::uint16_t v) { k_.m_smooth_density = v; }
+  void n_density(std::uint16_t v) { k_.n_smooth_density = v; }
   void smooth_type(std::uint16_t v) { k_.smooth_type = v; }
 };
 
@@ -230,7 +230,7 @@ struct VertexOut : KindOut<Vertex> {
   void vertex_start_width(std::optional<double> v) { k_.start_width = v; }
   void vertex_end_width(std::optional<double> v) { k_.end_width = v; }
   void bulge(double v) { k_.bulge = v; }
-  void vertex_flags(std::uint8_t v) { k_.vertex_flags = v; }
+  void vertex_flags(std::uint8_t v) { k_.flags = v; }
   void tangent(double v) { k_.tangent = v; }
   void no_faces() {
     k_.face_count = 0;
@@ -247,7 +247,7 @@ struct DimensionOut : KindOut<Dimension> {
   void at_elevation(double) {}
   void dimension_block(std::uint16_t v) {
     k_.block_index = v;
-    k_.name = name_at(d_.blocks, v);
+    k_.geometry = name_at(d_.blocks, v);
   }
   void defpoint(const Point3& p) { k_.defpoint = v3(p); }
   void text_midpoint(const Point2& p, double z) { k_.text_midpoint = Vec3{p.x, p.y, z}; }

@@ -281,7 +281,7 @@ bool EntityWalk::step_alone() {
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
   c.place = place;
-  c.flags = flags;
+  c.record_flags = flags;
   c.options = options;
   c.layer_index = layer_index;
   c.layer = fields::name_at(drawing_.layers, layer_index);

@@ -15,42 +15,46 @@
 
 namespace karvel::detail::fields {
 
+// A field under its member's own name, so that the names are the public
+// structs' (and so the JSON's) by construction.
+#define KARVEL_FIELD(member) f(#member, a.member, b.member)
+
 template <class F>
 void common_fields(const EntityCommon& a, const EntityCommon& b, F& f) {
-  f("color", a.color, b.color);
-  f("linetype_index", a.linetype_index, b.linetype_index);
-  f("elevation", a.elevation, b.elevation);
-  f("thickness", a.thickness, b.thickness);
-  f("handle", a.handle, b.handle);
-  f("paperspace", a.paperspace, b.paperspace);
-  f("extrusion", a.extrusion, b.extrusion);
+  KARVEL_FIELD(color);
+  KARVEL_FIELD(linetype_index);
+  KARVEL_FIELD(elevation);
+  KARVEL_FIELD(thickness);
+  KARVEL_FIELD(handle);
+  KARVEL_FIELD(paperspace);
+  KARVEL_FIELD(extrusion);
 }
 
 // What texts, attribute definitions and attributes share: the insertion
 // point and height before their texts, the options after them.
 template <class F>
 void text_head(const TextProperties& a, const TextProperties& b, F& f) {
-  f("insert", a.insert, b.insert);
-  f("height", a.height, b.height);
+  KARVEL_FIELD(insert);
+  KARVEL_FIELD(height);
 }
 template <class F>
 void text_options(const TextProperties& a, const TextProperties& b, F& f) {
-  f("rotation", a.rotation, b.rotation);
-  f("width_factor", a.width_factor, b.width_factor);
-  f("oblique", a.oblique, b.oblique);
-  f("style_index", a.style_index, b.style_index);
-  f("generation", a.generation, b.generation);
-  f("halign", a.halign, b.halign);
-  f("align_point", a.align_point, b.align_point);
-  f("valign", a.valign, b.valign);
+  KARVEL_FIELD(rotation);
+  KARVEL_FIELD(width);
+  KARVEL_FIELD(oblique);
+  KARVEL_FIELD(style_index);
+  KARVEL_FIELD(text_generation_flag);
+  KARVEL_FIELD(halign);
+  KARVEL_FIELD(align_point);
+  KARVEL_FIELD(valign);
 }
 
 template <class Kind>
 void corner_fields(const Kind& a, const Kind& b, auto& f) {
-  f("vtx0", a.vtx0, b.vtx0);
-  f("vtx1", a.vtx1, b.vtx1);
-  f("vtx2", a.vtx2, b.vtx2);
-  f("vtx3", a.vtx3, b.vtx3);
+  KARVEL_FIELD(vtx0);
+  KARVEL_FIELD(vtx1);
+  KARVEL_FIELD(vtx2);
+  KARVEL_FIELD(vtx3);
 }
 
 // A vertex's face: its count and its four places, as one field.
@@ -62,122 +66,122 @@ template <class F>
 struct OwnFields {
   F& f;
   void operator()(const Line& a, const Line& b) const {
-    f("start", a.start, b.start);
-    f("end", a.end, b.end);
+    KARVEL_FIELD(start);
+    KARVEL_FIELD(end);
   }
   void operator()(const Line3D& a, const Line3D& b) const {
-    f("start", a.start, b.start);
-    f("end", a.end, b.end);
+    KARVEL_FIELD(start);
+    KARVEL_FIELD(end);
   }
   void operator()(const Point& a, const Point& b) const {
-    f("location", a.location, b.location);
-    f("angle", a.angle, b.angle);
+    KARVEL_FIELD(location);
+    KARVEL_FIELD(angle);
   }
   void operator()(const Circle& a, const Circle& b) const {
-    f("center", a.center, b.center);
-    f("radius", a.radius, b.radius);
+    KARVEL_FIELD(center);
+    KARVEL_FIELD(radius);
   }
   void operator()(const Arc& a, const Arc& b) const {
-    f("center", a.center, b.center);
-    f("radius", a.radius, b.radius);
-    f("start_angle", a.start_angle, b.start_angle);
-    f("end_angle", a.end_angle, b.end_angle);
+    KARVEL_FIELD(center);
+    KARVEL_FIELD(radius);
+    KARVEL_FIELD(start_angle);
+    KARVEL_FIELD(end_angle);
   }
   void operator()(const Shape& a, const Shape& b) const {
-    f("insert", a.insert, b.insert);
-    f("size", a.size, b.size);
-    f("shape_number", a.shape_number, b.shape_number);
-    f("rotation", a.rotation, b.rotation);
-    f("style_index", a.style_index, b.style_index);
-    f("xscale", a.xscale, b.xscale);
-    f("oblique", a.oblique, b.oblique);
+    KARVEL_FIELD(insert);
+    KARVEL_FIELD(size);
+    KARVEL_FIELD(shape_number);
+    KARVEL_FIELD(rotation);
+    KARVEL_FIELD(style_index);
+    KARVEL_FIELD(xscale);
+    KARVEL_FIELD(oblique);
   }
   void operator()(const Text& a, const Text& b) const {
     text_head(a, b, f);
-    f("text", a.text, b.text);
+    KARVEL_FIELD(text);
     text_options(a, b, f);
   }
   void operator()(const AttributeDefinition& a, const AttributeDefinition& b) const {
     text_head(a, b, f);
-    f("default_value", a.default_value, b.default_value);
-    f("prompt", a.prompt, b.prompt);
-    f("tag", a.tag, b.tag);
-    f("attribute_flags", a.attribute_flags, b.attribute_flags);
+    KARVEL_FIELD(text);
+    KARVEL_FIELD(prompt);
+    KARVEL_FIELD(tag);
+    KARVEL_FIELD(flags);
     text_options(a, b, f);
   }
   void operator()(const Attribute& a, const Attribute& b) const {
     text_head(a, b, f);
-    f("value", a.value, b.value);
-    f("tag", a.tag, b.tag);
-    f("attribute_flags", a.attribute_flags, b.attribute_flags);
-    f("field_length", a.field_length, b.field_length);
+    KARVEL_FIELD(text);
+    KARVEL_FIELD(tag);
+    KARVEL_FIELD(flags);
+    KARVEL_FIELD(field_length);
     text_options(a, b, f);
   }
   void operator()(const Trace& a, const Trace& b) const { corner_fields(a, b, f); }
   void operator()(const Solid& a, const Solid& b) const { corner_fields(a, b, f); }
   void operator()(const Face3D& a, const Face3D& b) const {
     corner_fields(a, b, f);
-    f("invisible_edges", a.invisible_edges, b.invisible_edges);
+    KARVEL_FIELD(invisible);
   }
   void operator()(const BlockBegin& a, const BlockBegin& b) const {
-    f("base_point", a.base_point, b.base_point);
-    f("xref_path", a.xref_path, b.xref_path);
-    f("name", a.name, b.name);
+    KARVEL_FIELD(base_point);
+    KARVEL_FIELD(xref_path);
+    KARVEL_FIELD(name);
   }
   void operator()(const Insert& a, const Insert& b) const {
-    f("block_index", a.block_index, b.block_index);
-    f("insert", a.insert, b.insert);
-    f("xscale", a.xscale, b.xscale);
-    f("yscale", a.yscale, b.yscale);
-    f("zscale", a.zscale, b.zscale);
-    f("rotation", a.rotation, b.rotation);
-    f("column_count", a.column_count, b.column_count);
-    f("row_count", a.row_count, b.row_count);
-    f("column_spacing", a.column_spacing, b.column_spacing);
-    f("row_spacing", a.row_spacing, b.row_spacing);
+    KARVEL_FIELD(block_index);
+    KARVEL_FIELD(insert);
+    KARVEL_FIELD(xscale);
+    KARVEL_FIELD(yscale);
+    KARVEL_FIELD(zscale);
+    KARVEL_FIELD(rotation);
+    KARVEL_FIELD(column_count);
+    KARVEL_FIELD(row_count);
+    KARVEL_FIELD(column_spacing);
+    KARVEL_FIELD(row_spacing);
   }
   void operator()(const Polyline& a, const Polyline& b) const {
-    f("polyline_flags", a.polyline_flags, b.polyline_flags);
-    f("start_width", a.start_width, b.start_width);
-    f("end_width", a.end_width, b.end_width);
-    f("m_count", a.m_count, b.m_count);
-    f("n_count", a.n_count, b.n_count);
-    f("m_density", a.m_density, b.m_density);
-    f("n_density", a.n_density, b.n_density);
-    f("smooth_type", a.smooth_type, b.smooth_type);
+    KARVEL_FIELD(flags);
+    KARVEL_FIELD(default_start_width);
+    KARVEL_FIELD(default_end_width);
+    KARVEL_FIELD(m_count);
+    KARVEL_FIELD(n_count);
+    KARVEL_FIELD(m_smooth_density);
+    KARVEL_FIELD(n_smooth_density);
+    KARVEL_FIELD(smooth_type);
   }
   void operator()(const Vertex& a, const Vertex& b) const {
-    f("location", a.location, b.location);
-    f("start_width", a.start_width, b.start_width);
-    f("end_width", a.end_width, b.end_width);
-    f("bulge", a.bulge, b.bulge);
-    f("vertex_flags", a.vertex_flags, b.vertex_flags);
-    f("tangent", a.tangent, b.tangent);
+    KARVEL_FIELD(location);
+    KARVEL_FIELD(start_width);
+    KARVEL_FIELD(end_width);
+    KARVEL_FIELD(bulge);
+    KARVEL_FIELD(flags);
+    KARVEL_FIELD(tangent);
     f("face", face_of(a), face_of(b));
   }
   void operator()(const Dimension& a, const Dimension& b) const {
-    f("block_index", a.block_index, b.block_index);
-    f("defpoint", a.defpoint, b.defpoint);
-    f("text_midpoint", a.text_midpoint, b.text_midpoint);
-    f("insert", a.insert, b.insert);
-    f("dimtype", a.dimtype, b.dimtype);
-    f("text", a.text, b.text);
-    f("defpoint2", a.defpoint2, b.defpoint2);
-    f("defpoint3", a.defpoint3, b.defpoint3);
-    f("defpoint4", a.defpoint4, b.defpoint4);
-    f("defpoint5", a.defpoint5, b.defpoint5);
-    f("leader_length", a.leader_length, b.leader_length);
-    f("angle", a.angle, b.angle);
-    f("oblique_angle", a.oblique_angle, b.oblique_angle);
-    f("text_rotation", a.text_rotation, b.text_rotation);
-    f("horizontal_direction", a.horizontal_direction, b.horizontal_direction);
-    f("dimstyle_index", a.dimstyle_index, b.dimstyle_index);
+    KARVEL_FIELD(block_index);
+    KARVEL_FIELD(defpoint);
+    KARVEL_FIELD(text_midpoint);
+    KARVEL_FIELD(insert);
+    KARVEL_FIELD(dimtype);
+    KARVEL_FIELD(text);
+    KARVEL_FIELD(defpoint2);
+    KARVEL_FIELD(defpoint3);
+    KARVEL_FIELD(defpoint4);
+    KARVEL_FIELD(defpoint5);
+    KARVEL_FIELD(leader_length);
+    KARVEL_FIELD(angle);
+    KARVEL_FIELD(oblique_angle);
+    KARVEL_FIELD(text_rotation);
+    KARVEL_FIELD(horizontal_direction);
+    KARVEL_FIELD(dimstyle_index);
   }
   void operator()(const Viewport& a, const Viewport& b) const {
-    f("center", a.center, b.center);
-    f("width", a.width, b.width);
-    f("height", a.height, b.height);
-    f("id", a.id, b.id);
+    KARVEL_FIELD(center);
+    KARVEL_FIELD(width);
+    KARVEL_FIELD(height);
+    KARVEL_FIELD(id);
   }
   // Kinds without fields of their own.
   void operator()(const BlockEnd&, const BlockEnd&) const {}
@@ -197,5 +201,7 @@ template <class F>
 void each_field(EntityRef entity, F& f) {
   entity.visit([&f](const auto& k) { each_field(k, k, f); });
 }
+
+#undef KARVEL_FIELD
 
 }  // namespace karvel::detail::fields

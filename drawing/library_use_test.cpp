@@ -166,20 +166,20 @@ TEST(LibraryUse, FlagsReadAsKinds) {
                {64, PolylineKind::polyface_mesh}};
   for (const Case& c : cases) {
     Polyline p;
-    p.polyline_flags = c.flags;
+    p.flags = c.flags;
     EXPECT_EQ(p.kind(), c.kind) << int(c.flags);
   }
   Vertex v;
-  v.vertex_flags = 128;
+  v.flags = 128;
   EXPECT_EQ(v.kind(), VertexKind::polyface_face);
-  v.vertex_flags = 192;
+  v.flags = 192;
   EXPECT_EQ(v.kind(), VertexKind::polyface_point);
   Text t;
   t.halign = 9;  // past the last value
   EXPECT_EQ(t.horizontal_alignment(), HorizontalAlignment::left);
   t.halign = 4;
   t.valign = 3;
-  t.generation = 6;
+  t.text_generation_flag = 6;
   EXPECT_EQ(t.horizontal_alignment(), HorizontalAlignment::middle);
   EXPECT_EQ(t.vertical_alignment(), VerticalAlignment::top);
   EXPECT_TRUE(t.backwards() && t.upside_down());

@@ -109,7 +109,9 @@ class ObjectWalk {
     entity.visit([this](const auto& e) {
       if constexpr (requires { e.block_index; }) {
         current_.block = drawing_.block(e.block_index);
-        if (current_.block == nullptr && !e.name.empty()) current_.block = drawing_.find_block(e.name);
+        std::string_view name;  // an insert's block, or a dimension's
+        if constexpr (requires { e.geometry; }) name = e.geometry; else name = e.name;
+        if (current_.block == nullptr && !name.empty()) current_.block = drawing_.find_block(name);
       }
     });
   }

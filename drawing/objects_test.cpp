@@ -89,7 +89,7 @@ TEST(Objects, SequencesAreGroupedAndErasedEntitiesLeftOut) {
     if (std::holds_alternative<Insert>(o.entity)) {
       ASSERT_NE(o.block, nullptr);
       EXPECT_EQ(o.block->name, "B");
-      EXPECT_EQ(o.attributes.front().value, "V");
+      EXPECT_EQ(o.attributes.front().text, "V");
     }
   // A range walked again is walked again.
   ObjectRange range = objects(*drawing, error);

@@ -109,9 +109,9 @@ const LayoutCase kCases[] = {
      [](EntityRef e) {
        const Text& t = as<Text>(e);
        EXPECT_EQ(t.rotation, 0.5);
-       EXPECT_EQ(t.width_factor, 0.8);
+       EXPECT_EQ(t.width, 0.8);
        EXPECT_EQ(t.oblique, 0.1);
-       EXPECT_EQ(t.generation, 2);
+       EXPECT_EQ(t.text_generation_flag, 2);
        EXPECT_EQ(t.halign, 4);
        EXPECT_EQ(t.align_point, (Vec2{7, 8}));
        EXPECT_EQ(t.extrusion, (Vec3{0, 1, 0}));
@@ -168,8 +168,8 @@ const LayoutCase kCases[] = {
        const Polyline& p = as<Polyline>(e);
        EXPECT_EQ(p.m_count, 2);
        EXPECT_EQ(p.n_count, 3);
-       EXPECT_EQ(p.m_density, 4);
-       EXPECT_EQ(p.n_density, 5);
+       EXPECT_EQ(p.m_smooth_density, 4);
+       EXPECT_EQ(p.n_smooth_density, 5);
        EXPECT_EQ(p.smooth_type, 6);
      }},
     {"AC1004PolylineHasNoCounts", VER_AC1004,

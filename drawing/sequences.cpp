@@ -18,7 +18,7 @@ SequencePlace SequenceTracker::place(EntityRef entity) {
   const bool sequence_end = entity.holds<SequenceEnd>();
   const auto* insert = entity.get_if<Insert>();
   const bool polyline = entity.holds<Polyline>();
-  const bool owns_sequence = polyline || (insert && insert->attributes_follow);
+  const bool owns_sequence = polyline || (insert && insert->attribs_follow);
   SequencePlace place;
 
   // Erased records change no structure: inside a live sequence they are

@@ -150,7 +150,7 @@ void load_tables(Reader& reader, Drawing::Impl& d) {
                const StyleRecord& s = t.style;
                take_entry(s, r);
                r.height = s.reals[0];
-               r.width_factor = s.reals[1];
+               r.width = s.reals[1];
                r.oblique = s.reals[2];
                r.generation = s.aux_byte;
                r.last_height = s.reals[3];

@@ -159,10 +159,10 @@ void text_groups(DxfWriter& w, const TextProperties& t, const DxfNames& names, i
   w.point(10, t.insert);
   w.real(40, t.height);
   if (t.rotation != 0.0) w.angle(50, t.rotation);
-  if (t.width_factor != 1.0) w.real(41, t.width_factor);
+  if (t.width != 1.0) w.real(41, t.width);
   if (t.oblique != 0.0) w.angle(51, t.oblique);
   w.text(7, names.style(t.style_index));
-  if (t.generation != 0) w.integer(71, t.generation);
+  if (t.text_generation_flag != 0) w.integer(71, t.text_generation_flag);
   if (t.halign != 0) w.integer(72, t.halign);
   // Aligned texts place themselves by the second point; a record without
   // one is placed by its insertion point.
@@ -216,16 +216,16 @@ struct OwnGroups {
   }
   void operator()(const AttributeDefinition& e) const {
     text_groups(w, e, names, 74);
-    w.text(1, e.default_value);
+    w.text(1, e.text);
     w.text(3, e.prompt);
     w.text(2, e.tag);
-    w.integer(70, e.attribute_flags);
+    w.integer(70, e.flags);
   }
   void operator()(const Attribute& e) const {
     text_groups(w, e, names, 74);
-    w.text(1, e.value);
+    w.text(1, e.text);
     w.text(2, e.tag);
-    w.integer(70, e.attribute_flags);
+    w.integer(70, e.flags);
     if (e.field_length != 0) w.integer(73, e.field_length);
   }
   void corners(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) const {
@@ -238,12 +238,12 @@ struct OwnGroups {
   void operator()(const Solid& e) const { corners(e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
   void operator()(const Face3D& e) const {
     corners(e.vtx0, e.vtx1, e.vtx2, e.vtx3);
-    if (e.invisible_edges != 0) w.integer(70, e.invisible_edges & 0x0F);
+    if (e.invisible != 0) w.integer(70, e.invisible & 0x0F);
   }
   void operator()(const BlockBegin&) const {}
   void operator()(const BlockEnd&) const {}
   void operator()(const Insert& e) const {
-    if (e.attributes_follow && options.attributes_follow) w.integer(66, 1);
+    if (e.attribs_follow && options.attributes_follow) w.integer(66, 1);
     w.text(2, names.block(e.block_index));
     w.point(10, e.insert);
     if (e.xscale != 1.0) w.real(41, e.xscale);
@@ -258,13 +258,13 @@ struct OwnGroups {
   void operator()(const Polyline& e) const {
     w.integer(66, 1);
     w.point(10, Vec3{0.0, 0.0, e.elevation});
-    w.integer(70, e.polyline_flags);
-    if (e.start_width != 0.0) w.real(40, e.start_width);
-    if (e.end_width != 0.0) w.real(41, e.end_width);
+    w.integer(70, e.flags);
+    if (e.default_start_width != 0.0) w.real(40, e.default_start_width);
+    if (e.default_end_width != 0.0) w.real(41, e.default_end_width);
     if (e.m_count != 0) w.integer(71, e.m_count);
     if (e.n_count != 0) w.integer(72, e.n_count);
-    if (e.m_density != 0) w.integer(73, e.m_density);
-    if (e.n_density != 0) w.integer(74, e.n_density);
+    if (e.m_smooth_density != 0) w.integer(73, e.m_smooth_density);
+    if (e.n_smooth_density != 0) w.integer(74, e.n_smooth_density);
     if (e.smooth_type != 0) w.integer(75, e.smooth_type);
   }
   void operator()(const Vertex& e) const {
@@ -272,7 +272,7 @@ struct OwnGroups {
     if (e.start_width) w.real(40, *e.start_width);
     if (e.end_width) w.real(41, *e.end_width);
     if (e.bulge != 0.0) w.real(42, e.bulge);
-    w.integer(70, options.vertex_flags >= 0 ? options.vertex_flags : e.vertex_flags);
+    w.integer(70, options.vertex_flags >= 0 ? options.vertex_flags : e.flags);
     if (e.tangent != 0.0) w.angle(50, e.tangent);
     for (int i = 0; i < e.face_count && i < 4; ++i) w.integer(71 + i, e.face[i]);
   }

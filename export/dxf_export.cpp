@@ -69,9 +69,9 @@ struct VertexFlags {
   int allowed, required;
 };
 VertexFlags vertex_flags_of(const Polyline& p) {
-  if (p.polyline_flags & 64) return {64 | 128, 128};  // polyface mesh: its vertices 192, its faces 128
-  if (p.polyline_flags & 16) return {64, 64};         // polygon mesh
-  if (p.polyline_flags & 8) return {8 | 32, 32};      // 3D polyline (spline vertices)
+  if (p.flags & 64) return {64 | 128, 128};  // polyface mesh: its vertices 192, its faces 128
+  if (p.flags & 16) return {64, 64};         // polygon mesh
+  if (p.flags & 8) return {8 | 32, 32};      // 3D polyline (spline vertices)
   return {1 | 2 | 8 | 16, 0};                         // 2D: curve-fit and spline vertices
 }
 
@@ -174,12 +174,12 @@ class RecordWriter {
     const VertexFlags kind = vertex_flags_of(polyline_);
     const bool face = vertex->face_count > 0;
     if (face) ++faces_;
-    const int required = (polyline_.polyline_flags & 64) ? (face ? 128 : 192) : kind.required;
-    const int masked = ((vertex->vertex_flags & kind.allowed) | required) & (face ? 128 : 0xFF);
-    if (masked != vertex->vertex_flags) {
+    const int required = (polyline_.flags & 64) ? (face ? 128 : 192) : kind.required;
+    const int masked = ((vertex->flags & kind.allowed) | required) & (face ? 128 : 0xFF);
+    if (masked != vertex->flags) {
       w_.notes().add(Severity::warning, Section::entities, vertex->offset,
-                     "VERTEX at " + hex_offset(vertex->offset) + ": flags " + std::to_string(vertex->vertex_flags) +
-                         " do not fit its polyline (flags " + std::to_string(polyline_.polyline_flags) +
+                     "VERTEX at " + hex_offset(vertex->offset) + ": flags " + std::to_string(vertex->flags) +
+                         " do not fit its polyline (flags " + std::to_string(polyline_.flags) +
                          "): written as " + std::to_string(masked));
       options.vertex_flags = masked;
     }
@@ -213,11 +213,11 @@ class RecordWriter {
     const Polyline& p = polyline_;
     const std::uint64_t vertices = children_ - faces_;
     std::string fault;
-    if (p.polyline_flags & 64) {
+    if (p.flags & 64) {
       if (p.m_count != vertices || p.n_count != faces_)
         fault = "gives " + std::to_string(p.m_count) + " vertices and " + std::to_string(p.n_count) +
                 " faces, and has " + std::to_string(vertices) + " and " + std::to_string(faces_);
-    } else if (p.polyline_flags & 16) {
+    } else if (p.flags & 16) {
       if (static_cast<std::uint64_t>(p.m_count) * p.n_count != vertices)
         fault = "gives a mesh of " + std::to_string(p.m_count) + " by " + std::to_string(p.n_count) +
                 " vertices, and has " + std::to_string(vertices);

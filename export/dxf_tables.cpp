@@ -185,7 +185,7 @@ void styles(DxfWriter& w, const Drawing& drawing, const DxfNames& names) {
     w.text(2, names.styles()[i]);
     w.integer(70, style.is_shape_file ? kShapeFile : 0);
     w.real(40, style.height);
-    w.real(41, style.width_factor);
+    w.real(41, style.width);
     w.angle(50, style.oblique);
     w.integer(71, style.generation);
     w.real(42, style.last_height);

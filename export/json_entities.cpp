@@ -152,11 +152,11 @@ void text_members(Members<Lacks>& m, const TextProperties& t) {
   m.point("insert", t.insert);
   m.number("height", t.height);
   m.angle("rotation", t.rotation);
-  m.number("width", t.width_factor);
+  m.number("width", t.width);
   m.angle("oblique", t.oblique);
   m.name("style", t.style);
   m.integer("style_index", t.style_index);
-  m.integer("text_generation_flag", t.generation);
+  m.integer("text_generation_flag", t.text_generation_flag);
   m.integer("halign", t.halign);
   m.integer("valign", t.valign);
   m.optional_point("align_point", t.align_point);
@@ -213,23 +213,23 @@ struct OwnMembers {
   }
   void operator()(const AttributeDefinition& e) const {
     text_members(m, e);
-    m.text("text", e.default_value);
+    m.text("text", e.text);
     m.text("prompt", e.prompt);
     m.text("tag", e.tag);
-    m.integer("flags", e.attribute_flags);
+    m.integer("flags", e.flags);
   }
   void operator()(const Attribute& e) const {
     text_members(m, e);
-    m.text("text", e.value);
+    m.text("text", e.text);
     m.text("tag", e.tag);
-    m.integer("flags", e.attribute_flags);
+    m.integer("flags", e.flags);
     m.integer("field_length", e.field_length);
   }
   void operator()(const Trace& e) const { corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
   void operator()(const Solid& e) const { corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3); }
   void operator()(const Face3D& e) const {
     corners(m, e.vtx0, e.vtx1, e.vtx2, e.vtx3);
-    m.integer("invisible", e.invisible_edges);
+    m.integer("invisible", e.invisible);
   }
   void operator()(const BlockBegin& e) const {
     m.text("name", e.name);
@@ -249,16 +249,16 @@ struct OwnMembers {
     m.integer("row_count", e.row_count);
     m.number("column_spacing", e.column_spacing);
     m.number("row_spacing", e.row_spacing);
-    m.boolean("attribs_follow", e.attributes_follow);
+    m.boolean("attribs_follow", e.attribs_follow);
   }
   void operator()(const Polyline& e) const {
-    m.integer("flags", e.polyline_flags);
-    m.number("default_start_width", e.start_width);
-    m.number("default_end_width", e.end_width);
+    m.integer("flags", e.flags);
+    m.number("default_start_width", e.default_start_width);
+    m.number("default_end_width", e.default_end_width);
     m.integer("m_count", e.m_count);
     m.integer("n_count", e.n_count);
-    m.integer("m_smooth_density", e.m_density);
-    m.integer("n_smooth_density", e.n_density);
+    m.integer("m_smooth_density", e.m_smooth_density);
+    m.integer("n_smooth_density", e.n_smooth_density);
     m.integer("smooth_type", e.smooth_type);
   }
   void operator()(const Vertex& e) const {
@@ -266,7 +266,7 @@ struct OwnMembers {
     m.optional_number("start_width", e.start_width);
     m.optional_number("end_width", e.end_width);
     m.number("bulge", e.bulge);
-    m.integer("flags", e.vertex_flags);
+    m.integer("flags", e.flags);
     m.angle("tangent", e.tangent);
     if (e.face_count > 0 && m.lacks("face")) {
       m.none("face");
@@ -280,7 +280,7 @@ struct OwnMembers {
   }
   void operator()(const SequenceEnd&) const {}
   void operator()(const Dimension& e) const {
-    m.name("geometry", e.name);
+    m.name("geometry", e.geometry);
     m.integer("block_index", e.block_index);
     m.point("defpoint", e.defpoint);
     m.point("text_midpoint", e.text_midpoint);
@@ -334,25 +334,13 @@ void begin_json_entity(JsonWriter& w, EntityRef entity, std::string_view leading
 namespace {
 
 // The library's name of the field a member of the JSON comes from, where
-// the two differ.
+// the two differ: a name from a table comes from its index, an angle in
+// radians from the angle. Every other member is the field of its name.
 std::string_view library_field(EntityRef entity, std::string_view key) {
-  const bool attribute = entity.holds<Attribute>(), definition = entity.holds<AttributeDefinition>();
   if (key == "linetype") return "linetype_index";
   if (key == "style") return "style_index";
-  if (key == "width" && !entity.holds<Viewport>()) return "width_factor";
-  if (key == "text_generation_flag") return "generation";
-  if (key == "text") return attribute ? "value" : definition ? "default_value" : key;
-  if (key == "flags") {
-    if (attribute || definition) return "attribute_flags";
-    return entity.holds<Polyline>() ? "polyline_flags" : "vertex_flags";
-  }
   if (key == "name" && entity.holds<Insert>()) return "block_index";
   if (key == "geometry") return "block_index";
-  if (key == "default_start_width") return "start_width";
-  if (key == "default_end_width") return "end_width";
-  if (key == "m_smooth_density") return "m_density";
-  if (key == "n_smooth_density") return "n_density";
-  if (key == "invisible") return "invisible_edges";
   if (key.ends_with("_rad")) return key.substr(0, key.size() - 4);
   return key;
 }

@@ -156,7 +156,7 @@ void write_json_tables(JsonWriter& w, const Drawing& drawing) {
   for (const TextStyle& style : drawing.styles()) {
     entry(w, style);
     w.member("height", style.height);
-    w.member("width", style.width_factor);
+    w.member("width", style.width);
     w.member_angle("oblique", style.oblique);
     w.member_integer("generation", style.generation);
     w.member("last_height", style.last_height);

@@ -159,12 +159,12 @@ constexpr Field<Kind> kTextFields[] = {
     Make<Kind>::template plain<&Kind::height>("height"),
     Make<Kind>::template angle<&Kind::rotation>("rotation"),
     Make<Kind>::template plain<&Kind::rotation>("rotation_rad"),
-    Make<Kind>::template plain<&Kind::width_factor>("width"),
+    Make<Kind>::template plain<&Kind::width>("width"),
     Make<Kind>::template angle<&Kind::oblique>("oblique"),
     Make<Kind>::template plain<&Kind::oblique>("oblique_rad"),
     Make<Kind>::template name<&Kind::style>("style"),
     Make<Kind>::template plain<&Kind::style_index>("style_index"),
-    Make<Kind>::template plain<&Kind::generation>("text_generation_flag"),
+    Make<Kind>::template plain<&Kind::text_generation_flag>("text_generation_flag"),
     Make<Kind>::template plain<&Kind::halign>("halign"),
     Make<Kind>::template plain<&Kind::valign>("valign"),
     Make<Kind>::template plain<&Kind::align_point>("align_point"),
@@ -260,10 +260,10 @@ KARVEL_FIELDS(Text) {
 KARVEL_FIELDS(AttributeDefinition) {
   using M = Make<AttributeDefinition>;
   static constexpr Field<AttributeDefinition> kOwn[] = {
-      M::text<&AttributeDefinition::default_value>("text"),
+      M::text<&AttributeDefinition::text>("text"),
       M::text<&AttributeDefinition::prompt>("prompt"),
       M::text<&AttributeDefinition::tag>("tag"),
-      M::plain<&AttributeDefinition::attribute_flags>("flags"),
+      M::plain<&AttributeDefinition::flags>("flags"),
   };
   static constexpr auto kFields = joined<AttributeDefinition>(kTextFields<AttributeDefinition>, kOwn);
   return kFields;
@@ -271,9 +271,9 @@ KARVEL_FIELDS(AttributeDefinition) {
 KARVEL_FIELDS(Attribute) {
   using M = Make<Attribute>;
   static constexpr Field<Attribute> kOwn[] = {
-      M::text<&Attribute::value>("text"),
+      M::text<&Attribute::text>("text"),
       M::text<&Attribute::tag>("tag"),
-      M::plain<&Attribute::attribute_flags>("flags"),
+      M::plain<&Attribute::flags>("flags"),
       M::plain<&Attribute::field_length>("field_length"),
   };
   static constexpr auto kFields = joined<Attribute>(kTextFields<Attribute>, kOwn);
@@ -283,7 +283,7 @@ KARVEL_FIELDS(Trace) { return kCorners<Trace>; }
 KARVEL_FIELDS(Solid) { return kCorners<Solid>; }
 KARVEL_FIELDS(Face3D) {
   using M = Make<Face3D>;
-  static constexpr Field<Face3D> kOwn[] = {M::plain<&Face3D::invisible_edges>("invisible")};
+  static constexpr Field<Face3D> kOwn[] = {M::plain<&Face3D::invisible>("invisible")};
   static constexpr auto kFields = joined<Face3D>(kCorners<Face3D>, kOwn);
   return kFields;
 }
@@ -312,20 +312,20 @@ KARVEL_FIELDS(Insert) {
       M::plain<&Insert::row_count>("row_count"),
       M::plain<&Insert::column_spacing>("column_spacing"),
       M::plain<&Insert::row_spacing>("row_spacing"),
-      M::plain<&Insert::attributes_follow>("attribs_follow"),
+      M::plain<&Insert::attribs_follow>("attribs_follow"),
   };
   return kFields;
 }
 KARVEL_FIELDS(Polyline) {
   using M = Make<Polyline>;
   static constexpr Field<Polyline> kFields[] = {
-      M::plain<&Polyline::polyline_flags>("flags"),
-      M::plain<&Polyline::start_width>("default_start_width"),
-      M::plain<&Polyline::end_width>("default_end_width"),
+      M::plain<&Polyline::flags>("flags"),
+      M::plain<&Polyline::default_start_width>("default_start_width"),
+      M::plain<&Polyline::default_end_width>("default_end_width"),
       M::plain<&Polyline::m_count>("m_count"),
       M::plain<&Polyline::n_count>("n_count"),
-      M::plain<&Polyline::m_density>("m_smooth_density"),
-      M::plain<&Polyline::n_density>("n_smooth_density"),
+      M::plain<&Polyline::m_smooth_density>("m_smooth_density"),
+      M::plain<&Polyline::n_smooth_density>("n_smooth_density"),
       M::plain<&Polyline::smooth_type>("smooth_type"),
   };
   return kFields;
@@ -337,7 +337,7 @@ KARVEL_FIELDS(Vertex) {
       M::plain<&Vertex::start_width>("start_width"),
       M::plain<&Vertex::end_width>("end_width"),
       M::plain<&Vertex::bulge>("bulge"),
-      M::plain<&Vertex::vertex_flags>("flags"),
+      M::plain<&Vertex::flags>("flags"),
       M::angle<&Vertex::tangent>("tangent"),
       M::plain<&Vertex::tangent>("tangent_rad"),
       M::other("face",
@@ -355,7 +355,7 @@ KARVEL_FIELDS(SequenceEnd) { return {}; }
 KARVEL_FIELDS(Dimension) {
   using M = Make<Dimension>;
   static constexpr Field<Dimension> kFields[] = {
-      M::name<&Dimension::name>("geometry"),
+      M::name<&Dimension::geometry>("geometry"),
       M::plain<&Dimension::block_index>("block_index"),
       M::plain<&Dimension::defpoint>("defpoint"),
       M::plain<&Dimension::text_midpoint>("text_midpoint"),

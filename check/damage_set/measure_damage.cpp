@@ -55,7 +55,7 @@ std::vector<std::int64_t> framing(const Bytes& bytes) {
     std::size_t n = 0;
     for (const karvel::Entity& e : range) {
       const karvel::EntityCommon& c = karvel::common(e);
-      f.insert(f.end(), {c.offset, c.size, c.type_code, c.flags, c.deleted, static_cast<std::int64_t>(c.place),
+      f.insert(f.end(), {c.offset, c.size, c.type_code, c.record_flags, c.deleted, static_cast<std::int64_t>(c.place),
                          c.jump_offset, c.jump_bytes, c.bytes_over, static_cast<std::int64_t>(c.xdata.size())});
       if (++n > 100000) break;
     }

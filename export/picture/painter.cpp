@@ -56,10 +56,8 @@ std::size_t held_bytes(EntityRef entity) {
                                 std::size_t n = 0;
                                 const auto add = [&n](const std::string& s) { n += s.capacity() > 15 ? s.capacity() + 1 : 0; };
                                 if constexpr (requires { e.text.capacity(); }) add(e.text);
-                                if constexpr (requires { e.default_value.capacity(); }) add(e.default_value);
                                 if constexpr (requires { e.prompt.capacity(); }) add(e.prompt);
                                 if constexpr (requires { e.tag.capacity(); }) add(e.tag);
-                                if constexpr (requires { e.value.capacity(); }) add(e.value);
                                 if constexpr (requires { e.name.capacity(); }) add(e.name);
                                 if constexpr (requires { e.xref_path.capacity(); }) add(e.xref_path);
                                 return n;
@@ -541,7 +539,7 @@ void Painter::paint(const Face3D& e, const Context& ctx, Sequence&, Canvas& canv
   bool at_end_of_last = false;
   for (int k = 0; k < 4; ++k) {
     const Vec2 a = p[k], b = p[(k + 1) % 4];
-    if ((e.invisible_edges >> k) & 1 || (a == b)) {
+    if ((e.invisible >> k) & 1 || (a == b)) {
       at_end_of_last = false;
       continue;
     }
@@ -565,7 +563,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double height = t.height;
   if (!(height > 0.0) || !std::isfinite(height)) height = drawing_.header().textsize;
   if (!(height > 0.0) || !std::isfinite(height)) height = 1.0;
-  double width_factor = (t.width_factor > 0.0 && std::isfinite(t.width_factor)) ? t.width_factor : 1.0;
+  double width_factor = (t.width > 0.0 && std::isfinite(t.width)) ? t.width : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
   std::vector<TextRule> rules;
@@ -598,8 +596,8 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     if (t.valign == 2 || (t.halign == 4 && t.valign == 0)) shift = -0.5 * height;
     if (t.valign == 3) shift = -height;
   }
-  const double sx = (t.generation & 2) ? -1.0 : 1.0;  // backwards
-  const double sy = (t.generation & 4) ? -1.0 : 1.0;  // upside down
+  const double sx = (t.text_generation_flag & 2) ? -1.0 : 1.0;  // backwards
+  const double sy = (t.text_generation_flag & 4) ? -1.0 : 1.0;  // upside down
 
   const Vec2 origin = m.plan(with_elevation(at, c.elevation));
   const Vec2 ax = m.plan_linear({std::cos(rotation), std::sin(rotation), 0});
@@ -675,16 +673,16 @@ void Painter::paint(const AttributeDefinition& e, const Context& ctx, Sequence&,
   // In a block an attribute definition is a template: its inserts show
   // their own attributes instead, except for constant ones (flag 2).
   const bool in_block = ctx.depth > 0;
-  if (in_block && !(e.attribute_flags & 2)) return;
+  if (in_block && !(e.flags & 2)) return;
   begin_data(e);
   data_point("insert", e.insert);
   data_value("height", e.height);
   data_value("rotation", degrees(e.rotation));
   end_data();
   data_text("data-tag", e.tag);
-  if (details_ && in_block && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
-  text(e, "ATTDEF", e, in_block ? std::string_view(e.default_value) : std::string_view(e.tag),
-       in_block && (e.attribute_flags & 1), ctx, canvas);
+  if (details_ && in_block && (e.flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTDEF", e, in_block ? std::string_view(e.text) : std::string_view(e.tag),
+       in_block && (e.flags & 1), ctx, canvas);
 }
 
 void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& canvas) {
@@ -694,8 +692,8 @@ void Painter::paint(const Attribute& e, const Context& ctx, Sequence&, Canvas& c
   data_value("rotation", degrees(e.rotation));
   end_data();
   data_text("data-tag", e.tag);
-  if (details_ && (e.attribute_flags & 1)) data_ += " data-invisible=\"1\"";
-  text(e, "ATTRIB", e, e.value, (e.attribute_flags & 1) != 0, ctx, canvas);
+  if (details_ && (e.flags & 1)) data_ += " data-invisible=\"1\"";
+  text(e, "ATTRIB", e, e.text, (e.flags & 1) != 0, ctx, canvas);
 }
 
 // Inserts and dimensions ------------------------------------------------------
@@ -819,7 +817,7 @@ void Painter::paint(const Insert& e, const Context& ctx, Sequence& seq, Canvas& 
       // Block coordinates to world, as the library places each cell.
       block(b, ctx.m * insert_transform(e, base, column, row), inner, canvas);
     }
-  if (e.attributes_follow)
+  if (e.attribs_follow)
     seq.insert_open = true;
   else
     canvas.close_group();
@@ -830,14 +828,14 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
   data_point("defpoint", e.defpoint);
   data_point("text_midpoint", e.text_midpoint);
   end_data();
-  data_text("data-name", e.name);
+  data_text("data-name", e.geometry);
   if (!e.text.empty()) data_text("data-text", e.text);
   const Style style = resolve(e, ctx);
   canvas.open_group(info("DIMENSION", group_style(style, ctx)));
   // The anonymous block holds the dimension's lines, arrows and text in
   // world coordinates.
   const Block* b = drawing_.block(e.block_index);
-  if (!b && !e.name.empty()) b = drawing_.find_block(e.name);
+  if (!b && !e.geometry.empty()) b = drawing_.find_block(e.geometry);
   const Context inner = inside(style, ctx);
   block(b, ctx.m, inner, canvas);
   canvas.close_group();
@@ -847,19 +845,19 @@ void Painter::paint(const Dimension& e, const Context& ctx, Sequence&, Canvas& c
 
 void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas& canvas) {
   begin_data(e);
-  data_value("flags", e.polyline_flags);
-  if (e.start_width != 0.0 || e.end_width != 0.0) {
-    data_value("start_width", e.start_width);
-    data_value("end_width", e.end_width);
+  data_value("flags", e.flags);
+  if (e.default_start_width != 0.0 || e.default_end_width != 0.0) {
+    data_value("start_width", e.default_start_width);
+    data_value("end_width", e.default_end_width);
   }
   end_data();
   PolylineState& p = seq.polyline;
   p = PolylineState{};
   p.active = true;
   p.style = resolve(e, ctx);
-  p.flags = e.polyline_flags;
-  p.start_width = std::isfinite(e.start_width) ? e.start_width : 0.0;
-  p.end_width = std::isfinite(e.end_width) ? e.end_width : 0.0;
+  p.flags = e.flags;
+  p.start_width = std::isfinite(e.default_start_width) ? e.default_start_width : 0.0;
+  p.end_width = std::isfinite(e.default_end_width) ? e.default_end_width : 0.0;
   p.m_count = e.m_count;
   p.n_count = e.n_count;
   // 3D polylines and meshes hold world coordinates; the others object
@@ -873,9 +871,9 @@ void Painter::paint(const Polyline& e, const Context& ctx, Sequence& seq, Canvas
 void Painter::add_vertex(const Vertex& v, const Context&, PolylineState& p, Canvas& canvas) {
   // Spline frames keep their control points as vertices; the curve is
   // the fitted ones.
-  if ((p.flags & 4) && (v.vertex_flags & 16)) return;
+  if ((p.flags & 4) && (v.flags & 16)) return;
   if (p.flags & 64) {
-    if (v.face_count > 0 || ((v.vertex_flags & 128) && !(v.vertex_flags & 64))) return face_record(p, v, canvas);
+    if (v.face_count > 0 || ((v.flags & 128) && !(v.flags & 64))) return face_record(p, v, canvas);
     if (p.positions.size() < (1u << 20)) p.positions.push_back(p.to_world.plan(v.location));
     return;
   }

@@ -32,7 +32,7 @@ std::vector<std::string> drawings() {
 // Whether the picture draws more of the object than its geometry.
 bool drawn_beyond_geometry(const DrawingObject& o) {
   if (const auto* p = std::get_if<Polyline>(&o.entity)) {
-    if (p->start_width != 0.0 || p->end_width != 0.0) return true;
+    if (p->default_start_width != 0.0 || p->default_end_width != 0.0) return true;
     for (const Vertex& v : o.vertices)
       if (v.start_width.value_or(0.0) != 0.0 || v.end_width.value_or(0.0) != 0.0) return true;
     return false;

@@ -19,7 +19,7 @@ Entity record(char letter, bool deleted, std::int64_t offset) {
     case 'P': entity.emplace<Polyline>(), type = 19; break;
     case 'V': entity.emplace<Vertex>(), type = 20; break;
     case 'S': entity.emplace<SequenceEnd>(), type = 17; break;
-    case 'I': entity.emplace<Insert>().attributes_follow = true, type = 14; break;
+    case 'I': entity.emplace<Insert>().attribs_follow = true, type = 14; break;
     case 'i': entity.emplace<Insert>(), type = 14; break;
     case 'A': entity.emplace<Attribute>(), type = 16; break;
     case 'D': entity.emplace<AttributeDefinition>(), type = 15; break;

@@ -192,7 +192,7 @@ struct EntityCommon {
   std::uint32_t jump_bytes = 0;
   EntityPlace place = EntityPlace::entities;
   bool deleted = false;        // bit 7 of the type byte: erased, kept in the file
-  std::uint8_t flags = 0;      // the record's flags byte, as stored
+  std::uint8_t record_flags = 0;  // the record's flags byte, as stored
   std::uint16_t options = 0;   // the record's option bits, as stored
   std::uint16_t layer_index = 0;
   std::string_view layer;     // the layer's name; empty when the index names no layer
@@ -255,11 +255,11 @@ struct TextProperties {
   Vec3 insert;
   double height = 0.0;
   double rotation = 0.0;
-  double width_factor = 1.0;
+  double width = 1.0;  // the width factor
   double oblique = 0.0;
   std::uint8_t style_index = 0;
   std::string_view style;          // the style's name
-  std::uint8_t generation = 0;     // 2 backwards, 4 upside down
+  std::uint8_t text_generation_flag = 0;  // 2 backwards, 4 upside down
   std::uint8_t halign = 0;         // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
   std::uint8_t valign = 0;         // AC1009: 0 baseline, 1 bottom, 2 middle, 3 top
   std::optional<Vec2> align_point;  // where the record stores one
@@ -272,8 +272,8 @@ struct TextProperties {
   VerticalAlignment vertical_alignment() const {
     return valign <= 3 ? static_cast<VerticalAlignment>(valign) : VerticalAlignment::baseline;
   }
-  bool backwards() const { return (generation & 2) != 0; }    // mirrored in x
-  bool upside_down() const { return (generation & 4) != 0; }  // mirrored in y
+  bool backwards() const { return (text_generation_flag & 2) != 0; }    // mirrored in x
+  bool upside_down() const { return (text_generation_flag & 4) != 0; }  // mirrored in y
 };
 
 // The attribute flags of attribute definitions and attributes (DXF 70).
@@ -289,18 +289,18 @@ struct Text : EntityCommon, TextProperties {
   std::string text;
 };
 struct AttributeDefinition : EntityCommon, TextProperties {
-  std::string default_value;
+  std::string text;  // the default value
   std::string prompt;
   std::string tag;
-  std::uint8_t attribute_flags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
-  AttributeFlags attribute_flag_set() const { return {attribute_flags}; }
+  std::uint8_t flags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+  AttributeFlags attribute_flag_set() const { return {flags}; }
 };
 struct Attribute : EntityCommon, TextProperties {
-  std::string value;
+  std::string text;  // the value
   std::string tag;
-  std::uint8_t attribute_flags = 0;
+  std::uint8_t flags = 0;
   std::uint8_t field_length = 0;  // where stored
-  AttributeFlags attribute_flag_set() const { return {attribute_flags}; }
+  AttributeFlags attribute_flag_set() const { return {flags}; }
 };
 
 struct Trace : EntityCommon {
@@ -311,8 +311,8 @@ struct Solid : EntityCommon {
 };
 struct Face3D : EntityCommon {
   Vec3 vtx0, vtx1, vtx2, vtx3;
-  std::uint16_t invisible_edges = 0;  // bit k: edge k is not drawn
-  bool edge_visible(int k) const { return (invisible_edges & (1u << k)) == 0; }  // edge k from vtx k to vtx k+1
+  std::uint16_t invisible = 0;  // bit k: edge k is not drawn
+  bool edge_visible(int k) const { return (invisible & (1u << k)) == 0; }  // edge k from vtx k to vtx k+1
 };
 
 struct BlockBegin : EntityCommon {
@@ -330,7 +330,7 @@ struct Insert : EntityCommon {
   double rotation = 0.0;
   std::uint16_t column_count = 1, row_count = 1;
   double column_spacing = 0.0, row_spacing = 0.0;
-  bool attributes_follow = false;  // attributes and a sequence end follow the insert
+  bool attribs_follow = false;  // attributes and a sequence end follow the insert
 };
 
 // What a polyline is, from its flags.
@@ -342,17 +342,17 @@ enum class PolylineKind : std::uint8_t {
 };
 
 struct Polyline : EntityCommon {
-  std::uint8_t polyline_flags = 0;  // 1 closed, 2 curve fit, 4 spline fit, 8 3D polyline, 16 mesh, 32 closed in n, 64 face mesh
-  double start_width = 0.0, end_width = 0.0;
-  std::uint16_t m_count = 0, n_count = 0, m_density = 0, n_density = 0, smooth_type = 0;
-  bool closed() const { return (polyline_flags & 1) != 0; }  // in m, for a mesh
-  bool closed_in_n() const { return (polyline_flags & 32) != 0; }
-  bool curve_fit() const { return (polyline_flags & 2) != 0; }
-  bool spline_fit() const { return (polyline_flags & 4) != 0; }
+  std::uint8_t flags = 0;  // 1 closed, 2 curve fit, 4 spline fit, 8 3D polyline, 16 mesh, 32 closed in n, 64 face mesh
+  double default_start_width = 0.0, default_end_width = 0.0;  // of vertices that store none
+  std::uint16_t m_count = 0, n_count = 0, m_smooth_density = 0, n_smooth_density = 0, smooth_type = 0;
+  bool closed() const { return (flags & 1) != 0; }  // in m, for a mesh
+  bool closed_in_n() const { return (flags & 32) != 0; }
+  bool curve_fit() const { return (flags & 2) != 0; }
+  bool spline_fit() const { return (flags & 4) != 0; }
   PolylineKind kind() const {
-    if (polyline_flags & 64) return PolylineKind::polyface_mesh;
-    if (polyline_flags & 16) return PolylineKind::mesh;
-    if (polyline_flags & 8) return PolylineKind::polyline3d;
+    if (flags & 64) return PolylineKind::polyface_mesh;
+    if (flags & 16) return PolylineKind::mesh;
+    if (flags & 8) return PolylineKind::polyline3d;
     return PolylineKind::polyline2d;
   }
 };
@@ -369,20 +369,20 @@ struct Vertex : EntityCommon {
   Vec3 location;
   std::optional<double> start_width, end_width;  // where the vertex stores them
   double bulge = 0.0;  // tan(a/4) of the arc to the next vertex, 0 straight
-  std::uint8_t vertex_flags = 0;
+  std::uint8_t flags = 0;
   double tangent = 0.0;  // radians
   // AC1009 face records: the vertices (1-based, negative for an invisible
   // edge) of a polyface mesh face; `face_count` of them are stored.
   std::int16_t face[4] = {};
   std::uint8_t face_count = 0;
-  bool curve_fit_extra() const { return (vertex_flags & 1) != 0; }  // made by curve fitting
-  bool has_tangent() const { return (vertex_flags & 2) != 0; }
-  bool spline_vertex() const { return (vertex_flags & 8) != 0; }    // made by spline fitting
-  bool spline_frame() const { return (vertex_flags & 16) != 0; }    // a control point of the spline
+  bool curve_fit_extra() const { return (flags & 1) != 0; }  // made by curve fitting
+  bool has_tangent() const { return (flags & 2) != 0; }
+  bool spline_vertex() const { return (flags & 8) != 0; }    // made by spline fitting
+  bool spline_frame() const { return (flags & 16) != 0; }    // a control point of the spline
   VertexKind kind() const {
-    if (vertex_flags & 128) return (vertex_flags & 64) ? VertexKind::polyface_point : VertexKind::polyface_face;
-    if (vertex_flags & 64) return VertexKind::mesh;
-    if (vertex_flags & 32) return VertexKind::polyline3d;
+    if (flags & 128) return (flags & 64) ? VertexKind::polyface_point : VertexKind::polyface_face;
+    if (flags & 64) return VertexKind::mesh;
+    if (flags & 32) return VertexKind::polyline3d;
     return VertexKind::polyline2d;
   }
 };
@@ -390,7 +390,7 @@ struct SequenceEnd : EntityCommon {};
 
 struct Dimension : EntityCommon {
   std::uint16_t block_index = 0;
-  std::string_view name;  // the anonymous block that draws the dimension
+  std::string_view geometry;  // the name of the anonymous block that draws the dimension
   Vec3 defpoint;          // the definition point (DXF 10)
   Vec3 text_midpoint;     // the middle of the text (DXF 11)
   std::optional<Vec3> insert;  // DXF 12, where stored

@@ -37,7 +37,7 @@ struct Linetype : TableEntry {
 // A text style, or a shape file when `is_shape_file` is set.
 struct TextStyle : TableEntry {
   double height = 0.0;        // fixed text height, 0 when not fixed
-  double width_factor = 0.0;
+  double width = 0.0;  // the width factor
   double oblique = 0.0;       // radians
   std::uint8_t generation = 0;  // 2 backwards, 4 upside down
   double last_height = 0.0;
