@@ -1,7 +1,7 @@
 #pragma once
 // karvel-check's command line:
 //   karvel-check [--json | --jsonl] [-q] [-j N] [--files-from LIST [-0]]
-//                [--summary FILE] [DRAWING | FOLDER | -]...
+//                [--summary FILE] [--codepage CP] [DRAWING | FOLDER | -]...
 // Exit status 0 when every drawing is valid, 1 when any is damaged,
 // unreadable or unsupported, 2 for a usage error or a run that failed (its
 // report could not be written).
