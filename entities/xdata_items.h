@@ -38,11 +38,11 @@ struct FixedValueSizes {
 };
 inline constexpr FixedValueSizes kFixedValueSizes;
 
-// An item's whole size from its code byte and the byte after it, without
-// a branch on which kind of item it is (in mixed items that branch is
-// mispredicted often): the size of the code byte and a fixed value, or of
-// the code and length bytes, to which a counted item adds its length
-// byte (`length_mask` 0xFF) and any other nothing (0).
+// An item's whole size from its code byte and the byte after it, from
+// one table: a counted item (length_mask 0xFF) is its code and length
+// bytes and that many more, any other its code byte and fixed value. The
+// branch on which it is measured faster than masking the length byte in
+// without one: the next item's place waits on one load less.
 struct ItemSizes {
   std::uint8_t base[256] = {};
   std::uint8_t length_mask[256] = {};
@@ -54,7 +54,7 @@ struct ItemSizes {
     }
   }
   unsigned size(std::uint8_t code_byte, std::uint8_t next_byte) const {
-    return base[code_byte] + (next_byte & length_mask[code_byte]);
+    return length_mask[code_byte] != 0 ? 2u + next_byte : base[code_byte];
   }
 };
 inline constexpr ItemSizes kItemSizes;
