@@ -68,49 +68,4 @@ std::string line_text(std::string_view text) {
   return out;
 }
 
-void append_json_utf8(std::string& out, std::string_view text) {
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t length = sequence_length(text, i);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b == '\r') {
-      out += "\\r";
-    } else if (b == '\t') {
-      out += "\\t";
-    } else if (b < 0x20 || b == 0x7F || is_c1(text, i, length)) {
-      const unsigned point = b < 0x80 ? b : static_cast<unsigned char>(text[i + 1]);
-      out += "\\u00";
-      out += kHex[point >> 4];
-      out += kHex[point & 0xF];
-      i += length;
-      continue;
-    } else if (length == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    ++i;
-  }
-  out += '"';
-}
-
-void append_json_file(std::string& out, std::string_view name) {
-  out += "\"file\":";
-  append_json_utf8(out, name);
-  if (is_utf8(name)) return;
-  out += ",\"file_bytes\":[";
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (i > 0) out += ',';
-    out += std::to_string(static_cast<unsigned char>(name[i]));
-  }
-  out += ']';
-}
-
 }  // namespace karvel::batch

@@ -13,15 +13,7 @@ namespace karvel::batch {
 // characters, \xHH for every other control character (C0, DEL, C1) and for
 // every byte that is no part of a UTF-8 sequence; the rest as it is. The
 // result is one line of valid UTF-8 from which the bytes can be read back.
+// (In JSON, JsonWriter::file_members writes a name.)
 std::string line_text(std::string_view text);
-
-// Appends the JSON members that name a file: "file":"NAME", the name as
-// UTF-8 with U+FFFD for each byte that is no part of a UTF-8 sequence, and,
-// only for such a name, "file_bytes":[...] with the numbers of its bytes,
-// so that the exact name can be had back and two names that differ in such
-// bytes stay apart.
-void append_json_file(std::string& out, std::string_view name);
-// The name's text alone, as a JSON string (the "file" member's value).
-void append_json_utf8(std::string& out, std::string_view text);
 
 }  // namespace karvel::batch

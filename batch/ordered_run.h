@@ -102,6 +102,7 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
       if (!handing && !slots.empty() && slots.front().done) {
         handing = true;
         std::vector<Result> results = std::move(slots.front().results);
+        std::vector<Item> items = std::move(slots.front().items);
         slots.pop_front();
         ++first;
         lock.unlock();
@@ -109,7 +110,6 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
         for (Result& result : results) {
           if (!(go_on = hand_on(result))) break;
         }
-        results.clear();
         lock.lock();
         handing = false;
         idle_due = true;
@@ -117,6 +117,13 @@ void run_in_order(unsigned jobs, Next next, Work work, HandOn hand_on, Idle idle
           stopping = true;
           changed.notify_all();
         }
+        // What the chunk held is freed with the handing on left to the
+        // others (a record, its names and messages a drawing: a tenth of
+        // what the handing on of a small drawing's JSON Lines costs).
+        lock.unlock();
+        std::vector<Result>().swap(results);
+        std::vector<Item>().swap(items);
+        lock.lock();
         continue;
       }
       // Take more items while the window has room.

@@ -67,7 +67,11 @@ class DescriptorBuffer : public std::streambuf {
     return traits_type::not_eof(c);
   }
   std::streamsize xsputn(const char* data, std::streamsize size) override {
-    if (size <= epptr() - pptr()) {
+    // A block of half the buffer or more (the exporters hand theirs on
+    // in blocks of nearly its size) goes straight to the descriptor:
+    // copied in, it would cost a pass over every byte for nothing.
+    const bool whole_block = size >= static_cast<std::streamsize>(kSize / 2);
+    if (!whole_block && size <= epptr() - pptr()) {
       std::memcpy(pptr(), data, static_cast<std::size_t>(size));
       pbump(static_cast<int>(size));
       return size;

@@ -1,127 +1,97 @@
 #include "check/json_report.h"
 
-#include <karvel/text.h>
+#include <sstream>
+
 #include <karvel/version.h>
 
-#include "batch/name_text.h"
+#include "batch/json_writer.h"
 #include "check/file_facts.h"
 
 namespace karvel::check {
 namespace {
 
-void append_escape(std::string& out, unsigned value) {
-  static const char digits[] = "0123456789abcdef";
-  out += "\\u00";
-  out += digits[(value >> 4) & 0xF];
-  out += digits[value & 0xF];
+// A text or null where it is empty (what was not found or does not apply).
+void optional_text(batch::JsonWriter& w, std::string_view key, std::string_view text) {
+  w.key(key);
+  if (text.empty()) w.null();
+  else w.utf8_text(text);
 }
 
-void append_number(std::string& out, std::uint64_t n) { out += std::to_string(n); }
-
-void append_offset(std::string& out, std::int64_t offset) {
-  if (offset < 0) out += "null";
-  else out += std::to_string(offset);
+// An offset or a size, null where it is -1.
+void optional_number(batch::JsonWriter& w, std::string_view key, std::int64_t value) {
+  w.key(key);
+  if (value < 0) w.null();
+  else w.integer(value);
 }
 
-void append_optional(std::string& out, const std::string& text) {
-  if (text.empty()) out += "null";
-  else append_json_string(out, text);
+void text_member(batch::JsonWriter& w, std::string_view key, std::string_view text) {
+  w.key(key);
+  w.utf8_text(text);
 }
 
-void append_finding(std::string& out, const Finding& f) {
-  out += "{\"code\":";
-  append_json_string(out, code_text(f.code));
-  out += ",\"severity\":";
-  append_json_string(out, severity_name(f.severity));
-  out += ",\"section\":";
-  append_json_string(out, section_name(f.section));
-  out += ",\"offset\":";
-  append_offset(out, f.offset);
-  out += ",\"message\":";
-  append_json_string(out, f.message);
-  out += ",\"expected\":";
-  append_optional(out, f.expected);
-  out += ",\"found\":";
-  append_optional(out, f.found);
-  out += '}';
+void count_member(batch::JsonWriter& w, std::string_view key, std::uint64_t count) {
+  w.key(key);
+  w.integer(static_cast<std::int64_t>(count));
+}
+
+void finding(batch::JsonWriter& w, const Finding& f) {
+  w.begin_object();
+  text_member(w, "code", code_text(f.code));
+  text_member(w, "severity", severity_name(f.severity));
+  text_member(w, "section", section_name(f.section));
+  optional_number(w, "offset", f.offset);
+  text_member(w, "message", f.message);
+  optional_text(w, "expected", f.expected);
+  optional_text(w, "found", f.found);
+  w.end_object();
+}
+
+void result_object(batch::JsonWriter& w, const CheckResult& r) {
+  w.begin_object();
+  w.file_members(r.name);
+  text_member(w, "status", status_name(r.status));
+  const Identification& id = r.identification;
+  w.key("identification");
+  w.begin_object();
+  optional_text(w, "version_text", id.version_text);
+  optional_text(w, "release", id.release);
+  optional_text(w, "registry_id", id.registry_id);
+  optional_text(w, "mime_type", id.mime_type);
+  w.end_object();
+  optional_number(w, "file_size", r.file_size);
+  optional_text(w, "modified", r.modified < 0 ? std::string() : utc_time_text(r.modified));
+  optional_text(w, "sha256", r.sha256);
+  w.key("findings");
+  w.begin_array();
+  for (const Finding& f : r.findings.kept()) finding(w, f);
+  w.end_array();
+  count_member(w, "finding_count", r.findings.total());
+  w.key("salvaged");
+  if (!r.opened) {
+    w.null();
+  } else {
+    w.begin_object();
+    count_member(w, "entities", r.salvaged.entities);
+    count_member(w, "table_records", r.salvaged.table_records);
+    count_member(w, "blocks", r.salvaged.blocks);
+    w.end_object();
+  }
+  text_member(w, "program", "karvel-check");
+  text_member(w, "version", KARVEL_VERSION_STRING);
+  w.end_object();
 }
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b == '\t') {
-      out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      append_escape(out, b);
-    } else if (b < 0x80) {
-      out += static_cast<char>(b);
-    } else {
-      // Findings are UTF-8; a file name may not be, and its bytes that
-      // start no UTF-8 sequence are written as U+FFFD.
-      const std::size_t start = i;
-      const char32_t point = next_utf8(text, i);
-      if (point == 0xFFFD && i - start == 1) out += "\xEF\xBF\xBD";
-      else out.append(text.substr(start, i - start));
-      continue;
-    }
-    ++i;
+std::string json_object(const CheckResult& result) {
+  std::ostringstream out;
+  {
+    batch::TextSink sink(out);
+    // On one line: a record of JSON Lines, or one entry of the document.
+    batch::JsonWriter w(sink, CodePage::cp437, false);
+    result_object(w, result);
   }
-  out += '"';
-}
-
-std::string json_object(const CheckResult& r) {
-  std::string out = "{";
-  batch::append_json_file(out, r.name);
-  out += ",\"status\":";
-  append_json_string(out, status_name(r.status));
-  const Identification& id = r.identification;
-  out += ",\"identification\":{\"version_text\":";
-  append_optional(out, id.version_text);
-  out += ",\"release\":";
-  append_optional(out, id.release);
-  out += ",\"registry_id\":";
-  append_optional(out, id.registry_id);
-  out += ",\"mime_type\":";
-  append_optional(out, id.mime_type);
-  out += "},\"file_size\":";
-  append_offset(out, r.file_size);
-  out += ",\"modified\":";
-  append_optional(out, r.modified < 0 ? std::string() : utc_time_text(r.modified));
-  out += ",\"sha256\":";
-  append_optional(out, r.sha256);
-  out += ",\"findings\":[";
-  bool first = true;
-  for (const Finding& f : r.findings.kept()) {
-    if (!first) out += ',';
-    first = false;
-    append_finding(out, f);
-  }
-  out += "],\"finding_count\":";
-  append_number(out, r.findings.total());
-  out += ",\"salvaged\":";
-  if (!r.opened) {
-    out += "null";
-  } else {
-    out += "{\"entities\":";
-    append_number(out, r.salvaged.entities);
-    out += ",\"table_records\":";
-    append_number(out, r.salvaged.table_records);
-    out += ",\"blocks\":";
-    append_number(out, r.salvaged.blocks);
-    out += '}';
-  }
-  out += ",\"program\":\"karvel-check\",\"version\":";
-  append_json_string(out, KARVEL_VERSION_STRING);
-  out += '}';
-  return out;
+  return std::move(out).str();
 }
 
 std::string json_document_start() {

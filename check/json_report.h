@@ -14,13 +14,9 @@
 
 namespace karvel::check {
 
-// One drawing as a JSON object, without a line break.
+// One drawing as a JSON object, without a line break, by the programs' one
+// JSON writer (batch/json_writer.h).
 std::string json_object(const CheckResult& result);
-
-// Appends `text` as a JSON string. Bytes that are not UTF-8 (names in a
-// drawing's own code page) are written as the characters of the same
-// number (Latin-1), so that the output is always valid JSON.
-void append_json_string(std::string& out, std::string_view text);
 
 // The --json document in its pieces, each written in one piece by the
 // run: its start, each drawing (with the separator before it), its end

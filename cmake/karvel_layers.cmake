@@ -11,7 +11,7 @@ function(karvel_reader_unit target)
 endfunction()
 
 # The include folder of the programs: links named after the programs'
-# folders, and nothing else, so that a program's "export/json_writer.h"
+# folders, and nothing else, so that a program's "batch/json_writer.h"
 # is found and a reader header such as "reader/reader.h" is refused by the
 # compiler. The public library's headers come with karvel_drawing.
 set(KARVEL_PROGRAM_INCLUDE_DIR ${PROJECT_BINARY_DIR}/program_include)

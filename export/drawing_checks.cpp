@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::exporter {
 
 namespace {
 
 std::string hex(std::int64_t value) {
-  char text[kNumberTextSize];
-  return "0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(value)));
+  char text[batch::kNumberTextSize];
+  return "0x" + std::string(text, batch::write_hex(text, static_cast<std::uint64_t>(value)));
 }
 
 void check_extent(const char* name, std::int64_t start, std::int64_t size, std::int64_t file_size,

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "export/dxf_sections.h"
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::exporter {
 
@@ -94,7 +94,7 @@ void xdata_groups(DxfWriter& w, const EntityCommon& c, const DxfNames& names, bo
         w.text(1003, names.layer(item.index));
         break;
       case 1004:
-        w.text(1004, hex_bytes(item.text));
+        w.text(1004, batch::hex_bytes(item.text));
         break;
       case 1010:
       case 1011:
@@ -339,8 +339,8 @@ bool holds_view_data(const EntityCommon& c, const DxfNames& names) {
 }
 
 std::string hex_offset(std::int64_t offset) {
-  char text[kNumberTextSize];
-  return "0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(offset)));
+  char text[batch::kNumberTextSize];
+  return "0x" + std::string(text, batch::write_hex(text, static_cast<std::uint64_t>(offset)));
 }
 
 }  // namespace

@@ -11,15 +11,15 @@
 #include "export/dxf_sections.h"
 #include "export/drawing_checks.h"
 #include "export/entity_sequence.h"
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::exporter {
 
 namespace {
 
 std::string hex_offset(std::int64_t offset) {
-  char text[kNumberTextSize];
-  return "0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(offset)));
+  char text[batch::kNumberTextSize];
+  return "0x" + std::string(text, batch::write_hex(text, static_cast<std::uint64_t>(offset)));
 }
 
 // The drawing's entity handles, made unique: a handle met before is
@@ -36,11 +36,11 @@ class Handles {
     if (handle == 0 || !taken_.insert(handle).second) {
       std::uint64_t fresh = highest_ + 1;
       while (fresh == 0 || !taken_.insert(fresh).second) ++fresh;
-      char text[kNumberTextSize];
+      char text[batch::kNumberTextSize];
       notes.add(Severity::warning, Section::entities, c.offset,
                 std::string(entity_type_name(c.type_code)) + " at " + hex_offset(c.offset) + ": handle " +
-                    std::string(text, write_hex(text, handle)) + (handle == 0 ? " is no handle" : " is taken") +
-                    ": written as " + std::string(text, write_hex(text, fresh)));
+                    std::string(text, batch::write_hex(text, handle)) + (handle == 0 ? " is no handle" : " is taken") +
+                    ": written as " + std::string(text, batch::write_hex(text, fresh)));
       handle = fresh;
     }
     if (handle > highest_) highest_ = handle;
@@ -283,7 +283,7 @@ std::string empty_block_name(const DxfNames& names) {
 }  // namespace
 
 void write_dxf(const Drawing& drawing, std::ostream& out, WriteContext& context) {
-  TextSink sink(out);
+  batch::TextSink sink(out);
   ExportNotes notes;
   DxfWriter w(sink, notes, context.code_page, context.dxf_code_page);
   // Names keep only characters the file's code page has.
@@ -328,8 +328,8 @@ void write_dxf(const Drawing& drawing, std::ostream& out, WriteContext& context)
     std::string text = std::string(warning.severity == Severity::error ? "error" : "warning") + ": " +
                        section_name(warning.section);
     if (warning.offset >= 0) {
-      char hex[kNumberTextSize];
-      text += " at 0x" + std::string(hex, write_hex(hex, static_cast<std::uint64_t>(warning.offset)));
+      char hex[batch::kNumberTextSize];
+      text += " at 0x" + std::string(hex, batch::write_hex(hex, static_cast<std::uint64_t>(warning.offset)));
     }
     w.text(999, text + ": " + warning.message);
   };

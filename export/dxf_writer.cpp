@@ -26,7 +26,7 @@ char* write_dxf_unicode(char* out, char32_t point, bool percent_forms) {
 }
 
 void DxfWriter::escaped_text(int group, std::string_view bytes) {
-  char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
+  char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
   sink_.commit(out);
   const unsigned char top = raw_ ? 0xFF : 0x7F;
   std::size_t i = 0;

@@ -18,9 +18,9 @@
 #include <karvel/geometry.h>
 
 #include "export/export_notes.h"
-#include "export/number_text.h"
+#include "batch/number_text.h"
 #include "export/text_encoding.h"
-#include "export/text_sink.h"
+#include "batch/text_sink.h"
 
 namespace karvel::exporter {
 
@@ -34,7 +34,7 @@ class DxfWriter {
  public:
   // `file_page`: the code page the file declares, the drawing's texts
   // transcoded to it; none keeps the drawing's bytes as they are.
-  DxfWriter(TextSink& sink, ExportNotes& notes, CodePage drawing_page = CodePage::cp437,
+  DxfWriter(batch::TextSink& sink, ExportNotes& notes, CodePage drawing_page = CodePage::cp437,
             std::optional<CodePage> file_page = std::nullopt)
       : sink_(sink),
         notes_(notes),
@@ -44,8 +44,8 @@ class DxfWriter {
 
   void text(int group, std::string_view bytes) {
     // Most texts are short and plain: the group goes out in one copy.
-    if (bytes.size() <= TextSink::kMaxReserve - 8 && plain(bytes, raw_)) {
-      char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
+    if (bytes.size() <= batch::TextSink::kMaxReserve - 8 && plain(bytes, raw_)) {
+      char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
       std::memcpy(out, bytes.data(), bytes.size());
       out += bytes.size();
       *out++ = '\n';
@@ -57,8 +57,8 @@ class DxfWriter {
   // A NaN or an infinity is written as 0, with a note.
   void real(int group, double value) {
     if (!std::isfinite(value)) value = non_finite(group, value);
-    char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
-    out = write_double(out, value);
+    char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
+    out = batch::write_double(out, value);
     *out++ = '\n';
     sink_.commit(out);
   }
@@ -67,18 +67,18 @@ class DxfWriter {
   void integer(int group, std::int64_t value) {
     if (sixteen_bits(group) && (value < -32768 || value > 32767)) [[unlikely]]
       value = out_of_range(group, value);
-    char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
-    out = write_integer(out, value);
+    char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
+    out = batch::write_integer(out, value);
     *out++ = '\n';
     sink_.commit(out);
   }
   void hex(int group, std::uint64_t value) {
-    char* out = write_code(sink_.reserve(TextSink::kMaxReserve), group);
-    out = write_hex(out, value);
+    char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
+    out = batch::write_hex(out, value);
     *out++ = '\n';
     sink_.commit(out);
   }
-  void angle(int group, double radians) { real(group, degrees(radians)); }
+  void angle(int group, double radians) { real(group, batch::degrees(radians)); }
   // x, y (and z) under code, code + 10 (and code + 20).
   void point(int group, const Vec2& p) {
     real(group, p.x);
@@ -93,7 +93,7 @@ class DxfWriter {
   // "  0" and the kind of what follows: "SECTION", "LINE"...
   void start(std::string_view kind) { text(0, kind); }
 
-  TextSink& sink() { return sink_; }
+  batch::TextSink& sink() { return sink_; }
   ExportNotes& notes() { return notes_; }
 
  private:
@@ -109,7 +109,7 @@ class DxfWriter {
       *out++ = static_cast<char>('0' + group / 10);
       *out++ = static_cast<char>('0' + group % 10);
     } else {
-      out = write_integer(out, group);
+      out = batch::write_integer(out, group);
     }
     *out++ = '\n';
     return out;
@@ -131,7 +131,7 @@ class DxfWriter {
   double non_finite(int group, double value);
   std::int64_t out_of_range(int group, std::int64_t value);
 
-  TextSink& sink_;
+  batch::TextSink& sink_;
   ExportNotes& notes_;
   CodePage drawing_page_;
   bool raw_;

@@ -3,15 +3,15 @@
 #include <string>
 #include <variant>
 
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::exporter {
 
 namespace {
 
 std::string hex_offset(std::int64_t offset) {
-  char text[kNumberTextSize];
-  return "0x" + std::string(text, write_hex(text, static_cast<std::uint64_t>(offset)));
+  char text[batch::kNumberTextSize];
+  return "0x" + std::string(text, batch::write_hex(text, static_cast<std::uint64_t>(offset)));
 }
 
 Section section_of(const EntityCommon& entity) {

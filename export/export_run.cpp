@@ -26,7 +26,7 @@
 #include "batch/run_summary.h"
 #include "batch/standard_input.h"
 #include "export/command_line.h"
-#include "export/number_text.h"
+#include "batch/number_text.h"
 #include "export/open_failure.h"
 
 namespace karvel::exporter {
@@ -282,9 +282,9 @@ class Run {
     result.strict_failure = options_.strict && !context.left_out.empty();
     if (context.walk_error) {
       const Error& e = context.walk_error;
-      char offset[kNumberTextSize];
+      char offset[batch::kNumberTextSize];
       const std::string where =
-          e.offset >= 0 ? " at 0x" + std::string(offset, write_hex(offset, static_cast<std::uint64_t>(e.offset)))
+          e.offset >= 0 ? " at 0x" + std::string(offset, batch::write_hex(offset, static_cast<std::uint64_t>(e.offset)))
                         : std::string();
       result.outcome = Outcome::partial;
       result.messages += line(input.path, std::string(section_name(e.section)) + where + ": " + e.message +
@@ -380,7 +380,6 @@ class Run {
               result.outcome = Outcome::failed;
             }
           }
-          result.record.reset();
           // Messages follow the lines before them, whatever -j is.
           if (!result.messages.empty() && !output->flush_records()) output_failed = true;
           hand_on(result);

@@ -22,7 +22,7 @@ struct Lacking {
 // check is compiled away).
 template <class Lacks>
 struct Members {
-  JsonWriter& w;
+  JsonOutput& w;
   Lacks fields;
 
   bool lacks(std::string_view key) const { return fields.lacks(key); }
@@ -83,7 +83,7 @@ bool zero(double value) { return value == 0.0 && !std::signbit(value); }
 
 template <class Lacks>
 void common_members(Members<Lacks>& m, const EntityCommon& c) {
-  JsonWriter& w = m.w;
+  JsonOutput& w = m.w;
   w.member_plain("type", entity_type_name(c.type_code));
   w.member_integer("offset", c.offset);
   m.name("layer", c.layer);
@@ -106,17 +106,17 @@ void common_members(Members<Lacks>& m, const EntityCommon& c) {
     m.boolean("paperspace", c.paperspace);
   }
   if (c.handle) {
-    char text[kNumberTextSize];
-    m.text("handle", std::string_view(text, write_hex(text, *c.handle) - text));
+    char text[batch::kNumberTextSize];
+    m.text("handle", std::string_view(text, batch::write_hex(text, *c.handle) - text));
   }
 }
 
-void xdata_members(JsonWriter& w, const EntityCommon& c) {
+void xdata_members(JsonOutput& w, const EntityCommon& c) {
   if (c.xdata.empty()) return;
   w.key("xdata");
-  w.begin_array(JsonWriter::Layout::compact);
+  w.begin_array(JsonOutput::Layout::compact);
   for (const XDataItem& item : c.xdata) {
-    w.begin_object(JsonWriter::Layout::compact);
+    w.begin_object(JsonOutput::Layout::compact);
     w.member_integer("code", item.code);
     w.key("value");
     switch (item.code) {
@@ -136,7 +136,7 @@ void xdata_members(JsonWriter& w, const EntityCommon& c) {
         w.integer(item.integer);
         break;
       case 1004:
-        w.plain_text(hex_bytes(item.text));
+        w.plain_text(batch::hex_bytes(item.text));
         break;
       default:
         w.text(item.text);
@@ -271,9 +271,9 @@ struct OwnMembers {
     if (e.face_count > 0 && m.lacks("face")) {
       m.none("face");
     } else if (e.face_count > 0) {
-      JsonWriter& w = m.w;
+      JsonOutput& w = m.w;
       w.key("face");
-      w.begin_array(JsonWriter::Layout::compact);
+      w.begin_array(JsonOutput::Layout::compact);
       for (int i = 0; i < e.face_count && i < 4; ++i) w.integer(e.face[i]);
       w.end_array();
     }
@@ -309,15 +309,15 @@ struct OwnMembers {
 
 }  // namespace
 
-void begin_json_entity(JsonWriter& w, EntityRef entity) { begin_json_entity(w, entity, {}); }
+void begin_json_entity(JsonOutput& w, EntityRef entity) { begin_json_entity(w, entity, {}); }
 
-void begin_json_entity(JsonWriter& w, EntityRef entity, std::string_view leading) {
+void begin_json_entity(JsonOutput& w, EntityRef entity, std::string_view leading) {
   const EntityCommon& c = common(entity);
   w.notes().set_place(c.place == EntityPlace::extra_entities ? Section::extra_entities
                       : c.place == EntityPlace::block        ? Section::blocks
                                                               : Section::entities,
                       c.offset);
-  w.begin_object(JsonWriter::Layout::compact);
+  w.begin_object(JsonOutput::Layout::compact);
   if (!leading.empty()) w.preformatted_members(leading);
   if (c.missing_fields == 0) [[likely]] {
     Members<Whole> m{w, {}};

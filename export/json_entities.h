@@ -4,15 +4,15 @@
 // data.
 #include <karvel/entities.h>
 
-#include "export/json_writer.h"
+#include "export/json_output.h"
 
 namespace karvel::exporter {
 
 // Opens the entity's object and writes its members; the caller closes it,
 // after the list of its vertices or attributes where it has one.
-void begin_json_entity(JsonWriter& w, EntityRef entity);
+void begin_json_entity(JsonOutput& w, EntityRef entity);
 // The same with `leading`, members written beforehand as JSON text, first.
-void begin_json_entity(JsonWriter& w, EntityRef entity, std::string_view leading);
+void begin_json_entity(JsonOutput& w, EntityRef entity, std::string_view leading);
 
 // Whether the entity's record held the field of the JSON member `key`
 // whole; a member whose field it lacks is null (EntityCommon's

@@ -10,7 +10,7 @@
 #include "export/entity_sequence.h"
 #include "export/json_entities.h"
 #include "export/json_header.h"
-#include "export/json_writer.h"
+#include "export/json_output.h"
 
 namespace karvel::exporter {
 
@@ -25,7 +25,7 @@ struct Skipped {
   }
 };
 
-void write_record(JsonWriter& w, EntityRef entity, bool orphan = false) {
+void write_record(JsonOutput& w, EntityRef entity, bool orphan = false) {
   begin_json_entity(w, entity);
   if (orphan) w.member_bool("orphan", true);
   w.end_object();
@@ -34,7 +34,7 @@ void write_record(JsonWriter& w, EntityRef entity, bool orphan = false) {
 // How the records of a walk go out in the document: each owner holds its
 // children in a list.
 struct Nested {
-  JsonWriter& w;
+  JsonOutput& w;
   void record(EntityRef entity, bool orphan) { write_record(w, entity, orphan); }
   void child(EntityRef entity) { write_record(w, entity); }
   void open(EntityRef entity) {
@@ -50,7 +50,7 @@ struct Nested {
 
 // How they go out as records: a line each, children naming their owner.
 struct Lines {
-  JsonWriter& w;
+  JsonOutput& w;
   std::string_view leading;  // "record":"entity","file":...,"block":...
   std::int64_t owner = -1;
   void record(EntityRef entity, bool orphan) { line(entity, orphan, -1); }
@@ -81,7 +81,7 @@ void close_sequence(Out& out, EntitySequence& sequence) {
 template <class Out>
 void write_records(Out& out, EntityRange::iterator it, EntityRange::iterator end, EntitySequence& sequence,
                    WriteContext& context) {
-  JsonWriter& w = out.w;
+  JsonOutput& w = out.w;
   for (; it != end; ++it) {
     EntityRef entity = *it;
     context.entity_done(common(entity));
@@ -116,7 +116,7 @@ void write_records(Out& out, EntityRange::iterator it, EntityRange::iterator end
   if (sequence.finish()) close_sequence(out, sequence);
 }
 
-void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, WriteContext& context,
+void write_block(JsonOutput& w, const Drawing& drawing, const Block& block, WriteContext& context,
                  Skipped& skipped) {
   w.begin_object();
   w.member_text("name", block.name);
@@ -151,8 +151,8 @@ void write_block(JsonWriter& w, const Drawing& drawing, const Block& block, Writ
   note_walk_stop(drawing, w.notes(), context, error);
 }
 
-void diagnostic(JsonWriter& w, const Warning& warning) {
-  w.begin_object(JsonWriter::Layout::compact);
+void diagnostic(JsonOutput& w, const Warning& warning) {
+  w.begin_object(JsonOutput::Layout::compact);
   w.member_text("severity", warning.severity == Severity::error ? "error" : "warning");
   w.member_text("section", section_name(warning.section));
   w.key("offset");
@@ -166,17 +166,10 @@ void diagnostic(JsonWriter& w, const Warning& warning) {
 
 // The members before the walks: the file, its version, the header and
 // the tables.
-void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContext& context) {
+void write_head_members(JsonOutput& w, const Drawing& drawing, const WriteContext& context) {
   const Header& header = drawing.header();
-  w.key("file");
-  w.utf8_text(drawing.path());
   // A name that is not UTF-8 keeps its bytes, as karvel-check writes it.
-  if (!is_utf8(drawing.path())) {
-    w.key("file_bytes");
-    w.begin_array(JsonWriter::Layout::compact);
-    for (const char b : drawing.path()) w.integer(static_cast<unsigned char>(b));
-    w.end_array();
-  }
+  w.file_members(drawing.path());
   w.member_text("version", version_text(header.version));
   w.member_text("release", release_name(header.version));
   w.member_text("codepage", code_page_number(context.code_page));
@@ -187,10 +180,10 @@ void write_head_members(JsonWriter& w, const Drawing& drawing, const WriteContex
 
 // The members after the walks: what they left out, the diagnostics and
 // whether the drawing is complete.
-void write_status_members(JsonWriter& w, const Drawing& drawing, WriteContext& context, const Skipped& skipped) {
+void write_status_members(JsonOutput& w, const Drawing& drawing, WriteContext& context, const Skipped& skipped) {
   ExportNotes& notes = w.notes();
   w.key("skipped");
-  w.begin_object(JsonWriter::Layout::compact);
+  w.begin_object(JsonOutput::Layout::compact);
   w.member_integer("deleted", static_cast<std::int64_t>(skipped.deleted));
   w.member_integer("without_fields", static_cast<std::int64_t>(skipped.without_fields));
   w.member_integer("out_of_place", static_cast<std::int64_t>(skipped.dropped));
@@ -213,9 +206,9 @@ void write_status_members(JsonWriter& w, const Drawing& drawing, WriteContext& c
 }
 
 void write_document(const Drawing& drawing, std::ostream& out, WriteContext& context, bool line_breaks) {
-  TextSink sink(out);
+  batch::TextSink sink(out);
   ExportNotes notes;
-  JsonWriter w(sink, context.code_page, notes, line_breaks);
+  JsonOutput w(sink, context.code_page, notes, line_breaks);
 
   w.begin_object();
   note_section_extents(drawing, notes);
@@ -253,10 +246,10 @@ template <class F>
 std::string members_text(CodePage page, F&& members) {
   std::ostringstream text;
   {
-    TextSink sink(text);
+    batch::TextSink sink(text);
     ExportNotes notes;
-    JsonWriter w(sink, page, notes, false);
-    w.begin_object(JsonWriter::Layout::compact);
+    JsonOutput w(sink, page, notes, false);
+    w.begin_object(JsonOutput::Layout::compact);
     members(w);
     w.end_object();
     sink.flush();
@@ -282,9 +275,9 @@ bool walks_end(const Drawing& drawing) {
 }
 
 void write_record_lines(const Drawing& drawing, std::ostream& out, WriteContext& context) {
-  TextSink sink(out);
+  batch::TextSink sink(out);
   ExportNotes notes;
-  JsonWriter w(sink, context.code_page, notes, false);
+  JsonOutput w(sink, context.code_page, notes, false);
   note_section_extents(drawing, notes);
 
   // The members of the status line are named here too, so that a reader
@@ -298,13 +291,13 @@ void write_record_lines(const Drawing& drawing, std::ostream& out, WriteContext&
   w.end_object();
   w.end_document();
 
-  const std::string file = members_text(context.code_page, [&](JsonWriter& m) {
+  const std::string file = members_text(context.code_page, [&](JsonOutput& m) {
     m.key("file");
     m.utf8_text(drawing.path());
   });
   Skipped skipped;
   for (const Block& block : drawing.blocks()) {
-    const std::string leading = members_text(context.code_page, [&](JsonWriter& m) {
+    const std::string leading = members_text(context.code_page, [&](JsonOutput& m) {
       m.member_plain("record", "entity");
       m.preformatted_members(file);
       m.member_text("block", block.name);
@@ -358,9 +351,9 @@ void write_json_records(const Drawing& drawing, std::ostream& out, WriteContext&
 }
 
 void write_json_record_failure(const std::string& file, const std::string& error, std::ostream& out) {
-  TextSink sink(out);
+  batch::TextSink sink(out);
   ExportNotes notes;
-  JsonWriter w(sink, CodePage::cp437, notes, false);
+  JsonOutput w(sink, CodePage::cp437, notes, false);
   w.begin_object();
   w.member_plain("record", "drawing");
   w.key("file");
@@ -374,9 +367,9 @@ void write_json_record_failure(const std::string& file, const std::string& error
 }
 
 void write_json_head(const Drawing& drawing, std::ostream& out, const WriteContext& context) {
-  TextSink sink(out);
+  batch::TextSink sink(out);
   ExportNotes notes;
-  JsonWriter w(sink, context.code_page, notes, false);
+  JsonOutput w(sink, context.code_page, notes, false);
   w.begin_object();
   write_head_members(w, drawing, context);
   w.end_object();

@@ -7,7 +7,7 @@
 
 #include "export/calendar_text.h"
 #include "export/current_linetype.h"
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::exporter {
 
@@ -15,7 +15,7 @@ namespace {
 
 // "1993-04-15T13:45:12.345", or null for a day before the calendar's
 // first (a drawing never saved holds day 0).
-void date(JsonWriter& w, std::string_view name, const DateStamp& stamp) {
+void date(JsonOutput& w, std::string_view name, const DateStamp& stamp) {
   w.key(name);
   const std::optional<std::string> text = iso_date_time(stamp);
   if (text)
@@ -25,7 +25,7 @@ void date(JsonWriter& w, std::string_view name, const DateStamp& stamp) {
 }
 
 
-void optional_name(JsonWriter& w, std::string_view key, std::string_view name) {
+void optional_name(JsonOutput& w, std::string_view key, std::string_view name) {
   w.key(key);
   if (name.empty())
     w.null();
@@ -34,7 +34,7 @@ void optional_name(JsonWriter& w, std::string_view key, std::string_view name) {
 }
 
 // A setting under its name, as its kind is written.
-void write_setting(JsonWriter& w, const Header& h, const HeaderSetting& setting) {
+void write_setting(JsonOutput& w, const Header& h, const HeaderSetting& setting) {
   std::visit(
       [&](auto member) {
         const auto& value = h.*member;
@@ -53,8 +53,8 @@ void write_setting(JsonWriter& w, const Header& h, const HeaderSetting& setting)
         } else if constexpr (std::is_same_v<T, Timer>) {
           w.member(setting.name, value.total_seconds());
         } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-          char text[kNumberTextSize];
-          w.member_text(setting.name, std::string_view(text, write_hex(text, value) - text));
+          char text[batch::kNumberTextSize];
+          w.member_text(setting.name, std::string_view(text, batch::write_hex(text, value) - text));
         } else {
           w.member_integer(setting.name, value);
         }
@@ -64,13 +64,13 @@ void write_setting(JsonWriter& w, const Header& h, const HeaderSetting& setting)
 
 }  // namespace
 
-void write_json_header(JsonWriter& w, const Drawing& drawing) {
+void write_json_header(JsonOutput& w, const Drawing& drawing) {
   const Header& h = drawing.header();
   w.key("header");
   w.begin_object();
   w.member_integer("level", h.level);
   w.key("sections");
-  w.begin_object(JsonWriter::Layout::compact);
+  w.begin_object(JsonOutput::Layout::compact);
   w.member_integer("entity_start", h.sections.entity_start);
   w.member_integer("entity_end", h.sections.entity_end);
   w.member_integer("block_start", h.sections.block_start);
@@ -79,14 +79,14 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
   w.member_integer("extra_size", h.sections.extra_size);
   w.end_object();
   w.key("table_directory");
-  w.begin_object(JsonWriter::Layout::compact);
+  w.begin_object(JsonOutput::Layout::compact);
   const std::pair<const char*, const TableDirectoryEntry*> tables[] = {
       {"blocks", &h.block_table}, {"layers", &h.layer_table}, {"styles", &h.style_table},
       {"linetypes", &h.linetype_table}, {"views", &h.view_table}, {"ucs", &h.ucs_table},
       {"viewports", &h.vport_table}};
   for (const auto& [name, table] : tables) {
     w.key(name);
-    w.begin_object(JsonWriter::Layout::compact);
+    w.begin_object(JsonOutput::Layout::compact);
     w.member_integer("start", table->start);
     w.member_integer("record_count", table->record_count);
     w.member_integer("record_size", table->record_size);
@@ -108,8 +108,8 @@ void write_json_header(JsonWriter& w, const Drawing& drawing) {
 
 namespace {
 
-void entry(JsonWriter& w, const TableEntry& e) {
-  w.begin_object(JsonWriter::Layout::compact);
+void entry(JsonOutput& w, const TableEntry& e) {
+  w.begin_object(JsonOutput::Layout::compact);
   w.member_text("name", e.name);
   w.member_integer("offset", e.offset);
   w.member_integer("flags", e.flags);
@@ -119,7 +119,7 @@ void entry(JsonWriter& w, const TableEntry& e) {
 
 }  // namespace
 
-void write_json_tables(JsonWriter& w, const Drawing& drawing) {
+void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("tables");
   w.begin_object();
 
@@ -144,7 +144,7 @@ void write_json_tables(JsonWriter& w, const Drawing& drawing) {
     w.member_integer("alignment", linetype.alignment);
     w.member("pattern_length", linetype.pattern_length);
     w.key("pattern");
-    w.begin_array(JsonWriter::Layout::compact);
+    w.begin_array(JsonOutput::Layout::compact);
     for (double length : linetype.pattern) w.number(length);
     w.end_array();
     w.end_object();
@@ -241,7 +241,7 @@ void write_json_tables(JsonWriter& w, const Drawing& drawing) {
   w.end_array();
 
   w.key("appids");
-  w.begin_array(JsonWriter::Layout::compact);
+  w.begin_array(JsonOutput::Layout::compact);
   for (const std::string& name : drawing.application_names()) w.text(name);
   w.end_array();
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 namespace karvel::python {
 
@@ -59,14 +59,14 @@ constexpr const char* type_of() {
 template <auto M, class Kind>
 using MemberType = std::remove_cvref_t<decltype(std::declval<const Kind&>().*M)>;
 
-py::object angle_value(double radians) { return py::float_(exporter::degrees(radians)); }
+py::object angle_value(double radians) { return py::float_(batch::degrees(radians)); }
 py::object angle_value(const std::optional<double>& radians) {
   return radians ? angle_value(*radians) : py::none();
 }
 
 py::object hex_text(std::uint64_t number) {
-  char text[exporter::kNumberTextSize];
-  return py::str(text, static_cast<std::size_t>(exporter::write_hex(text, number) - text));
+  char text[batch::kNumberTextSize];
+  return py::str(text, static_cast<std::size_t>(batch::write_hex(text, number) - text));
 }
 
 // The makers of table entries, one per way a member becomes a value.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "batch/json_writer.h"
+
 namespace karvel::batch {
 namespace {
 
@@ -27,9 +31,13 @@ TEST(NameText, EveryNameIsOneLineAndExactInJson) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(line_text(c.name), c.line) << c.what;
-    std::string json;
-    append_json_file(json, c.name);
-    EXPECT_EQ(json, c.json) << c.what;
+    std::ostringstream json;
+    {
+      TextSink sink(json);
+      JsonWriter w(sink, CodePage::cp437, false);
+      w.file_members(c.name);
+    }
+    EXPECT_EQ(json.str(), c.json) << c.what;
   }
 }
 

@@ -222,6 +222,33 @@ TEST_P(OutputFileTest, ARecordLeavesInOneWrite) {
   EXPECT_EQ(output->bytes_written(), 15u);
 }
 
+// Blocks of half the buffer and more go past it to the file, the small
+// pieces around them through it: the file holds every piece in the order
+// written, and the count of bytes is theirs.
+TEST_P(OutputFileTest, PiecesAndBlocksLeaveInTheirOrder) {
+  const std::size_t sizes[][3] = {
+      {5, 32 * 1024, 7},           // a block after a piece: the piece first
+      {0, 64 * 1024 - 3, 0},       // nearly the buffer, as the exporters hand theirs on
+      {64 * 1024 - 1, 40000, 1},   // a block after a piece that filled the buffer all but one
+      {1, 200000, 32 * 1024 - 1},  // a block beyond the buffer, a piece just below half of it
+  };
+  for (const auto& piece_sizes : sizes) {
+    std::string error;
+    std::unique_ptr<Output> output = open(path("pieces.json"), error);
+    ASSERT_TRUE(output) << error;
+    std::string expected;
+    char fill = 'a';
+    for (std::size_t size : piece_sizes) {
+      const std::string piece(size, fill++);
+      output->stream().write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      expected += piece;
+    }
+    ASSERT_TRUE(output->finish(error)) << error;
+    EXPECT_TRUE(read(path("pieces.json")) == expected) << piece_sizes[0] << " " << piece_sizes[1];
+    EXPECT_EQ(output->bytes_written(), expected.size());
+  }
+}
+
 // A full disk, as /dev/full is: the write fails and says why.
 TEST(DescriptorOutput, AFailedWriteIsReportedWithItsCause) {
   const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -2,8 +2,8 @@
 // Coordinates as short decimal text. The picture writes millions of them,
 // and most are whole or have few decimals: those take a fast path of
 // integer arithmetic, the rest std::to_chars. The exact values of the data
-// attributes are written by the exporter's one number writer
-// (export/number_text.h), as JSON and DXF write them.
+// attributes are written by the programs' one number writer
+// (batch/number_text.h), as JSON and DXF write them.
 namespace karvel::picture {
 
 // Room for any number write_short writes.

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "export/number_text.h"
+#include "batch/number_text.h"
 #include "export/picture/number_text.h"
 
 namespace karvel::picture {
@@ -21,8 +21,8 @@ void append_escaped(std::string& out, std::string_view text) {
 }
 
 void append_exact(std::string& out, double value) {
-  char text[exporter::kNumberTextSize];
-  out.append(text, exporter::write_double(text, value));
+  char text[batch::kNumberTextSize];
+  out.append(text, batch::write_double(text, value));
 }
 
 XmlOut& XmlOut::number(double value) {

@@ -16,7 +16,7 @@ struct Dxf {
   }
   std::ostringstream out;
   ExportNotes notes;
-  TextSink sink;
+  batch::TextSink sink;
   DxfWriter writer;
 };
 

@@ -11,9 +11,9 @@
 
 #include <karvel/entities.h>
 
+#include "batch/text_sink.h"
 #include "export/export_notes.h"
-#include "export/json_writer.h"
-#include "export/text_sink.h"
+#include "export/json_output.h"
 
 namespace karvel::exporter {
 namespace {
@@ -67,8 +67,8 @@ std::set<std::string> member_names(const std::string& json) {
 std::string json_of(const Entity& entity) {
   std::ostringstream out;
   ExportNotes notes;
-  TextSink sink(out);
-  JsonWriter w(sink, CodePage::cp437, notes, false);
+  batch::TextSink sink(out);
+  JsonOutput w(sink, CodePage::cp437, notes, false);
   begin_json_entity(w, entity);
   w.end_object();
   sink.flush();
@@ -76,16 +76,28 @@ std::string json_of(const Entity& entity) {
 }
 
 // The library's structs and the JSON name a field alike: each field that
-// a record stores is the JSON member of its name (a renamed member or
-// field breaks the pair, and with it which member a short record's
-// missing field makes null). The JSON gives the linetype by its name.
+// a record stores is the JSON member of its name, and each member is a
+// field of its name (a renamed member or field breaks the pair, and with
+// it which member a short record's missing field makes null). The JSON
+// gives the linetype by its name only; besides the stored fields it writes
+// what the record's header and the walk give, the names of what the
+// indexes name, and each angle in radians beside its degrees.
 TEST(JsonEntities, EachFieldOfTheLibraryIsTheMemberOfItsName) {
+  const std::set<std::string> beside_fields = {"type", "offset",   "layer", "linetype",
+                                               "style", "name", "geometry", "xdata", "attribs_follow"};
   for (const Entity& entity : every_kind(std::make_index_sequence<std::variant_size_v<Entity>>())) {
     const std::string json = json_of(entity);
     const std::set<std::string> members = member_names(json);
+    std::set<std::string> fields;
     for (std::string_view field : field_names(entity)) {
+      fields.emplace(field);
       if (field == "linetype_index") continue;
       EXPECT_TRUE(members.count(std::string(field))) << "kind " << entity.index() << ": " << field << " in " << json;
+    }
+    for (const std::string& member : members) {
+      const bool radians = member.ends_with("_rad") && fields.count(member.substr(0, member.size() - 4));
+      EXPECT_TRUE(fields.count(member) || beside_fields.count(member) || radians)
+          << "kind " << entity.index() << ": member " << member << " in " << json;
     }
   }
 }

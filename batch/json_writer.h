@@ -8,7 +8,12 @@
 // With line breaks on, the members of containers opened with
 // Layout::lines each start a line of their own, indented by depth, and
 // Layout::compact containers (one entity, one table record) stay on one
-// line; with them off (JSON Lines) the whole document is one line.
+// line; with them off (JSON Lines, karvel-check's records) the whole
+// document is one line.
+//
+// The one JSON writer of both programs: karvel-export's documents and
+// karvel-check's records go through it, so that a string or a file name
+// is escaped by one rule wherever it is written.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,19 +21,23 @@
 
 #include <karvel/geometry.h>
 
-#include "export/export_notes.h"
-#include "export/number_text.h"
-#include "export/text_encoding.h"
-#include "export/text_sink.h"
+#include <karvel/text.h>
 
-namespace karvel::exporter {
+#include "batch/number_text.h"
+#include "batch/text_sink.h"
+
+namespace karvel::batch {
 
 class JsonWriter {
  public:
   enum class Layout : std::uint8_t { lines, compact };
   static constexpr int kMaxDepth = 32;
 
-  JsonWriter(TextSink& sink, CodePage page, ExportNotes& notes, bool line_breaks);
+  // `page`: the code page text() decodes a drawing's bytes by.
+  JsonWriter(TextSink& sink, CodePage page, bool line_breaks);
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  virtual ~JsonWriter() = default;
 
   void begin_object(Layout layout = Layout::lines) { open('{', layout); }
   void end_object() { close('}'); }
@@ -94,6 +103,11 @@ class JsonWriter {
   }
   void text(std::string_view bytes);       // bytes of the drawing's code page
   void utf8_text(std::string_view text);   // UTF-8, invalid bytes as U+FFFD (file names)
+  // The members that name a file: "file" with its name as utf8_text
+  // writes it, and, only for a name that is not UTF-8, "file_bytes" with
+  // the numbers of its bytes, so that the exact name can be had back and
+  // two names that differ in such bytes stay apart.
+  void file_members(std::string_view name);
   // A literal that needs no escape, quoted ("LINE", "BYLAYER").
   void plain_text(std::string_view literal) {
     before_value();
@@ -176,8 +190,15 @@ class JsonWriter {
   void end_document() { sink_.put('\n'); }
 
   TextSink& sink() { return sink_; }
-  ExportNotes& notes() { return notes_; }
   int depth() const { return depth_; }
+
+ protected:
+  // A number JSON cannot hold (NaN, an infinity), written as null under
+  // the member `key`: a writer that keeps notes says so.
+  virtual void note_non_finite(std::string_view key, double value) {
+    static_cast<void>(key);
+    static_cast<void>(value);
+  }
 
  private:
   struct Level {
@@ -212,7 +233,6 @@ class JsonWriter {
 
   TextSink& sink_;
   CodePage page_;
-  ExportNotes& notes_;
   bool line_breaks_;
   bool after_key_ = false;
   std::string_view last_key_;
@@ -220,4 +240,4 @@ class JsonWriter {
   Level levels_[kMaxDepth + 1];
 };
 
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

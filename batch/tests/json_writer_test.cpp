@@ -1,4 +1,4 @@
-#include "export/json_writer.h"
+#include "batch/json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,34 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 namespace {
+
+// A writer that keeps the numbers JSON cannot hold it was given, by key.
+class NotingWriter : public JsonWriter {
+ public:
+  using JsonWriter::JsonWriter;
+  std::vector<std::string> notes;
+
+ protected:
+  void note_non_finite(std::string_view key, double value) override {
+    notes.push_back(std::string(key) + (std::isnan(value) ? " NaN" : value > 0 ? " inf" : " -inf"));
+  }
+};
 
 // A writer over a string, for one document.
 struct Document {
   explicit Document(bool line_breaks = false, CodePage page = CodePage::cp437)
-      : sink(out), writer(sink, page, notes, line_breaks) {}
+      : sink(out), writer(sink, page, line_breaks) {}
   std::string text() {
     sink.flush();
     return out.str();
   }
   std::ostringstream out;
-  ExportNotes notes;
   TextSink sink;
-  JsonWriter writer;
+  NotingWriter writer;
 };
 
 std::string as_json_string(std::string_view bytes, CodePage page = CodePage::cp437) {
@@ -58,6 +70,36 @@ TEST(JsonWriter, FileNamesStayUtf8AndInvalidBytesAreReplaced) {
   EXPECT_EQ(d.text(), "\"pl\u00E4n/\uFFFD.dwg\\\"\"");
 }
 
+// Texts that are UTF-8 already (file names, karvel-check's findings, names
+// decoded by the drawing's code page) and any bytes a file name may hold:
+// the output stays valid JSON, a byte that starts no UTF-8 sequence written
+// as U+FFFD, controls escaped (C1 ones too, which a terminal may act on).
+TEST(JsonWriter, Utf8TextsEscapeWhatJsonCannotHoldAndKeepTheRest) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* json;
+  } cases[] = {
+      {"plain", "WALLS", "\"WALLS\""},
+      {"quote and backslash", "A\"B\\C", "\"A\\\"B\\\\C\""},
+      {"control characters", std::string("a\nb\tc\x01\x7F", 7), "\"a\\nb\\tc\\u0001\\u007f\""},
+      {"a carriage return", "a\r\nb", "\"a\\r\\nb\""},
+      {"a NUL byte", std::string("a\0b", 3), "\"a\\u0000b\""},
+      {"a C1 control character", "a\xC2\x85" "b", "\"a\\u0085b\""},
+      {"UTF-8 of two and three bytes", "\xC3\xA9t\xE2\x82\xAC", "\"\xC3\xA9t\xE2\x82\xAC\""},
+      {"a Latin-1 byte", "caf\xE9", "\"caf\xEF\xBF\xBD\""},
+      {"a sequence cut short at the end", "x\xE2\x82", "\"x\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"an overlong sequence", "\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"a surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases) {
+    Document d;
+    d.writer.utf8_text(c.text);
+    EXPECT_EQ(d.text(), c.json) << c.what;
+  }
+}
+
 TEST(JsonWriter, NumbersAreTheShortestTextThatReadsBack) {
   const double values[] = {0.1, 1.0 / 3.0, 1e20, -1e-7, 5e-324, std::numeric_limits<double>::max(), 270.59626274065687};
   for (double value : values) {
@@ -80,7 +122,6 @@ TEST(JsonWriter, NumbersAreTheShortestTextThatReadsBack) {
 // 59.99999999999999: the radians beside them give back the very double.
 TEST(JsonWriter, AnglesGoOutInDegreesBesideTheStoredRadians) {
   Document d;
-  d.notes.set_place(Section::entities, 0x40);
   d.writer.begin_object(JsonWriter::Layout::compact);
   d.writer.member_angle("rotation", std::numbers::pi / 3.0);
   // A name past the room of one reserve of the sink goes out piece by piece.
@@ -94,8 +135,7 @@ TEST(JsonWriter, AnglesGoOutInDegreesBesideTheStoredRadians) {
   EXPECT_NE(text.find(",\"" + long_name + "\":0,\"" + long_name + "_rad\":0,"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("oblique":null,"oblique_rad":null})"), std::string::npos) << text;
   // One note for the one field that holds no number.
-  ASSERT_EQ(d.notes.count(), 1u);
-  EXPECT_NE(d.notes.kept()[0].message.find("oblique holds NaN"), std::string::npos);
+  EXPECT_EQ(d.writer.notes, std::vector<std::string>{"oblique NaN"});
 }
 
 // Whole numbers take a shortcut past the floating-point conversion; its
@@ -136,16 +176,12 @@ TEST(NumberText, DecimalsPrintAsToCharsPrintsThem) {
 
 TEST(JsonWriter, ValuesJsonCannotHoldBecomeNullWithANote) {
   Document d;
-  d.notes.set_place(Section::entities, 0x730);
   d.writer.begin_object(JsonWriter::Layout::compact);
   d.writer.member("radius", std::nan(""));
   d.writer.member_point("center", Vec3{1.0, std::numeric_limits<double>::infinity(), 3.0});
   d.writer.end_object();
   EXPECT_EQ(d.text(), R"({"radius":null,"center":[1,null,3]})");
-  ASSERT_EQ(d.notes.count(), 2u);
-  EXPECT_EQ(d.notes.kept()[0].offset, 0x730);
-  EXPECT_NE(d.notes.kept()[0].message.find("radius holds NaN"), std::string::npos);
-  EXPECT_NE(d.notes.kept()[1].message.find("center holds infinity"), std::string::npos);
+  EXPECT_EQ(d.writer.notes, (std::vector<std::string>{"radius NaN", "center inf"}));
 }
 
 TEST(JsonWriter, IndentedContainersBreakLinesAndCompactOnesStayOnOne) {
@@ -227,4 +263,4 @@ TEST(TextSink, AFailedStreamIsReported) {
 }
 
 }  // namespace
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

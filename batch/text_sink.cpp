@@ -1,6 +1,6 @@
-#include "export/text_sink.h"
+#include "batch/text_sink.h"
 
-namespace karvel::exporter {
+namespace karvel::batch {
 
 TextSink::TextSink(std::ostream& out) : out_(out), buffer_(new char[kCapacity]) {}
 
@@ -34,4 +34,4 @@ bool TextSink::flush() {
   return !failed_;
 }
 
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

@@ -2,15 +2,15 @@
 // Numbers as text: the shortest digits that read back to the same double,
 // in the notation std::to_chars takes (fixed where it is no longer than
 // the scientific, so 100000 is "1e+05"), the sign of -0 kept. The one
-// number writer of the JSON, the DXF and the pictures' data attributes,
-// whose readers all parse it exactly.
+// number writer of both programs' JSON, the DXF and the pictures' data
+// attributes, whose readers all parse it exactly.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
 #include <string_view>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 
 // Room for any number these functions write.
 inline constexpr int kNumberTextSize = 32;
@@ -29,4 +29,4 @@ std::string hex_bytes(std::string_view bytes);
 // The drawing stores angles in radians; JSON and DXF give degrees.
 inline double degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

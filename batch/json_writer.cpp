@@ -1,13 +1,13 @@
-#include "export/json_writer.h"
+#include "batch/json_writer.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 
-JsonWriter::JsonWriter(TextSink& sink, CodePage page, ExportNotes& notes, bool line_breaks)
-    : sink_(sink), page_(page), notes_(notes), line_breaks_(line_breaks) {}
+JsonWriter::JsonWriter(TextSink& sink, CodePage page, bool line_breaks)
+    : sink_(sink), page_(page), line_breaks_(line_breaks) {}
 
 void JsonWriter::new_line() {
   char* out = sink_.reserve(TextSink::kMaxReserve);
@@ -45,7 +45,7 @@ void JsonWriter::long_key(std::string_view name, std::string_view suffix) {
 
 void JsonWriter::non_finite(double value) {
   sink_.put("null");
-  notes_.non_finite(last_key_, value);
+  note_non_finite(last_key_, value);
 }
 
 void JsonWriter::point_slowly(const double* values, int count) {
@@ -122,4 +122,14 @@ void JsonWriter::utf8_text(std::string_view text) {
   sink_.put('"');
 }
 
-}  // namespace karvel::exporter
+void JsonWriter::file_members(std::string_view name) {
+  key("file");
+  utf8_text(name);
+  if (is_utf8(name)) return;
+  key("file_bytes");
+  begin_array(Layout::compact);
+  for (const char b : name) integer(static_cast<unsigned char>(b));
+  end_array();
+}
+
+}  // namespace karvel::batch

@@ -1,4 +1,4 @@
-#include "export/number_text.h"
+#include "batch/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 namespace {
 
 std::string text_of(double v) {
@@ -37,6 +37,11 @@ TEST(NumberText, TheShortestFormThatReadsBack) {
       {123456, "123456"},  {1e10, "1e+10"},    {1e20, "1e+20"},     {0.0001, "1e-04"},      {0.001, "0.001"},
       {0.00001, "1e-05"},  {89.95437383553926, "89.95437383553926"},
       {8.044194000000001, "8.044194000000001"},
+      // Short decimals: zeros inside the fraction, four decimals, the
+      // edges of the fast path, and where the scientific form is shorter.
+      {0.05, "0.05"},      {1.0025, "1.0025"}, {-99999.5, "-99999.5"}, {99999.9999, "99999.9999"},
+      {0.0005, "5e-04"},   {0.0012, "0.0012"}, {0.00015, "0.00015"},   {1.57, "1.57"},
+      {-100000.5, "-100000.5"}, {4294967296.0, "4294967296"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
   };
@@ -51,10 +56,12 @@ TEST(NumberText, FastPathsAgreeWithTheGeneralConversion) {
   std::uniform_real_distribution<double> any(-1e6, 1e6);
   for (int i = 0; i < 200000; ++i) {
     double v = any(random);
-    switch (i % 4) {
+    switch (i % 6) {
       case 0: v = std::round(v); break;
       case 1: v = std::round(v * 1000) / 1000; break;
       case 2: v = std::round(v * 10) / 10000; break;
+      case 3: v = std::round(v / 10) / 10000; break;    // four decimals, all digits few
+      case 4: v = std::round(v / 10) / 10000 + 1e-12; break;  // just past them
       default: {
         const std::uint64_t bits = random();
         std::memcpy(&v, &bits, sizeof v);
@@ -69,5 +76,25 @@ TEST(NumberText, FastPathsAgreeWithTheGeneralConversion) {
   }
 }
 
+// Integers take digits two at a time below 2^32 and to_chars beyond; both
+// sides of each edge write what to_chars writes.
+TEST(NumberText, IntegersAsToCharsWritesThem) {
+  const std::int64_t signed_cases[] = {0, 7, 9, 10, 99, 100, 101, 65535, 99999, 100000, 4294967295, 4294967296,
+                                       -1, -10, -4294967296, std::numeric_limits<std::int64_t>::max(),
+                                       std::numeric_limits<std::int64_t>::min()};
+  for (const std::int64_t n : signed_cases) {
+    char text[kNumberTextSize], expected[kNumberTextSize];
+    EXPECT_EQ(std::string(text, write_integer(text, n)),
+              std::string(expected, std::to_chars(expected, expected + sizeof expected, n).ptr));
+  }
+  const std::uint64_t unsigned_cases[] = {0, 1, 1000000000, 4294967295, 4294967296,
+                                          std::numeric_limits<std::uint64_t>::max()};
+  for (const std::uint64_t n : unsigned_cases) {
+    char text[kNumberTextSize], expected[kNumberTextSize];
+    EXPECT_EQ(std::string(text, write_unsigned(text, n)),
+              std::string(expected, std::to_chars(expected, expected + sizeof expected, n).ptr));
+  }
+}
+
 }  // namespace
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

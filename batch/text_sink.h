@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace karvel::exporter {
+namespace karvel::batch {
 
 class TextSink {
  public:
@@ -63,4 +63,4 @@ class TextSink {
   bool failed_ = false;
 };
 
-}  // namespace karvel::exporter
+}  // namespace karvel::batch

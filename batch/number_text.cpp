@@ -1,0 +1,123 @@
+#include "batch/number_text.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+namespace karvel::batch {
+
+namespace {
+
+// "00" to "99": two digits a step, half the divisions of one at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The number of decimal digits of n, without a division: for each bit
+// length, the digits of its least number in the high half, and in the low
+// half what takes the numbers of one more digit over 2^32.
+constexpr auto kDigitSteps = [] {
+  std::array<std::uint64_t, 32> steps{};
+  for (int bits = 0; bits < 32; ++bits) {
+    const std::uint64_t least = std::uint64_t{1} << bits, most = (least << 1) - 1;
+    std::uint64_t power = 10;
+    int digits = 1;
+    while (power <= least) power *= 10, ++digits;
+    steps[bits] = power <= most ? (std::uint64_t(digits + 1) << 32) - power : std::uint64_t(digits) << 32;
+  }
+  return steps;
+}();
+
+int digit_count(std::uint32_t n) {
+  const int bits = 31 - std::countl_zero(n | 1);
+  return static_cast<int>((n + kDigitSteps[bits]) >> 32);
+}
+
+// The last `count` digits of `n`, leading zeros written, at `out`.
+void write_digits(char* out, std::uint32_t n, int count) {
+  char* end = out + count;
+  while (end - out >= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (end > out) *--end = static_cast<char>('0' + n % 10);
+}
+
+// Numbers of few decimals (2.5, 0.2, 12.75), which drawings are full of,
+// in fixed notation without the general conversion, where that is what
+// to_chars writes: `magnitude` (below 100000) is n / 10^k exactly as the
+// double holds it, with k from 1 to 4 as small as it goes, so that no
+// shorter text reads back to it; and the fixed form is no longer than the
+// scientific, which to_chars would take instead. nullptr where the number
+// is not of that kind.
+//
+// One test at four decimals stands for all four: when n / 10^k reads
+// back for some k, the n of four decimals is that n times 10^(4-k) (the
+// product is far below the half unit that would round it elsewhere), and
+// it divides to the same double; its trailing zeros give the least k.
+char* write_short_decimal(char* out, double value, double magnitude) {
+  const auto n = static_cast<std::uint32_t>(magnitude * 10000.0 + 0.5);
+  if (static_cast<double>(n) / 10000.0 != magnitude) return nullptr;
+  std::uint32_t whole = n / 10000, fraction = n % 10000;
+  if (fraction == 0) return nullptr;  // a whole number, not ours
+  int k = 4;
+  while (fraction % 10 == 0) fraction /= 10, --k;
+  const int digits = digit_count(n) - (4 - k);  // of n / 10^(4-k)
+  const int whole_digits = whole > 0 ? digit_count(whole) : 1;
+  const int fixed_length = whole_digits + 1 + k;
+  const int scientific_length = digits + (digits > 1 ? 1 : 0) + 4;  // d.ddde-XX
+  if (scientific_length < fixed_length) return nullptr;
+  if (std::signbit(value)) *out++ = '-';
+  out = std::to_chars(out, out + kNumberTextSize, whole).ptr;
+  *out++ = '.';
+  write_digits(out, fraction, k);  // leading zeros of the fraction written too
+  return out + k;
+}
+
+}  // namespace
+
+char* write_double(char* out, double value) {
+  // Whole numbers of up to five digits, the most common in drawings (0, 1,
+  // grid and sheet sizes), print as to_chars prints them, which is
+  // fixed notation: from six digits on its scientific form ("1e+05") can
+  // be the shorter. -0 keeps its sign through to_chars.
+  if (value > -100000.0 && value < 100000.0) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
+      return std::to_chars(out, out + kNumberTextSize, whole).ptr;
+    if (char* end = write_short_decimal(out, value, std::fabs(value))) return end;
+  }
+  return std::to_chars(out, out + kNumberTextSize, value).ptr;
+}
+
+char* write_integer(char* out, std::int64_t value) {
+  return std::to_chars(out, out + kNumberTextSize, value).ptr;
+}
+
+char* write_unsigned(char* out, std::uint64_t value) {
+  return std::to_chars(out, out + kNumberTextSize, value).ptr;
+}
+
+char* write_hex(char* out, std::uint64_t value) {
+  char* end = std::to_chars(out, out + kNumberTextSize, value, 16).ptr;
+  for (char* c = out; c != end; ++c)
+    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  return end;
+}
+
+std::string hex_bytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text.push_back(kHex[byte >> 4]);
+    text.push_back(kHex[byte & 0xF]);
+  }
+  return text;
+}
+
+}  // namespace karvel::batch
