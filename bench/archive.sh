@@ -4,7 +4,8 @@
 # temporary folder for the run and removed after it. In one run, round
 # after round (bench/interleave.py), page cache warm:
 #   - karvel-check --jsonl and karvel-export -f jsonl at -j 1 against cat
-#     of the same files, and at -j 15 against -j 1;
+#     of the same files, and at -j 15 against -j 1; at -j 4 and 8 against
+#     -j 1 on the same 4 and 8 cores;
 #   - karvel-export -f json -d OUT against bench/minimal_mirror, which
 #     writes the same files by the same safe pattern and reads each drawing
 #     but nothing of it, over the first MIRRORED drawings (a file each is
@@ -85,6 +86,21 @@ echo "karvel-check --jsonl -j $jobs   $(median "$work/lines.json" 2) ms  -j 1 ov
 echo "karvel-export -f jsonl -j 1  $(median "$work/lines.json" 3) ms  over cat $(paired "$work/lines.json" 3)  (goal 1.5)"
 echo "karvel-export -f jsonl -j $jobs $(median "$work/lines.json" 4) ms  -j 1 over it $(over "$work/lines.json" 3 4)  (goal 8)"
 echo "output: $(stat -c %s "$work/check1.jsonl") and $(stat -c %s "$work/export1.jsonl") bytes"
+
+# The speed-up itself where other work loads the machine: -j N against
+# -j 1 on the same N cores.
+echo "== -j N against -j 1 on the same N cores ($rounds rounds)"
+for n in 4 8; do
+  [ "$n" -le "$(nproc)" ] || continue
+  cores=0-$((n - 1))
+  /usr/bin/python3 bench/interleave.py "$rounds" 1 \
+    "taskset -c $cores $check --jsonl -j 1 $tree >$work/check1.jsonl 2>/dev/null" \
+    "taskset -c $cores $check --jsonl -j $n $tree >$work/checkN.jsonl 2>/dev/null" \
+    "taskset -c $cores $export_program -q -f jsonl -j 1 $tree >$work/export1.jsonl" \
+    "taskset -c $cores $export_program -q -f jsonl -j $n $tree >$work/exportN.jsonl" > "$work/cores.json"
+  echo "on $n cores: karvel-check -j $n $(over "$work/cores.json" 0 1) times the throughput of -j 1," \
+    "karvel-export -f jsonl -j $n $(over "$work/cores.json" 2 3) times"
+done
 
 echo "== a JSON file each of $(wc -l < "$work/mirror.list") drawings, mirrored, against the same files by the same pattern ($rounds rounds)"
 /usr/bin/python3 bench/interleave.py "$rounds" 1 \

@@ -33,8 +33,7 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
   Error error;
   SequenceChecks sequences(findings);
   bool first = true, closed = false;
-  for (EntityRef entity : drawing.block_entities(block, error)) {
-    const EntityCommon& c = common(entity);
+  for (const RecordFrame& c : drawing.block_record_frames(block, error)) {
     const auto type = static_cast<EntityType>(c.type_code);
     // What follows a definition's wrong start, or a record outside the
     // section, is no block's: the walk stops there.
@@ -58,18 +57,18 @@ bool check_block_definition(const Drawing& drawing, const Block& block, BlockWal
                    "a record inside " + section_text, hex(c.offset) + "-" + hex(c.offset + c.size));
       return false;
     }
-    checks.indices.record(entity, c);
-    sequences.record(entity, c);
+    checks.indices.record(c);
+    sequences.record(c);
     checks.records.record(c);
-    checks.rules.record(entity, c);
+    checks.rules.record(c);
     if (c.jump_offset >= 0 && c.jump_offset >= s.block_start && c.jump_offset < section_end)
       checks.framed.push_back({c.jump_offset, c.jump_bytes, index});
     if (c.place == EntityPlace::block) checks.framed.push_back({c.offset, c.size, index});
     const std::int64_t extra_end = s.extra_start + s.extra_size;
     if (c.jump_offset >= s.extra_start && c.jump_offset < extra_end) checks.extra.emplace_back(c.jump_offset, c.jump_bytes);
     if (c.place == EntityPlace::extra_entities) checks.extra.emplace_back(c.offset, c.size);
-    if (const auto* insert = entity.get_if<Insert>(); insert != nullptr && !c.deleted)
-      checks.inserts[index].emplace_back(insert->block_index, c.offset);
+    if (type == EntityType::insert && c.has_fields && !c.deleted)
+      checks.inserts[index].emplace_back(c.block_index, c.offset);
     if (type == EntityType::block_end) closed = true;
     first = false;
   }

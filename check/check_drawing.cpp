@@ -25,14 +25,13 @@ void check_entities(const Drawing& drawing, bool check_values,
   EntityRecordChecks records(drawing, findings);
   RecordRules rules(check_values, findings);
   Error error;
-  for (EntityRef entity : drawing.entities(error)) {
+  for (const RecordFrame& c : drawing.record_frames(error)) {
     ++result.salvaged.entities;
-    const EntityCommon& c = common(entity);
-    indices.record(entity, c);
-    sequences.record(entity, c);
+    indices.record(c);
+    sequences.record(c);
     coverage.record(c);
     records.record(c);
-    rules.record(entity, c);
+    rules.record(c);
   }
   sequences.end(static_cast<bool>(error));
   coverage.end(static_cast<bool>(error), extra_from_blocks);

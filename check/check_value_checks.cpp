@@ -27,7 +27,8 @@ bool check_check_values(const Drawing& drawing, Findings& findings) {
   return report.carried;
 }
 
-void EntityRecordChecks::mismatch(const EntityCommon& c, const RecordCheck& r) {
+void EntityRecordChecks::mismatch(const RecordFrame& c, const RecordCheck& r) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   findings_.add(Code::entity_record_crc, Severity::error, section_of(c), c.offset,
                 std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset) + ": its CRC at " +
                     hex(c.offset + c.size - 2) + " does not match",

@@ -16,15 +16,15 @@ class EntityRecordChecks {
  public:
   EntityRecordChecks(const Drawing& drawing, Findings& findings)
       : records_(drawing.record_check_values()), findings_(findings) {}
-  void record(const EntityCommon& c) {
+  void record(const RecordFrame& c) {
     if (!records_.carried() || c.size <= 2) return;
-    const RecordCheck r = records_.check(c);
+    const RecordCheck r = records_.check(c.offset, c.size);
     // A record that runs past the file is the walk's finding.
     if (!r.matched && r.inside_file) mismatch(c, r);
   }
 
  private:
-  [[gnu::cold]] void mismatch(const EntityCommon& c, const RecordCheck& r);
+  [[gnu::cold]] void mismatch(const RecordFrame& c, const RecordCheck& r);
   RecordCheckValues records_;
   Findings& findings_;
 };

@@ -11,16 +11,14 @@ namespace {
 // real one is 8 bytes).
 constexpr std::int64_t kJumpLength = 8;
 
-std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
+std::string at(const RecordFrame& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
 // One-byte records carry no fields: they stand for nothing in a sequence.
-bool carries_fields(EntityRef entity, const EntityCommon& c) {
-  return c.size > 1 || !entity.holds<OtherRecord>();
-}
+bool carries_fields(const RecordFrame& c) { return c.size > 1 || c.has_fields; }
 
 }  // namespace
 
-Section section_of(const EntityCommon& c) {
+Section section_of(const RecordFrame& c) {
   switch (c.place) {
     case EntityPlace::entities: return Section::entities;
     case EntityPlace::extra_entities: return Section::extra_entities;
@@ -39,37 +37,39 @@ IndexChecks::IndexChecks(const Drawing& drawing, Findings& findings)
       blocks_(drawing.blocks().size()),
       styles_(drawing.styles().size()) {}
 
-void IndexChecks::out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
+void IndexChecks::out_of_range(const RecordFrame& c, std::size_t index, std::size_t count, const char* what,
                                const char* table) {
   // A one-byte record keeps no fields of its own.
   if (c.size <= 1) return;
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   findings_.add(Code::index_out_of_range, Severity::error, section_of(c), c.offset,
                 at(c) + ": " + what + " index " + std::to_string(index) + " of " + std::to_string(count) + " " + table,
                 "an index below " + std::to_string(count), std::to_string(index));
 }
 
-void IndexChecks::record_kind(EntityRef entity, const EntityCommon& c) {
-  if (const auto* insert = entity.get_if<Insert>()) {
-    check(c, insert->block_index, blocks_, "block", "blocks");
-    if (const Block* b = drawing_.block(insert->block_index); b != nullptr && b->purged)
-      findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
-                    at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
-  } else if (const auto* dimension = entity.get_if<Dimension>()) {
-    check(c, dimension->block_index, blocks_, "block", "blocks");
-  } else if (const auto* text = entity.get_if<Text>()) {
-    check(c, text->style_index, styles_, "style", "styles");
-  } else if (const auto* attdef = entity.get_if<AttributeDefinition>()) {
-    check(c, attdef->style_index, styles_, "style", "styles");
-  } else if (const auto* attrib = entity.get_if<Attribute>()) {
-    check(c, attrib->style_index, styles_, "style", "styles");
-  } else if (const auto* shape = entity.get_if<Shape>()) {
-    check(c, shape->style_index, styles_, "style", "styles");
+void IndexChecks::record_kind(const RecordFrame& c) {
+  switch (static_cast<EntityType>(c.type_code)) {
+    case EntityType::insert:
+      check(c, c.block_index, blocks_, "block", "blocks");
+      purged(c);
+      break;
+    case EntityType::dimension: check(c, c.block_index, blocks_, "block", "blocks"); break;
+    default: check(c, c.style_index, styles_, "style", "styles"); break;
   }
+}
+
+void IndexChecks::purged(const RecordFrame& c) {
+  const Block* b = drawing_.block(c.block_index);
+  if (b == nullptr || !b->purged) return;
+  if (!findings_.has_room()) return findings_.count(Severity::warning);
+  findings_.add(Code::purged_block_in_use, Severity::warning, section_of(c), c.offset,
+                at(c) + " names block \"" + b->name + "\", which is purged", "a block in use", "a purged block");
 }
 
 // Sequences.
 
 void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t offset) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   const bool polyline = owner.type == EntityType::polyline;
   std::string found = followed_by;
   if (offset >= 0) found += " at " + hex(offset);
@@ -79,7 +79,8 @@ void SequenceChecks::not_closed(const SequenceOwner& owner, const char* followed
                 "SEQEND", found);
 }
 
-void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
+void SequenceChecks::outside(const RecordFrame& c, const char* belongs_in) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   const std::string found =
       previous_ < 0 ? std::string("the start of the walk") : std::string(entity_type_name(static_cast<std::uint8_t>(previous_)));
   findings_.add(Code::outside_sequence, Severity::error, section_of(c), c.offset,
@@ -87,11 +88,11 @@ void SequenceChecks::outside(const EntityCommon& c, const char* belongs_in) {
                 std::string(entity_type_name(c.type_code)) + " after " + found);
 }
 
-void SequenceChecks::record_in_sequence(EntityRef entity, const EntityCommon& c) {
+void SequenceChecks::record_in_sequence(const RecordFrame& c) {
   // One-byte records stand between the records of a sequence without
   // ending it.
-  if (!carries_fields(entity, c)) return;
-  const SequencePlace place = tracker_.place(entity);
+  if (!carries_fields(c)) return;
+  const SequencePlace place = tracker_.place(c);
   if (place.ended) not_closed(*place.ended, entity_type_name(c.type_code), c.offset);
   switch (place.stray) {
     case StrayKind::vertex_outside_polyline: outside(c, "a polyline's sequence"); break;
@@ -133,29 +134,31 @@ void SectionCoverage::take(Cursor& cursor, std::int64_t offset, std::int64_t siz
     cursor.next = offset + size;
     return;
   }
+  const std::int64_t expected = cursor.next;
+  cursor.next = std::max(cursor.next, offset + size);
+  // The walk has gone back over bytes it walked: the cursor tells nothing
+  // more about this section.
+  const bool behind = offset < expected;
+  if (behind) cursor.rewalked = true;
+  if (!findings_.has_room()) return findings_.count(behind ? Severity::error : Severity::warning);
   const char* what = type_code < 0 ? "jump" : entity_type_name(static_cast<std::uint8_t>(type_code));
   const std::string name = std::string(what) + " at " + hex(offset);
-  if (offset > cursor.next) {
-    findings_.add(Code::bytes_not_walked, Severity::warning, cursor.section, cursor.next,
-                  "bytes " + hex(cursor.next) + "-" + hex(offset) + " before the " + name + " are not walked",
-                  "a record at " + hex(cursor.next), "the next at " + hex(offset));
-  } else if (offset < cursor.next) {
-    // The walk has gone back over bytes it walked: the cursor tells
-    // nothing more about this section.
-    cursor.rewalked = true;
-    if (jump >= 0)
-      findings_.add(Code::jump_leads_back, Severity::error, section_of_jump_, jump,
-                    "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
-                    "a target at " + hex(cursor.next) + " or beyond", hex(offset));
-    else
-      findings_.add(Code::record_inside_walked_bytes, Severity::error, cursor.section, offset,
-                    name + " starts inside the bytes walked before it, which end at " + hex(cursor.next),
-                    "a record at " + hex(cursor.next), hex(offset));
+  if (!behind) {
+    findings_.add(Code::bytes_not_walked, Severity::warning, cursor.section, expected,
+                  "bytes " + hex(expected) + "-" + hex(offset) + " before the " + name + " are not walked",
+                  "a record at " + hex(expected), "the next at " + hex(offset));
+  } else if (jump >= 0) {
+    findings_.add(Code::jump_leads_back, Severity::error, section_of_jump_, jump,
+                  "the jump at " + hex(jump) + " leads back to the " + name + ", walked before",
+                  "a target at " + hex(expected) + " or beyond", hex(offset));
+  } else {
+    findings_.add(Code::record_inside_walked_bytes, Severity::error, cursor.section, offset,
+                  name + " starts inside the bytes walked before it, which end at " + hex(expected),
+                  "a record at " + hex(expected), hex(offset));
   }
-  cursor.next = std::max(cursor.next, offset + size);
 }
 
-void SectionCoverage::record_elsewhere(const EntityCommon& c) {
+void SectionCoverage::record_elsewhere(const RecordFrame& c) {
   // A jump lies where the record before it ended, in that record's section.
   if (c.jump_offset >= 0) {
     section_of_jump_ = current_;

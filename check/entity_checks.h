@@ -20,15 +20,15 @@ namespace karvel::check {
 class IndexChecks {
  public:
   IndexChecks(const Drawing& drawing, Findings& findings);
-  // `c` is common(entity), taken once per record by the caller.
-  void record(EntityRef entity, const EntityCommon& c) {
+  void record(const RecordFrame& c) {
     if (c.layer_index >= layers_) out_of_range(c, c.layer_index, layers_, "layer", "layers");
     // By layer and by block have numbers of their own; any other number
     // that names no linetype is out of range.
-    if (c.linetype_index != kNoLinetype && c.linetype.empty() && c.size > 1)
+    if (c.linetype_index != kNoLinetype && !c.linetype_named && c.size > 1)
       out_of_range(c, c.linetype_index, linetypes_, "linetype", "linetypes");
+    if (!c.has_fields) return;
     switch (c.type_code) {
-      case 4: case 7: case 14: case 15: case 16: case 23: record_kind(entity, c); break;
+      case 4: case 7: case 14: case 15: case 16: case 23: record_kind(c); break;
       default: break;
     }
   }
@@ -36,10 +36,12 @@ class IndexChecks {
  private:
   static constexpr std::uint16_t kNoLinetype = 256;  // the index of a record without a linetype field
   // The kinds that name a block or a style.
-  void record_kind(EntityRef entity, const EntityCommon& c);
-  [[gnu::cold]] void out_of_range(const EntityCommon& c, std::size_t index, std::size_t count, const char* what,
+  void record_kind(const RecordFrame& c);
+  // An insert that names a purged block.
+  void purged(const RecordFrame& c);
+  [[gnu::cold]] void out_of_range(const RecordFrame& c, std::size_t index, std::size_t count, const char* what,
                                   const char* table);
-  void check(const EntityCommon& c, std::size_t index, std::size_t count, const char* what, const char* table) {
+  void check(const RecordFrame& c, std::size_t index, std::size_t count, const char* what, const char* table) {
     if (index >= count) out_of_range(c, index, count, what, table);
   }
 
@@ -54,23 +56,23 @@ class IndexChecks {
 class SequenceChecks {
  public:
   explicit SequenceChecks(Findings& findings) : findings_(findings) {}
-  void record(EntityRef entity, const EntityCommon& c) {
+  void record(const RecordFrame& c) {
     // Most records stand outside any sequence and open none.
     const std::uint8_t t = c.type_code;
     if (!tracker_.sequence_open() && t != 14 && t != 16 && t != 17 && t != 19 && t != 20) {
       if (c.size > 1) previous_ = t;
       return;
     }
-    record_in_sequence(entity, c);
+    record_in_sequence(c);
   }
   // At the end of the walk; `stopped` when it ended early (the walk's
   // error says why, and an open sequence then is no fault of its own).
   void end(bool stopped);
 
  private:
-  void record_in_sequence(EntityRef entity, const EntityCommon& c);
+  void record_in_sequence(const RecordFrame& c);
   void not_closed(const SequenceOwner& owner, const char* followed_by, std::int64_t at);
-  void outside(const EntityCommon& c, const char* belongs_in);
+  void outside(const RecordFrame& c, const char* belongs_in);
 
   Findings& findings_;
   // The library's tracker, erased records placed as live: the check is
@@ -86,7 +88,7 @@ class SequenceChecks {
 class SectionCoverage {
  public:
   SectionCoverage(const Sections& sections, Findings& findings);
-  void record(const EntityCommon& c) {
+  void record(const RecordFrame& c) {
     // Most records follow the one before in the same section.
     if (c.jump_offset < 0 && c.place == EntityPlace::entities && current_ == Section::entities &&
         c.offset == main_.next && !main_.rewalked) {
@@ -107,7 +109,7 @@ class SectionCoverage {
     bool rewalked = false;  // the walk went back over bytes of the section
   };
   Cursor& cursor_of(Section section);
-  void record_elsewhere(const EntityCommon& c);
+  void record_elsewhere(const RecordFrame& c);
   // A record of `type_code` (-1 for a jump) at `offset`; `jump` is the
   // offset of the jump that led to it, or -1.
   void take(Cursor& cursor, std::int64_t offset, std::int64_t size, int type_code, std::int64_t jump);
@@ -125,6 +127,6 @@ class SectionCoverage {
 };
 
 // The section a record lies in.
-Section section_of(const EntityCommon& c);
+Section section_of(const RecordFrame& c);
 
 }  // namespace karvel::check

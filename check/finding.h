@@ -53,6 +53,13 @@ class Findings {
   // The error that stopped the entity walk, which comes after every block
   // walk's: one place beyond the room of theirs, so that it is always kept.
   void add_entity_walk_stop(const Error& error);
+  // Whether add() keeps the next finding, so that a check run on every
+  // record makes its text only then; one not made is counted with count().
+  bool has_room() const { return findings_.has_room(); }
+  void count(Severity severity) {
+    if (severity == Severity::error) ++errors_;
+    findings_.count();
+  }
 
   const std::vector<Finding>& kept() const { return findings_.kept(); }
   std::uint64_t total() const { return findings_.total(); }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <type_traits>
 
 namespace karvel::check {
 namespace {
@@ -26,13 +25,9 @@ struct Finite {
   }
 };
 
-void text_numbers(Finite& f, const TextProperties& t) {
-  f.all(t.insert, t.height, t.rotation, t.width, t.oblique, t.align_point);
-}
+std::string at(const RecordFrame& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
 
-std::string at(const EntityCommon& c) { return std::string(entity_type_name(c.type_code)) + " at " + hex(c.offset); }
-
-Section section_of_place(const EntityCommon& c) {
+Section section_of_place(const RecordFrame& c) {
   switch (c.place) {
     case EntityPlace::entities: return Section::entities;
     case EntityPlace::extra_entities: return Section::extra_entities;
@@ -43,65 +38,20 @@ Section section_of_place(const EntityCommon& c) {
 
 }  // namespace
 
-namespace {
-
-// Each kind's numbers, by a switch on its index (a jump table: this runs
-// on every record).
-template <class Kind>
-void kind_numbers(Finite& f, const Kind& e) {
-  if constexpr (std::is_same_v<Kind, Line> || std::is_same_v<Kind, Line3D>) f.all(e.start, e.end);
-  else if constexpr (std::is_same_v<Kind, Point>) f.all(e.location, e.angle);
-  else if constexpr (std::is_same_v<Kind, Circle>) f.all(e.center, e.radius);
-  else if constexpr (std::is_same_v<Kind, Arc>) f.all(e.center, e.radius, e.start_angle, e.end_angle);
-  else if constexpr (std::is_same_v<Kind, Shape>) f.all(e.insert, e.size, e.rotation, e.xscale, e.oblique);
-  else if constexpr (std::is_same_v<Kind, Text> || std::is_same_v<Kind, AttributeDefinition> ||
-                     std::is_same_v<Kind, Attribute>) text_numbers(f, e);
-  else if constexpr (std::is_same_v<Kind, Trace> || std::is_same_v<Kind, Solid> || std::is_same_v<Kind, Face3D>)
-    f.all(e.vtx0, e.vtx1, e.vtx2, e.vtx3);
-  else if constexpr (std::is_same_v<Kind, BlockBegin>) f.all(e.base_point);
-  else if constexpr (std::is_same_v<Kind, Insert>)
-    f.all(e.insert, e.xscale, e.yscale, e.zscale, e.rotation, e.column_spacing, e.row_spacing);
-  else if constexpr (std::is_same_v<Kind, Polyline>) f.all(e.default_start_width, e.default_end_width);
-  else if constexpr (std::is_same_v<Kind, Vertex>) f.all(e.location, e.start_width, e.end_width, e.bulge, e.tangent);
-  else if constexpr (std::is_same_v<Kind, Dimension>)
-    f.all(e.defpoint, e.text_midpoint, e.insert, e.defpoint2, e.defpoint3, e.defpoint4, e.defpoint5, e.leader_length,
-          e.angle, e.horizontal_direction, e.oblique_angle, e.text_rotation);
-  else if constexpr (std::is_same_v<Kind, Viewport>) f.all(e.center, e.width, e.height);
-}
-
-template <class Kind>
-void numbers_of(Finite& f, EntityRef entity) {
-  kind_numbers(f, *entity.get_if<Kind>());
-}
-
-}  // namespace
-
-bool RecordRules::finite(EntityRef entity) {
-  Finite f;
-  const EntityCommon& c = entity.common();
-  // The elevation and thickness are read where the flags say (0 else).
-  if ((c.record_flags & 0x0C) != 0) f.all(c.elevation, c.thickness);
-  f(c.extrusion);
-  switch (entity.index()) {
-#define KARVEL_KIND(K) \
-  case entity_index<K>(): numbers_of<K>(f, entity); break;
-    KARVEL_KIND(Line) KARVEL_KIND(Point) KARVEL_KIND(Circle) KARVEL_KIND(Shape) KARVEL_KIND(Text) KARVEL_KIND(Arc)
-    KARVEL_KIND(Trace) KARVEL_KIND(Solid) KARVEL_KIND(BlockBegin) KARVEL_KIND(Insert)
-    KARVEL_KIND(AttributeDefinition) KARVEL_KIND(Attribute) KARVEL_KIND(Polyline) KARVEL_KIND(Vertex)
-    KARVEL_KIND(Line3D) KARVEL_KIND(Face3D) KARVEL_KIND(Dimension) KARVEL_KIND(Viewport)
-#undef KARVEL_KIND
-    default: break;
-  }
-  for (const XDataItem& item : c.xdata) f.all(item.point, item.real);
-  return f.ok();
-}
-
-void RecordRules::not_finite(const EntityCommon& c) {
+void RecordRules::not_finite(const RecordFrame& c) {
+  if (!findings_.has_room()) return findings_.count(Severity::error);
   findings_.add(Code::number_not_finite, Severity::error, section_of_place(c), c.offset,
                 at(c) + " holds a number that is not finite", "finite numbers", "NaN or an infinity");
 }
 
-void RecordRules::other(EntityRef entity, const EntityCommon& c) {
+void RecordRules::other(const RecordFrame& c) {
+  if (!findings_.has_room()) {
+    // As many findings as the record makes below, without their texts.
+    const bool other_type = c.size <= 1 || !c.has_fields;
+    if (other_type || c.bytes_over != over_) findings_.count(Severity::error);
+    if (!other_type && !c.numbers_finite) findings_.count(Severity::error);
+    return;
+  }
   if (c.size <= 1) {
     findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
                   "a one-byte record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
@@ -109,7 +59,7 @@ void RecordRules::other(EntityRef entity, const EntityCommon& c) {
                   "a record of a drawn type", "type " + std::to_string(c.type_code));
     return;
   }
-  if (entity.holds<OtherRecord>()) {
+  if (!c.has_fields) {
     findings_.add(Code::record_type_not_written, Severity::error, section_of_place(c), c.offset,
                   "a record of type " + std::to_string(c.type_code) + " at " + hex(c.offset) +
                       ", which the drawing's version does not define",
@@ -123,7 +73,7 @@ void RecordRules::other(EntityRef entity, const EntityCommon& c) {
                   at(c) + ": its fields " + over,
                   std::to_string(over_) + " bytes over", std::to_string(c.bytes_over) + " bytes over");
   }
-  if (!finite(entity)) not_finite(c);
+  if (!c.numbers_finite) not_finite(c);
 }
 
 void check_finite_values(const Drawing& drawing, Findings& findings) {

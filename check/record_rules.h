@@ -14,19 +14,17 @@ namespace karvel::check {
 class RecordRules {
  public:
   RecordRules(bool check_values, Findings& findings) : over_(check_values ? 2 : 0), findings_(findings) {}
-  void record(EntityRef entity, const EntityCommon& c) {
-    if (c.size > 1 && c.bytes_over == over_ && entity.index() != std::variant_npos &&
-        !entity.holds<OtherRecord>()) [[likely]] {
-      if (!finite(entity)) not_finite(c);
+  void record(const RecordFrame& c) {
+    if (c.size > 1 && c.bytes_over == over_ && c.has_fields) [[likely]] {
+      if (!c.numbers_finite) not_finite(c);
       return;
     }
-    other(entity, c);
+    other(c);
   }
 
  private:
-  [[gnu::cold]] void other(EntityRef entity, const EntityCommon& c);
-  [[gnu::cold]] void not_finite(const EntityCommon& c);
-  static bool finite(EntityRef entity);
+  [[gnu::cold]] void other(const RecordFrame& c);
+  [[gnu::cold]] void not_finite(const RecordFrame& c);
 
   std::int32_t over_;
   Findings& findings_;

@@ -112,6 +112,10 @@ std::unique_ptr<Reader> detail::open_reader(const Drawing::Impl& drawing, Error&
     error = open_failure(drawing.path, reader->open_error);
     return nullptr;
   }
+  if (drawing.identified) {
+    set_identification(*reader, drawing.identification);
+    return reader;
+  }
   if (!identify_drawing(*reader)) {
     error = identification_failure(drawing);
     drawing_close(*reader);
@@ -191,6 +195,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   Error error;
   std::unique_ptr<Reader> reader = open_reader(*d, error);
   if (!reader) return error;
+  d->identification = identification_of(*reader);
   const DrawingSlot& slot = reader->slot();
   d->version_index = slot.version_index;
   d->header_end = slot.header_read_end;
@@ -216,6 +221,7 @@ Expected<Drawing> Drawing::open_source(std::unique_ptr<Impl> d) {
   if (const int read_error = drawing_read_error(*reader))
     return d->error(ErrorKind::read_failed, Section::file, -1, read_error_text(read_error));
   return_reader(*d, std::move(reader));
+  d->identified = true;
   return Drawing(std::move(d));
 }
 

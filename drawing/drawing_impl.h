@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "access/byte_source.h"
+#include "reader/reader.h"
 #include "drawing/entity_names.h"
 #include "karvel/drawing.h"
 #include "karvel/kept_list.h"
 
 namespace karvel::detail {
-
-struct Reader;
 
 // Buffer sizes of main_stream, block_stream and extra_stream.
 inline constexpr std::size_t kMainBuffer = 16384;
@@ -37,6 +36,11 @@ struct Drawing::Impl {
   std::int64_t header_end = 0;
   Header header;
   FileLayout layout;
+  // What identifying the drawing and reading its header left in the
+  // reader of the open: every walk's reader starts from it instead of
+  // reading them again.
+  detail::Identification identification;
+  bool identified = false;
   CodePage code_page = CodePage::cp437;
 
   std::vector<Layer> layers;
@@ -103,8 +107,9 @@ struct Drawing::Impl {
 
 namespace karvel::detail {
 
-// A reader of the drawing's source with its header read: 0 streams left
-// open on failure (then `error` says why).
+// A reader of the drawing's source with its header read (from the
+// drawing's identification once it is kept): 0 streams left open on
+// failure (then `error` says why).
 std::unique_ptr<Reader> open_reader(const Drawing::Impl& drawing, Error& error);
 // Closes the reader's streams and keeps it for the next walk.
 void return_reader(const Drawing::Impl& drawing, std::unique_ptr<Reader> reader);

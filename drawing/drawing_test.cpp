@@ -227,6 +227,49 @@ TEST(Walk, AnInputErrorStopsTheWalkWithItsCauseAndPlace) {
   EXPECT_NE(error.message.find("Input/output error"), std::string::npos) << error.message;
 }
 
+// Bytes whose start cannot be read once the drawing is open: a walk that
+// read the version and header again would fail.
+class StartGoneAfterOpen final : public ByteSource {
+ public:
+  explicit StartGoneAfterOpen(testing::Bytes bytes) : bytes_(std::move(bytes)) {}
+  std::int64_t read_at(void* dst, std::size_t n, std::int64_t offset) const override {
+    if (offset >= size()) return 0;
+    if (gone && offset < 6) {
+      errno = EIO;
+      return -1;
+    }
+    const std::int64_t end = std::min<std::int64_t>(size(), offset + static_cast<std::int64_t>(n));
+    std::memcpy(dst, bytes_.data() + offset, static_cast<std::size_t>(end - offset));
+    return end - offset;
+  }
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  mutable bool gone = false;
+
+ private:
+  testing::Bytes bytes_;
+};
+
+TEST(Walk, StartsFromTheHeaderReadWhenTheDrawingWasOpened) {
+  for (const auto& sample : testing::samples()) {
+    auto source = std::make_shared<StartGoneAfterOpen>(sample.drawing.build());
+    auto drawing = Drawing::Impl::open(source, sample.file_name);
+    ASSERT_TRUE(drawing) << sample.file_name << ": " << drawing.error().message;
+    source->gone = true;
+    Error error;
+    std::size_t walked = 0;
+    for (const Block& b : drawing->blocks())
+      for (const Entity& e : drawing->block_entities(b, error)) (void)e, ++walked;
+    EXPECT_FALSE(error) << sample.file_name << ": " << error.message;
+    for (const RecordFrame& r : drawing->record_frames(error)) (void)r, ++walked;
+    EXPECT_FALSE(error) << sample.file_name << ": " << error.message;
+    for (const Entity& e : drawing->entities(error)) (void)e, ++walked;
+    EXPECT_FALSE(error) << sample.file_name << ": " << error.message;
+    EXPECT_GT(walked, 0u) << sample.file_name;
+    (void)drawing->count_entities(error);
+    EXPECT_FALSE(error) << sample.file_name << ": " << error.message;
+  }
+}
+
 TEST(Walk, AFileThatShrinksWhileItIsReadIsAFailedReadNotItsEnd) {
   // A copy still arriving or a writer truncating the file: the walk must
   // not take the new end for the drawing's.

@@ -25,6 +25,8 @@ struct XDataAccess {
     data.length_ = length;
   }
   static void set_names(XData& data, std::shared_ptr<const EntityNames> names) { data.names_ = std::move(names); }
+  // Whether every point and real of the items is finite.
+  static bool numbers_finite(const XData& data);
 };
 
 }  // namespace karvel::detail

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "drawing/entity_names.h"
+#include "drawing/frame_fields.h"
 #include "drawing/missing_fields.h"
 #include "entities/entity_layouts.h"
 #include "entities/entity_pass.h"
@@ -27,11 +28,6 @@ constexpr std::uint8_t kBlockBegin = 12;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
 
-void set_jumps(EntityCommon& c, std::int64_t from, std::uint32_t bytes) {
-  c.jump_offset = from;
-  c.jump_bytes = bytes;
-}
-
 // The typed walk keeps no count of type bytes.
 struct NoSink {
   void put(std::uint8_t) {}
@@ -41,25 +37,28 @@ struct NoSink {
 }  // namespace
 
 EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& error, const Block* block,
-                       std::uint32_t definition, std::size_t block_index)
+                       std::uint32_t definition, std::size_t block_index, bool frames_only)
     : owner_(std::move(drawing)),
       drawing_(*owner_),
       error_(error),
       block_(block),
       definition_(definition),
-      block_index_(block_index) {
+      block_index_(block_index),
+      frames_only_(frames_only) {
   index = entity_index<OtherRecord>();
   current = &objects_.one_byte;
+  frame = &frame_;
   error_ = Error{};
 }
 
 EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
 
 std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
-  if (!ended_before_start_) return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_);
+  if (!ended_before_start_)
+    return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_, frames_only_);
   // A walk that yields nothing yields nothing again, and says so again.
   const Error why = error_;
-  auto walk = std::make_unique<EntityWalk>(owner_, error_, nullptr, 0, 0);
+  auto walk = std::make_unique<EntityWalk>(owner_, error_, nullptr, 0, 0, frames_only_);
   walk->end_now();
   error_ = why;
   return walk;
@@ -112,7 +111,7 @@ Section EntityWalk::section_of(const Stream* stream) const {
   return Section::entities;
 }
 
-EntityPlace EntityWalk::place_of(const Stream* stream) const {
+[[gnu::always_inline]] inline EntityPlace EntityWalk::place_of(const Stream* stream) const {
   if (stream == &reader_->slot().extra_stream) return EntityPlace::extra_entities;
   return block_ != nullptr ? EntityPlace::block : EntityPlace::entities;
 }
@@ -176,12 +175,8 @@ bool EntityWalk::step() {
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
   const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
                                    body, body_length, body_length, place_of(run.stream));
-  EntityCommon& c = const_cast<EntityCommon&>(*current);
-  c.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
-  c.offset = offset;
-  c.size = h.stored_length;
-  if (jumped) set_jumps(c, run.jump_offset, run.jump_bytes);
-  else set_jumps(c, -1, 0);
+  place_record(offset, h.stored_length, static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken),
+               jumped ? run.jump_offset : -1, jumped ? run.jump_bytes : 0);
   return true;
 }
 
@@ -200,14 +195,21 @@ bool EntityWalk::step_alone() {
   const bool jumped = e.jumps_from >= 0;
   if (framing::is_one_byte_type(e.type)) {
     if (came_back(e.offset, 1, jumped, from_stream, from)) return false;
-    OtherRecord& r = objects_.one_byte;
-    r.type_code = e.type;
-    r.deleted = e.deleted;
-    r.place = place;
-    r.offset = e.offset;
-    set_jumps(r, e.jumps_from, e.jumps_bytes);
     index = entity_index<OtherRecord>();
-    current = &r;
+    if (frames_only_) {
+      frame_ = RecordFrame{};
+      frame_.type_code = static_cast<std::uint8_t>(e.type);
+      frame_.deleted = e.deleted;
+      frame_.place = place;
+      frame_.size = 1;
+    } else {
+      OtherRecord& r = objects_.one_byte;
+      r.type_code = e.type;
+      r.deleted = e.deleted;
+      r.place = place;
+      current = &r;
+    }
+    place_record(e.offset, 1, 0, e.jumps_from, e.jumps_bytes);
     return true;
   }
 
@@ -249,11 +251,8 @@ bool EntityWalk::step_alone() {
              // What the record holds: the bytes read, or where the buffer
              // keeps fewer than its length, that length.
              body_length < kept ? body_length : length, place);
-  EntityCommon& c = const_cast<EntityCommon&>(*current);
-  c.bytes_over = static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken);
-  c.offset = offset;
-  c.size = static_cast<std::uint32_t>(framed);
-  set_jumps(c, e.jumps_from, e.jumps_bytes);
+  place_record(offset, static_cast<std::uint32_t>(framed),
+               static_cast<std::int32_t>(length) - static_cast<std::int32_t>(taken), e.jumps_from, e.jumps_bytes);
   // A failed read looks like the end of the file to the reader: the
   // record it cut is not handed on.
   if (stream.read_error() != 0) [[unlikely]] {
@@ -276,6 +275,11 @@ bool EntityWalk::step_alone() {
   context.extra_flags = extra_flags;
   context.block_walk = block_ != nullptr;
   const layouts::Layout layout = layouts::layout_of(context.type, context.version);
+  if (frames_only_) {
+    fields::object_for(layout, objects_, index);
+    frame_.deleted = (type_byte & 0x80) != 0;
+    return decode_frame(context, layout, layer_index, items, items_length, body, body_length, place);
+  }
   EntityCommon& c = fields::object_for(layout, objects_, index);
   current = &c;
   c.type_code = context.type;
@@ -297,6 +301,47 @@ bool EntityWalk::step_alone() {
                                       *padded_);
   }
   return in.position();
+}
+
+[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layouts::Layout layout,
+                                     std::uint16_t layer_index, const std::uint8_t* items, std::size_t items_length,
+                                     const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
+  RecordFrame& f = frame_;
+  f.type_code = header.type;
+  f.has_fields = layout != layouts::Layout::none;
+  f.place = place;
+  f.record_flags = header.flags;
+  f.options = header.options;
+  f.layer_index = layer_index;
+  f.block_index = 0;
+  f.style_index = 0;
+  f.attribs_follow = false;
+  layouts::RecordContext context = header;
+  BodyCursor in(body, body_length);
+  fields::FrameOut out(f, objects_.sequence_open, drawing_);
+  layouts::decode_common(in, context, out);
+  layouts::decode_type(layout, in, context, out);
+  detail::XDataAccess::view(frame_xdata_, items, items_length);
+  f.numbers_finite = out.finite() && (items_length == 0 || detail::XDataAccess::numbers_finite(frame_xdata_));
+  return in.position();
+}
+
+[[gnu::always_inline]] inline void EntityWalk::place_record(std::int64_t offset, std::uint32_t size, std::int32_t bytes_over,
+                              std::int64_t jump_offset, std::uint32_t jump_bytes) {
+  if (frames_only_) {
+    frame_.offset = offset;
+    frame_.size = size;
+    frame_.bytes_over = bytes_over;
+    frame_.jump_offset = jump_offset;
+    frame_.jump_bytes = jump_bytes;
+    return;
+  }
+  EntityCommon& c = const_cast<EntityCommon&>(*current);
+  c.bytes_over = bytes_over;
+  c.offset = offset;
+  c.size = size;
+  c.jump_offset = jump_offset;
+  c.jump_bytes = jump_bytes;
 }
 
 void EntityWalk::layer_not_in_table(std::int64_t offset, std::uint16_t layer_index) {
@@ -443,8 +488,28 @@ EntityRange::iterator& EntityRange::iterator::operator++() {
   return *this;
 }
 
+FrameRange::FrameRange(std::unique_ptr<EntityWalk> walk) : walk_(std::move(walk)) {}
+FrameRange::FrameRange(FrameRange&&) noexcept = default;
+FrameRange& FrameRange::operator=(FrameRange&&) noexcept = default;
+FrameRange::~FrameRange() = default;
+
+FrameRange::iterator FrameRange::begin() {
+  if (walk_->started()) walk_ = walk_->restarted();
+  if (!walk_->started()) walk_->next();
+  return iterator(walk_.get(), walk_.get());
+}
+
+FrameRange::iterator& FrameRange::iterator::operator++() {
+  walk_->next();
+  return *this;
+}
+
 EntityRange Drawing::entities(Error& error) const {
   return EntityRange(std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0));
+}
+
+FrameRange Drawing::record_frames(Error& error) const {
+  return FrameRange(std::make_unique<EntityWalk>(impl_, error, nullptr, 0, 0, true));
 }
 
 namespace {
@@ -463,26 +528,36 @@ std::size_t index_of(const std::vector<Block>& blocks, const Block& block) {
 
 // A walk that yields nothing and says why.
 std::unique_ptr<EntityWalk> make_empty_walk(const std::shared_ptr<Drawing::Impl>& d, Error& error,
-                                            const char* message) {
-  auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0);
+                                            const char* message, bool frames_only) {
+  auto walk = std::make_unique<EntityWalk>(d, error, nullptr, 0, 0, frames_only);
   walk->end_now();
   error = d->error(ErrorKind::damaged, Section::blocks, -1, message);
   return walk;
 }
 
+// The walk of `block`'s definition.
+std::unique_ptr<EntityWalk> block_walk(const std::shared_ptr<Drawing::Impl>& d, const Block& block, Error& error,
+                                       bool frames_only) {
+  const std::size_t index = index_of(d->blocks, block);
+  if (index >= d->blocks.size())
+    return make_empty_walk(d, error, "the block is not one of this drawing's", frames_only);
+  return std::make_unique<EntityWalk>(d, error, &d->blocks[index], d->block_definitions[index], index, frames_only);
+}
+
 }  // namespace
 
 EntityRange Drawing::block_entities(const Block& block, Error& error) const {
-  const Impl& d = *impl_;
-  const std::size_t index = index_of(d.blocks, block);
-  if (index >= d.blocks.size())
-    return EntityRange(make_empty_walk(impl_, error, "the block is not one of this drawing's"));
-  return EntityRange(std::make_unique<EntityWalk>(impl_, error, &d.blocks[index], d.block_definitions[index], index));
+  return EntityRange(block_walk(impl_, block, error, false));
+}
+
+FrameRange Drawing::block_record_frames(const Block& block, Error& error) const {
+  return FrameRange(block_walk(impl_, block, error, true));
 }
 
 EntityRange Drawing::block_entities(std::string_view name, Error& error) const {
   const Block* block = find_block(name);
-  if (block == nullptr) return EntityRange(make_empty_walk(impl_, error, "the drawing has no block of that name"));
+  if (block == nullptr)
+    return EntityRange(make_empty_walk(impl_, error, "the drawing has no block of that name", false));
   return block_entities(*block, error);
 }
 

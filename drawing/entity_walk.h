@@ -22,9 +22,10 @@ class Stream;
 class EntityWalk : public detail::WalkPosition {
  public:
   // Walks the entity section, or with `block` set that block's definition
-  // (`definition` as the block table stores it).
+  // (`definition` as the block table stores it). With `frames_only` it
+  // yields RecordFrames (`frame`) instead of entities.
   EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& error, const Block* block, std::uint32_t definition,
-             std::size_t block_index);
+             std::size_t block_index, bool frames_only = false);
   ~EntityWalk();
   EntityWalk(const EntityWalk&) = delete;
   EntityWalk& operator=(const EntityWalk&) = delete;
@@ -54,6 +55,14 @@ class EntityWalk : public detail::WalkPosition {
   std::size_t decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
               std::size_t body_length, std::size_t held_length, EntityPlace place);
+  // The same into the frame: what the framing walk keeps of the fields.
+  std::size_t decode_frame(const layouts::RecordContext& context, layouts::Layout layout, std::uint16_t layer_index,
+                           const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
+                           std::size_t body_length, EntityPlace place);
+  // Where the record just decoded lies, what its fields leave of its body
+  // and the jumps before it.
+  void place_record(std::int64_t offset, std::uint32_t size, std::int32_t bytes_over, std::int64_t jump_offset,
+                    std::uint32_t jump_bytes);
   // Whether the record's layer index names a layer.
   void check_layer(std::int64_t offset, std::uint16_t layer_index) {
     if (layer_index >= layer_count_) [[unlikely]]
@@ -90,8 +99,11 @@ class EntityWalk : public detail::WalkPosition {
   std::uint32_t definition_;
   std::size_t block_index_;
   std::unique_ptr<Reader> reader_;
+  const bool frames_only_;
 
   fields::EntityObjects objects_;
+  RecordFrame frame_;
+  XData frame_xdata_;  // a view of the frame's extended data
   // The second decoding of a record that runs past its body
   // (missing_fields.h), made at the first.
   std::unique_ptr<PaddedDecoding> padded_;

@@ -4,6 +4,26 @@
 #include <variant>
 
 namespace karvel {
+namespace {
+
+// The type code of the kind an entity holds, as far as sequences tell
+// kinds apart (whatever its type_code says: a caller may build one), 0
+// for an OtherRecord.
+std::uint8_t kind_code(EntityRef entity) {
+  const auto code = [](EntityType t) { return static_cast<std::uint8_t>(t); };
+  if (entity.holds<OtherRecord>()) return 0;
+  if (entity.holds<Vertex>()) return code(EntityType::vertex);
+  if (entity.holds<Attribute>()) return code(EntityType::attribute);
+  if (entity.holds<AttributeDefinition>()) return code(EntityType::attribute_definition);
+  if (entity.holds<SequenceEnd>()) return code(EntityType::sequence_end);
+  if (entity.holds<Polyline>()) return code(EntityType::polyline);
+  if (entity.holds<Insert>()) return code(EntityType::insert);
+  if (entity.holds<BlockBegin>()) return code(EntityType::block_begin);
+  if (entity.holds<BlockEnd>()) return code(EntityType::block_end);
+  return code(EntityType::line);  // a record of its own
+}
+
+}  // namespace
 
 void SequenceTracker::end_open(SequencePlace& place) {
   if (open_ == Open::polyline || open_ == Open::insert)
@@ -13,29 +33,39 @@ void SequenceTracker::end_open(SequencePlace& place) {
 
 SequencePlace SequenceTracker::place(EntityRef entity) {
   const EntityCommon& c = common(entity);
-  const bool live_open = open_ == Open::polyline || open_ == Open::insert;
-  const bool vertex = entity.holds<Vertex>();
-  const bool sequence_end = entity.holds<SequenceEnd>();
   const auto* insert = entity.get_if<Insert>();
-  const bool polyline = entity.holds<Polyline>();
-  const bool owns_sequence = polyline || (insert && insert->attribs_follow);
+  return place_record(kind_code(entity), c.deleted, insert && insert->attribs_follow, c.offset);
+}
+
+SequencePlace SequenceTracker::place(const RecordFrame& frame) {
+  return place_record(frame.has_fields ? frame.type_code : 0, frame.deleted, frame.attribs_follow, frame.offset);
+}
+
+SequencePlace SequenceTracker::place_record(std::uint8_t type, bool deleted, bool attribs_follow,
+                                            std::int64_t offset) {
+  const auto is = [type](EntityType t) { return type == static_cast<std::uint8_t>(t); };
+  const bool live_open = open_ == Open::polyline || open_ == Open::insert;
+  const bool vertex = is(EntityType::vertex);
+  const bool sequence_end = is(EntityType::sequence_end);
+  const bool polyline = is(EntityType::polyline);
+  const bool owns_sequence = polyline || (is(EntityType::insert) && attribs_follow);
   SequencePlace place;
 
   // Erased records change no structure: inside a live sequence they are
   // passed over; outside, an erased owner takes its members with it.
-  if (c.deleted && !erased_as_live_) {
+  if (deleted && !erased_as_live_) {
     place.step = SequenceStep::skip;
     if (live_open) return place;
     if (sequence_end && open_ != Open::none) {
       open_ = Open::none;
     } else if (owns_sequence) {
       open_ = polyline ? Open::erased_polyline : Open::erased_insert;
-      open_offset_ = c.offset;
+      open_offset_ = offset;
     }
     return place;
   }
 
-  if (vertex || entity.holds<Attribute>()) {
+  if (vertex || is(EntityType::attribute)) {
     const Open owner = vertex ? Open::polyline : Open::insert;
     const Open erased_owner = vertex ? Open::erased_polyline : Open::erased_insert;
     if (open_ == owner) {
@@ -71,7 +101,7 @@ SequencePlace SequenceTracker::place(EntityRef entity) {
     }
   }
 
-  if (live_open && entity.holds<AttributeDefinition>() && inside_ < kMaxInside) {
+  if (live_open && is(EntityType::attribute_definition) && inside_ < kMaxInside) {
     ++inside_;
     place.step = SequenceStep::inside;
     return place;
@@ -80,12 +110,12 @@ SequencePlace SequenceTracker::place(EntityRef entity) {
   end_open(place);
   if (owns_sequence) {
     open_ = polyline ? Open::polyline : Open::insert;
-    open_offset_ = c.offset;
+    open_offset_ = offset;
     inside_ = 0;
     place.step = SequenceStep::open;
     return place;
   }
-  if (entity.holds<BlockBegin>() || entity.holds<BlockEnd>()) {
+  if (is(EntityType::block_begin) || is(EntityType::block_end)) {
     if (block_walk_) {
       place.step = SequenceStep::frame;
     } else {
@@ -94,7 +124,7 @@ SequencePlace SequenceTracker::place(EntityRef entity) {
     }
     return place;
   }
-  if (entity.holds<OtherRecord>()) {
+  if (type == 0) {
     place.step = SequenceStep::skip;
     place.without_fields = true;
   }

@@ -18,6 +18,10 @@ T value_at(const std::uint8_t* p) {
   return v;
 }
 
+// Codes 1010 to 1013 hold a point, 1040 to 1042 a real.
+bool holds_point(std::int8_t code) { return code >= 10 && code <= 13; }
+bool holds_real(std::int8_t code) { return code >= 40 && code <= 42; }
+
 Vec3 point_at(const std::uint8_t* p) { return {value_at<double>(p), value_at<double>(p + 8), value_at<double>(p + 16)}; }
 
 // The handle's eight bytes in hexadecimal, without leading zeros.
@@ -96,6 +100,22 @@ XData::iterator& XData::iterator::operator++() {
   return *this;
 }
 
+bool detail::XDataAccess::numbers_finite(const XData& data) {
+  double sum = 0.0;  // v - v: 0 for a finite v, NaN else
+  for (std::size_t at = 0; at < data.length_; at += data.item_size(at)) {
+    const std::uint8_t* value = data.bytes_ + at + 1;
+    const auto code = static_cast<std::int8_t>(data.bytes_[at]);
+    if (holds_point(code)) {
+      const Vec3 p = point_at(value);
+      sum += (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
+    } else if (holds_real(code)) {
+      const double v = value_at<double>(value);
+      sum += v - v;
+    }
+  }
+  return sum == 0.0;
+}
+
 XDataItem XData::item_at(std::size_t at) const {
   const std::uint8_t* p = bytes_ + at;
   const auto code = static_cast<std::int8_t>(p[0]);
@@ -120,16 +140,12 @@ XDataItem XData::item_at(std::size_t at) const {
       break;
     case 4: item.text.assign(reinterpret_cast<const char*>(value + 1), value[0]); break;
     case 5: item.text = handle_text(value); break;
-    case 10:
-    case 11:
-    case 12:
-    case 13: item.point = point_at(value); break;
-    case 40:
-    case 41:
-    case 42: item.real = value_at<double>(value); break;
     case 70: item.integer = value_at<std::int16_t>(value); break;
     case 71: item.integer = value_at<std::int32_t>(value); break;
-    default: break;
+    default:
+      if (holds_point(code)) item.point = point_at(value);
+      else if (holds_real(code)) item.real = value_at<double>(value);
+      break;
   }
   return item;
 }

@@ -5,11 +5,22 @@
 #include <string>
 #include <vector>
 
+#include <karvel/text.h>
+
 #include "export/picture/page_reading.h"
+#include "export/picture/viewer_assets.h"
 
 namespace karvel::fuzzing {
 
 namespace {
+
+// Whether a whole UTF-8 character starts at `at`, which it moves past it
+// (or past the byte that starts none). The codec reads a byte that starts
+// no character as U+FFFD, a byte long; the character itself is three.
+bool utf8_at(std::string_view text, std::size_t& at) {
+  const std::size_t start = at;
+  return karvel::next_utf8(text, at) != 0xFFFD || at - start == 3;
+}
 
 // A recursive-descent reader of JSON that only says whether it is well
 // formed. Depth is bounded: the exporter nests a handful of levels.
@@ -125,28 +136,10 @@ class JsonReader {
         ++at_;
         continue;
       }
-      utf8();
+      if (!utf8_at(text_, at_)) return fail("a byte sequence that is no UTF-8");
     }
     fail("a string that does not end");
   }
-  void utf8() {
-    const auto byte = [&](std::size_t i) {
-      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0;
-    };
-    const unsigned char lead = byte(0);
-    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0) return fail("a byte that starts no UTF-8 sequence");
-    std::uint32_t point = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-      if ((byte(i) & 0xC0) != 0x80) return fail("a UTF-8 sequence cut short");
-      point = (point << 6) | (byte(i) & 0x3F);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-      return fail("an overlong or invalid UTF-8 sequence");
-    at_ += static_cast<std::size_t>(length);
-  }
-
   std::string_view text_;
   std::size_t at_ = 0;
   std::string fault_;
@@ -170,15 +163,15 @@ std::string dxf_fault(std::string_view text) {
   bool sequence = false;               // a POLYLINE or an INSERT with attributes is open
   for (std::size_t i = 0; i < lines.size(); i += 2) {
     const std::string_view code = lines[i], value = lines[i + 1];
-    const std::string where = " at line " + std::to_string(i + 1);
-    if (code.size() < 3) return "a code line narrower than three columns" + where;
+    const auto where = [i] { return " at line " + std::to_string(i + 1); };  // made only for a fault
+    if (code.size() < 3) return "a code line narrower than three columns" + where();
     std::size_t digits = 0;
     while (digits < code.size() && code[code.size() - 1 - digits] != ' ') ++digits;
     for (std::size_t k = 0; k < code.size(); ++k) {
       const bool digit = std::isdigit(static_cast<unsigned char>(code[k])) != 0;
-      if (k < code.size() - digits ? code[k] != ' ' : !digit) return "a code line that is no right-aligned number" + where;
+      if (k < code.size() - digits ? code[k] != ' ' : !digit) return "a code line that is no right-aligned number" + where();
     }
-    if (value.find('\r') != std::string_view::npos) return "a carriage return in a value" + where;
+    if (value.find('\r') != std::string_view::npos) return "a carriage return in a value" + where();
     if (code != "  0") {
       if (code == " 66" && value == "1" && (previous_kind == "POLYLINE" || previous_kind == "INSERT")) sequence = true;
       continue;
@@ -186,20 +179,20 @@ std::string dxf_fault(std::string_view text) {
     if (i == 0 && value != "SECTION") return "the file does not begin with a SECTION";
     const bool in_sequence = sequence;
     if (value == "VERTEX" && !(in_sequence && (previous_kind == "POLYLINE" || previous_kind == "VERTEX")))
-      return "a VERTEX outside a polyline" + where;
+      return "a VERTEX outside a polyline" + where();
     if (value == "ATTRIB" && !(in_sequence && (previous_kind == "INSERT" || previous_kind == "ATTRIB")))
-      return "an ATTRIB outside an insert" + where;
+      return "an ATTRIB outside an insert" + where();
     if (value == "SEQEND") {
-      if (!in_sequence) return "a SEQEND that ends no sequence" + where;
+      if (!in_sequence) return "a SEQEND that ends no sequence" + where();
       sequence = false;
     } else if (in_sequence && value != "VERTEX" && value != "ATTRIB") {
-      return "a sequence without its SEQEND before the " + std::string(value) + where;
+      return "a sequence without its SEQEND before the " + std::string(value) + where();
     }
     if (value == "SECTION" || value == "TABLE" || value == "BLOCK") {
       open.push_back(value);
     } else if (value == "ENDSEC" || value == "ENDTAB" || value == "ENDBLK") {
       const std::string_view opener = value == "ENDSEC" ? "SECTION" : value == "ENDTAB" ? "TABLE" : "BLOCK";
-      if (open.empty() || open.back() != opener) return "a " + std::string(value) + " that closes nothing" + where;
+      if (open.empty() || open.back() != opener) return "a " + std::string(value) + " that closes nothing" + where();
       open.pop_back();
     } else if (value == "EOF") {
       if (i + 2 != lines.size()) return "groups after EOF";
@@ -217,37 +210,42 @@ namespace {
 // character that XML cannot carry.
 std::string xml_text_fault(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
-        return "a raw control character at " + std::to_string(i);
-      ++i;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (!utf8_at(text, i)) return "no UTF-8 at " + std::to_string(i);
       continue;
     }
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return "no UTF-8 at " + std::to_string(i);
-    std::uint32_t point = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return "a UTF-8 sequence cut short at " + std::to_string(i);
-      point = (point << 6) | (next & 0x3F);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-      return "an overlong or invalid UTF-8 sequence at " + std::to_string(i);
-    i += length;
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return "a raw control character at " + std::to_string(i);
+    ++i;
   }
   return {};
+}
+
+// A viewer page: its style and its script whole in their places, the rest
+// (what the drawing gave) free of text faults, and blocks that read back
+// as the encoding says. The two constants, most of the page, are held
+// byte for byte rather than read again on every input.
+std::string page_fault(std::string_view text) {
+  static const std::string end = std::string("<script>\n") + karvel::picture::kViewerScript + "</script>\n</body>\n</html>\n";
+  if (!text.ends_with(end)) return "the page does not end with its script";
+  const std::string_view style = karvel::picture::kViewerStyle;
+  const std::size_t style_at = text.find("<style>\n");
+  if (style_at == std::string_view::npos || text.substr(style_at + 8, style.size()) != style)
+    return "the page's style is not whole";
+  const std::size_t rest = style_at + 8 + style.size();
+  if (rest > text.size() - end.size()) return "the page's style runs into its script";
+  for (const std::string_view part : {text.substr(0, style_at + 8), text.substr(rest, text.size() - end.size() - rest)})
+    if (std::string fault = xml_text_fault(part); !fault.empty()) return fault;
+  return karvel::picture::read_page(text, "model").fault;
 }
 
 }  // namespace
 
 std::string picture_fault(std::string_view text, bool page) {
+  if (page) return page_fault(text);
   if (std::string fault = xml_text_fault(text); !fault.empty()) return fault;
-  const std::string_view end = page ? "</html>\n" : "</svg>\n";
+  const std::string_view end = "</svg>\n";
   if (text.size() < end.size() || text.substr(text.size() - end.size()) != end) return "the file is not whole";
-  // The page draws from its blocks, which read back as the encoding says.
-  if (page) return karvel::picture::read_page(text, "model").fault;
   const std::size_t start = text.find("<svg ");
   const std::size_t stop = text.rfind("</svg>\n");
   if (start == std::string_view::npos || stop == std::string_view::npos || stop < start) return "no <svg> element";

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::size_t start = 0, last = 0;
       while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        require_none(karvel::fuzzing::json_fault(text.substr(start, end + 1 - start)), "records");
+        require_none(karvel::fuzzing::json_fault(std::string_view(text).substr(start, end + 1 - start)), "records");
         last = start;
         start = end + 1;
       }

@@ -29,4 +29,8 @@ fi
 # fontconfig's configuration, loaded on the first text of a PNG or PDF,
 # stays until the process ends.
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
+# Large shadow regions cleared by writing zeros rather than by mapping
+# fresh pages, whose faults on every input cost the export target about a
+# sixth of its time.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}clear_shadow_mmap_threshold=1073741824
 exec build-fuzz/fuzz/"$target" "${args[@]}" "${dirs[@]}"

@@ -69,4 +69,46 @@ int identify_drawing(Reader& reader) {
   return 1;
 }
 
+namespace {
+
+// The slot's parts that identify_drawing sets, each once, in both
+// directions.
+template <class Slot, class Kept>
+void each_part(Slot& slot, Kept& kept, auto&& copy) {
+  copy(slot.version_index, kept.version_index);
+  copy(slot.header_prefix, kept.header_prefix);
+  copy(slot.header_level, kept.header_level);
+  copy(slot.header_read_end, kept.header_read_end);
+  copy(slot.directory, kept.directory);
+  copy(slot.block_table, kept.block_table);
+  copy(slot.layer_table, kept.layer_table);
+  copy(slot.style_table, kept.style_table);
+  copy(slot.linetype_table, kept.linetype_table);
+  copy(slot.view_table, kept.view_table);
+  copy(slot.ucs_table, kept.ucs_table);
+  copy(slot.vport_table, kept.vport_table);
+  copy(slot.table_8, kept.table_8);
+  copy(slot.table_9, kept.table_9);
+  copy(slot.table_10, kept.table_10);
+}
+
+}  // namespace
+
+Identification identification_of(const Reader& reader) {
+  Identification kept;
+  std::memcpy(kept.version_text, reader.version_text, sizeof kept.version_text);
+  kept.header = reader.header;
+  each_part(reader.slot(), kept, [](const auto& from, auto& to) { std::memcpy(&to, &from, sizeof to); });
+  return kept;
+}
+
+void set_identification(Reader& reader, const Identification& identified) {
+  std::memcpy(reader.version_text, identified.version_text, sizeof reader.version_text);
+  reader.header = identified.header;
+  DrawingSlot& slot = reader.slot();
+  each_part(slot, identified, [](auto& to, const auto& from) { std::memcpy(&to, &from, sizeof to); });
+  slot.current_stream = &slot.main_stream;
+  slot.main_stream.seek(identified.header_read_end);
+}
+
 }  // namespace karvel::detail

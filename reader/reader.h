@@ -50,6 +50,26 @@ int drawing_read_error(const Reader& reader);
 // version_index, reads the whole header and returns 1, otherwise 0.
 int identify_drawing(Reader& reader);
 
+// What identify_drawing leaves in a reader of a drawing: the version, the
+// header and the section and table directories. A caller that opens
+// several readers of the same bytes keeps it from the first, and sets
+// each later reader from it instead of reading the header again.
+struct Identification {
+  char version_text[7] = {};
+  std::int16_t version_index = VER_UNKNOWN;
+  std::uint8_t header_prefix[14] = {};
+  std::uint16_t header_level = 0;
+  std::int64_t header_read_end = 0;
+  SectionDirectory directory;
+  TableDescriptor block_table, layer_table, style_table, linetype_table, view_table;
+  TableDescriptor ucs_table, vport_table, table_8, table_9, table_10;
+  HeaderVariables header;
+};
+Identification identification_of(const Reader& reader);
+// Leaves an open reader as identify_drawing left the one `identified` was
+// taken from (its main stream where the header ends), without a read.
+void set_identification(Reader& reader, const Identification& identified);
+
 // Primitive reads on the current stream.
 inline int read_byte(Reader& r) { return r.stream().read_byte(); }
 inline std::uint16_t read_word(Reader& r) { return r.stream().read_word(); }

@@ -33,6 +33,7 @@ include/karvel/header_settings.h
 include/karvel/karvel.h
 include/karvel/kept_list.h
 include/karvel/objects.h
+include/karvel/record_frames.h
 include/karvel/sequences.h
 include/karvel/tables.h
 include/karvel/text.h

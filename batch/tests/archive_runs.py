@@ -336,7 +336,10 @@ def jobs_do_not_change_the_output(case, d):
 
 def broken_pipe(case, d):
     tree(d, copies=60)
-    for program, options in ((args.check, []), (args.export, ["-f", "jsonl"])):
+    # Outputs larger than a pipe holds, so that each program is still
+    # writing when head leaves (karvel-check's text of 300 sound drawings
+    # fits in the pipe, and a fast run ends before head does).
+    for program, options in ((args.check, ["--jsonl"]), (args.export, ["-f", "jsonl"])):
         p = subprocess.Popen("%s %s in | head -c 100 >/dev/null; echo ${PIPESTATUS[0]}" % (program, " ".join(options)),
                              shell=True, executable="/bin/bash", cwd=d, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)

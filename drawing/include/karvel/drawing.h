@@ -30,6 +30,7 @@
 #include "karvel/diagnostics.h"
 #include "karvel/entities.h"
 #include "karvel/header.h"
+#include "karvel/record_frames.h"
 #include "karvel/tables.h"
 #include "karvel/text.h"
 
@@ -45,6 +46,7 @@ class EntityWalk;  // the state of one walk; defined in the library
 struct WalkPosition {
   std::size_t index = 0;
   const EntityCommon* current = nullptr;
+  const RecordFrame* frame = nullptr;  // of a framing walk
   bool done = false;
 };
 }  // namespace detail
@@ -97,6 +99,49 @@ class EntityRange {
  private:
   friend class Drawing;
   explicit EntityRange(std::unique_ptr<detail::EntityWalk> walk);
+  std::unique_ptr<detail::EntityWalk> walk_;
+};
+
+// The frames of a framing walk, one at a time and in walk order: an input
+// range like EntityRange. The frame an iterator yields stays valid until
+// the iterator moves on.
+class FrameRange {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = RecordFrame;
+    using difference_type = std::ptrdiff_t;
+    using reference = const RecordFrame&;
+    using pointer = const RecordFrame*;
+
+    iterator() = default;
+    const RecordFrame& operator*() const { return *position_->frame; }
+    const RecordFrame* operator->() const { return position_->frame; }
+    iterator& operator++();
+    void operator++(int) { ++*this; }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.at_end() == b.at_end(); }
+
+   private:
+    friend class FrameRange;
+    iterator(detail::EntityWalk* walk, const detail::WalkPosition* position) : walk_(walk), position_(position) {}
+    bool at_end() const { return position_ == nullptr || position_->done; }
+    detail::EntityWalk* walk_ = nullptr;
+    const detail::WalkPosition* position_ = nullptr;
+  };
+
+  FrameRange(FrameRange&&) noexcept;
+  FrameRange& operator=(FrameRange&&) noexcept;
+  ~FrameRange();
+
+  // Starts the walk. Calling begin() again starts a new walk from the
+  // first record.
+  iterator begin();
+  iterator end() { return iterator(); }
+
+ private:
+  friend class Drawing;
+  explicit FrameRange(std::unique_ptr<detail::EntityWalk> walk);
   std::unique_ptr<detail::EntityWalk> walk_;
 };
 
@@ -188,6 +233,13 @@ class Drawing {
   // The same for the block of that name (find_block); none walks nothing
   // and sets `error`.
   [[nodiscard]] EntityRange block_entities(std::string_view name, Error& error) const;
+  // The same walks framing every record as they do, with each record's
+  // header and the few fields that checks of the drawing's shape take
+  // (karvel/record_frames.h) instead of the entity: records, warnings and
+  // errors are those of entities() and block_entities(), at a fraction
+  // of the cost.
+  [[nodiscard]] FrameRange record_frames(Error& error) const;
+  [[nodiscard]] FrameRange block_record_frames(const Block& block, Error& error) const;
   // A walk that frames every record but decodes none, for counting.
   [[nodiscard]] EntityCounts count_entities(Error& error) const;
 

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "karvel/entities.h"
+#include "karvel/record_frames.h"
 
 namespace karvel {
 
@@ -68,6 +69,8 @@ class SequenceTracker {
       : block_walk_(block_walk), erased_as_live_(erased_as_live) {}
 
   [[nodiscard]] SequencePlace place(EntityRef entity);
+  // The same for a record of a framing walk.
+  [[nodiscard]] SequencePlace place(const RecordFrame& frame);
   // At the end of the walk: the owner of the sequence still open, if one
   // is (it ends there).
   [[nodiscard]] std::optional<SequenceOwner> finish();
@@ -77,6 +80,8 @@ class SequenceTracker {
  private:
   enum class Open : std::uint8_t { none, polyline, insert, erased_polyline, erased_insert };
   void end_open(SequencePlace& place);
+  // `type`: the record's type code, 0 for a record without fields.
+  SequencePlace place_record(std::uint8_t type, bool deleted, bool attribs_follow, std::int64_t offset);
 
   bool block_walk_;
   bool erased_as_live_;
