@@ -541,6 +541,9 @@ std::unique_ptr<EntityWalk> block_walk(const std::shared_ptr<Drawing::Impl>& d, 
   const std::size_t index = index_of(d->blocks, block);
   if (index >= d->blocks.size())
     return make_empty_walk(d, error, "the block is not one of this drawing's", frames_only);
+  // Walked from the offset read as zero, it would be another block's.
+  if (!held(d->blocks[index], "definition_offset"))
+    return make_empty_walk(d, error, "the block's record ends before the offset of its definition", frames_only);
   return std::make_unique<EntityWalk>(d, error, &d->blocks[index], d->block_definitions[index], index, frames_only);
 }
 

@@ -7,6 +7,7 @@
 #include "reader/reader.h"
 #include "drawing/drawing_impl.h"
 #include "drawing/field_values.h"
+#include "drawing/table_fields.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
 #include "tables/table_reader.h"
@@ -49,6 +50,27 @@ std::size_t records_to_read(const Drawing::Impl& d, const TableDescriptor& table
 // its fields shows zeros there, never bytes of the record before it.
 void clear_record_buffer(Reader& reader) { std::memset(reader.record_buffer.bytes, 0, RecordBuffer::kSize); }
 
+// What the bytes a record lacks read as in its second reading: a field
+// that reads differently from the first is one it did not hold.
+constexpr std::uint8_t kPad = 0x07;
+
+// Reads the record at `offset` twice, with the bytes it lacks as kPad and
+// then as zeros, into `record`, its missing_fields set. `seek` puts the
+// table's read at `offset`.
+template <class Record, class Seek, class Read, class Convert>
+void read_twice(Reader& reader, std::int64_t offset, Seek seek, Read read, Convert convert, Record& record) {
+  Record padded;
+  std::memset(reader.record_buffer.bytes, kPad, RecordBuffer::kSize);
+  seek(offset);
+  read(reader);
+  convert(reader.tables, padded);
+  clear_record_buffer(reader);
+  seek(offset);
+  read(reader);
+  convert(reader.tables, record);
+  record.missing_fields = fields_not_held(record, padded);
+}
+
 template <class Record, class Read, class Convert>
 void load_table(Reader& reader, Drawing::Impl& d, const TableDescriptor& table, Section section,
                 void (*start)(Reader&), Read read, Convert convert, std::vector<Record>& out) {
@@ -56,13 +78,12 @@ void load_table(Reader& reader, Drawing::Impl& d, const TableDescriptor& table, 
   out.clear();
   out.reserve(std::min<std::size_t>(n, 4096));
   start(reader);
+  const auto seek = [&reader](std::int64_t offset) { reader.stream().seek(offset); };
   for (std::size_t i = 0; i < n; ++i) {
     const std::int64_t offset = table.table_start + static_cast<std::int64_t>(i) * table.record_size;
-    clear_record_buffer(reader);
-    read(reader);
     Record record;
     record.offset = offset;
-    convert(reader.tables, record);
+    read_twice(reader, offset, seek, read, convert, record);
     out.push_back(std::move(record));
   }
 }
@@ -230,20 +251,30 @@ void load_tables(Reader& reader, Drawing::Impl& d) {
   d.blocks.reserve(std::min<std::size_t>(blocks, 4096));
   d.block_definitions.reserve(std::min<std::size_t>(blocks, 4096));
   start_block_table(reader);
+  // The block read goes on from where the last one ended.
+  const auto seek = [&slot](std::int64_t offset) { slot.block_table_pos = static_cast<std::int32_t>(offset); };
+  std::uint32_t definition = 0;
+  const auto convert = [&](const TableRecords& t, Block& b) {
+    take_entry(t.block, b);
+    b.definition_offset = static_cast<std::int64_t>(slot.directory.block_start) + slot.block_definition;
+    definition = slot.block_definition;
+  };
   for (std::size_t i = 0; i < blocks; ++i) {
-    clear_record_buffer(reader);
-    read_block_record(reader);
     Block b;
     b.offset = slot.block_table.table_start + static_cast<std::int64_t>(i) * slot.block_table.record_size;
-    take_entry(reader.tables.block, b);
-    b.definition_offset = static_cast<std::int64_t>(slot.directory.block_start) + slot.block_definition;
+    read_twice(reader, b.offset, seek, read_block_record, convert, b);
     d.blocks.push_back(std::move(b));
-    d.block_definitions.push_back(slot.block_definition);
+    d.block_definitions.push_back(definition);
   }
   d.block_walk_warned.assign(blocks, false);
   for (std::size_t i = 0; i < blocks; ++i) {
     Block& b = d.blocks[i];
     if (b.purged) continue;
+    if (!held(b, "definition_offset")) {
+      d.warn(Section::block_table, b.offset,
+             format_text("block \"%s\": its record ends before the offset of its definition", b.name.c_str()));
+      continue;
+    }
     if (b.definition_offset < 0 || b.definition_offset >= d.file_size) {
       d.warn(Section::block_table, b.offset,
              format_text("block \"%s\": its definition at 0x%llX lies outside the file (size 0x%llX)", b.name.c_str(),

@@ -76,7 +76,7 @@ XData::~XData() = default;
 
 // The bytes hold whole items only (the walk gives those the record's
 // extended data takes), so each item's size lies within them.
-std::size_t XData::item_size(std::size_t at) const {
+inline std::size_t XData::item_size(std::size_t at) const {
   const std::uint8_t code_byte = bytes_[at];
   if (xdata::is_counted(static_cast<std::int8_t>(code_byte))) return 2u + bytes_[at + 1];
   return 1u + xdata::kFixedValueSizes.of_byte[code_byte];

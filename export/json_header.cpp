@@ -8,6 +8,7 @@
 #include "export/calendar_text.h"
 #include "export/current_linetype.h"
 #include "batch/number_text.h"
+#include "export/json_members.h"
 
 namespace karvel::exporter {
 
@@ -108,14 +109,43 @@ void write_json_header(JsonOutput& w, const Drawing& drawing) {
 
 namespace {
 
-void entry(JsonOutput& w, const TableEntry& e) {
-  w.begin_object(JsonOutput::Layout::compact);
-  w.member_text("name", e.name);
-  w.member_integer("offset", e.offset);
-  w.member_integer("flags", e.flags);
-  w.member_bool("purged", e.purged);
+// The field of a table record of kind Record that its JSON member `key`
+// is written from.
+template <class Record>
+std::string_view table_field(std::string_view key) {
+  if (key == "purged" || key == "frozen" || key == "is_shape_file") return "flags";
+  if (key == "off") return "color";
+  if (key == "linetype") return "linetype_index";
+  if (key == "anonymous") return "name";
+  // Read from the definition the offset leads to.
+  if (std::is_same_v<Record, Block> && (key == "base_point" || key == "xref_path")) return "definition_offset";
+  if (key.ends_with("_rad")) return key.substr(0, key.size() - 4);
+  return key;
 }
 
+// The fields a table record too short for them does not hold.
+template <class Record>
+struct TableLacking {
+  const Record& record;
+  bool lacks(std::string_view key) const {
+    return record.missing_fields != 0 && !held(record, table_field<Record>(key));
+  }
+};
+
+template <class Record>
+using TableMembers = Members<TableLacking<Record>>;
+
+// Opens the record's object with what every record has.
+template <class Record>
+TableMembers<Record> entry(JsonOutput& w, const Record& e) {
+  TableMembers<Record> m{w, {e}};
+  w.begin_object(JsonOutput::Layout::compact);
+  m.text("name", e.name);
+  w.member_integer("offset", e.offset);
+  m.integer("flags", e.flags);
+  m.boolean("purged", e.purged);
+  return m;
+}
 
 }  // namespace
 
@@ -126,12 +156,12 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("layers");
   w.begin_array();
   for (const Layer& layer : drawing.layers()) {
-    entry(w, layer);
-    w.member_integer("color", layer.color);
-    w.member_bool("off", layer.off);
-    w.member_bool("frozen", layer.frozen);
-    w.member_integer("linetype_index", layer.linetype_index);
-    optional_name(w, "linetype", layer.linetype);
+    auto m = entry(w, layer);
+    m.integer("color", layer.color);
+    m.boolean("off", layer.off);
+    m.boolean("frozen", layer.frozen);
+    m.integer("linetype_index", layer.linetype_index);
+    m.name("linetype", layer.linetype);
     w.end_object();
   }
   w.end_array();
@@ -139,14 +169,18 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("linetypes");
   w.begin_array();
   for (const Linetype& linetype : drawing.linetypes()) {
-    entry(w, linetype);
-    w.member_text("description", linetype.description);
-    w.member_integer("alignment", linetype.alignment);
-    w.member("pattern_length", linetype.pattern_length);
-    w.key("pattern");
-    w.begin_array(JsonOutput::Layout::compact);
-    for (double length : linetype.pattern) w.number(length);
-    w.end_array();
+    auto m = entry(w, linetype);
+    m.text("description", linetype.description);
+    m.integer("alignment", linetype.alignment);
+    m.number("pattern_length", linetype.pattern_length);
+    if (m.lacks("pattern")) {
+      m.none("pattern");
+    } else {
+      w.key("pattern");
+      w.begin_array(JsonOutput::Layout::compact);
+      for (double length : linetype.pattern) w.number(length);
+      w.end_array();
+    }
     w.end_object();
   }
   w.end_array();
@@ -154,15 +188,15 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("styles");
   w.begin_array();
   for (const TextStyle& style : drawing.styles()) {
-    entry(w, style);
-    w.member("height", style.height);
-    w.member("width", style.width);
-    w.member_angle("oblique", style.oblique);
-    w.member_integer("generation", style.generation);
-    w.member("last_height", style.last_height);
-    w.member_text("font", style.font);
-    w.member_text("bigfont", style.bigfont);
-    w.member_bool("is_shape_file", style.is_shape_file);
+    auto m = entry(w, style);
+    m.number("height", style.height);
+    m.number("width", style.width);
+    m.angle("oblique", style.oblique);
+    m.integer("generation", style.generation);
+    m.number("last_height", style.last_height);
+    m.text("font", style.font);
+    m.text("bigfont", style.bigfont);
+    m.boolean("is_shape_file", style.is_shape_file);
     w.end_object();
   }
   w.end_array();
@@ -170,18 +204,18 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("views");
   w.begin_array();
   for (const View& view : drawing.views()) {
-    entry(w, view);
-    w.member("height", view.height);
-    w.member_point("center", view.center);
-    w.member("width", view.width);
-    w.member_point("direction", view.direction);
-    w.member_integer("mode_byte", view.mode_byte);
-    w.member_point("target", view.target);
-    w.member("lens_length", view.lens_length);
-    w.member("front_clip", view.front_clip);
-    w.member("back_clip", view.back_clip);
-    w.member_angle("twist", view.twist);
-    w.member_integer("view_mode", view.view_mode);
+    auto m = entry(w, view);
+    m.number("height", view.height);
+    m.point("center", view.center);
+    m.number("width", view.width);
+    m.point("direction", view.direction);
+    m.integer("mode_byte", view.mode_byte);
+    m.point("target", view.target);
+    m.number("lens_length", view.lens_length);
+    m.number("front_clip", view.front_clip);
+    m.number("back_clip", view.back_clip);
+    m.angle("twist", view.twist);
+    m.integer("view_mode", view.view_mode);
     w.end_object();
   }
   w.end_array();
@@ -189,10 +223,10 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("ucs");
   w.begin_array();
   for (const Ucs& ucs : drawing.ucs()) {
-    entry(w, ucs);
-    w.member_point("origin", ucs.origin);
-    w.member_point("x_axis", ucs.x_axis);
-    w.member_point("y_axis", ucs.y_axis);
+    auto m = entry(w, ucs);
+    m.point("origin", ucs.origin);
+    m.point("x_axis", ucs.x_axis);
+    m.point("y_axis", ucs.y_axis);
     w.end_object();
   }
   w.end_array();
@@ -200,30 +234,30 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("viewports");
   w.begin_array();
   for (const Vport& vport : drawing.vports()) {
-    entry(w, vport);
-    w.member_point("lower_left", vport.lower_left);
-    w.member_point("upper_right", vport.upper_right);
-    w.member_point("target", vport.target);
-    w.member_point("direction", vport.direction);
-    w.member_angle("twist", vport.twist);
-    w.member("height", vport.height);
-    w.member_point("center", vport.center);
-    w.member("aspect_ratio", vport.aspect_ratio);
-    w.member("lens_length", vport.lens_length);
-    w.member("front_clip", vport.front_clip);
-    w.member("back_clip", vport.back_clip);
-    w.member_point("snap_base", vport.snap_base);
-    w.member_point("snap_spacing", vport.snap_spacing);
-    w.member_point("grid_spacing", vport.grid_spacing);
-    w.member_angle("snap_angle", vport.snap_angle);
-    w.member_integer("view_mode", vport.view_mode);
-    w.member_integer("circle_zoom", vport.circle_zoom);
-    w.member_integer("fast_zoom", vport.fast_zoom);
-    w.member_integer("ucs_icon", vport.ucs_icon);
-    w.member_integer("snap_on", vport.snap_on);
-    w.member_integer("grid_on", vport.grid_on);
-    w.member_integer("snap_style", vport.snap_style);
-    w.member_integer("snap_isopair", vport.snap_isopair);
+    auto m = entry(w, vport);
+    m.point("lower_left", vport.lower_left);
+    m.point("upper_right", vport.upper_right);
+    m.point("target", vport.target);
+    m.point("direction", vport.direction);
+    m.angle("twist", vport.twist);
+    m.number("height", vport.height);
+    m.point("center", vport.center);
+    m.number("aspect_ratio", vport.aspect_ratio);
+    m.number("lens_length", vport.lens_length);
+    m.number("front_clip", vport.front_clip);
+    m.number("back_clip", vport.back_clip);
+    m.point("snap_base", vport.snap_base);
+    m.point("snap_spacing", vport.snap_spacing);
+    m.point("grid_spacing", vport.grid_spacing);
+    m.angle("snap_angle", vport.snap_angle);
+    m.integer("view_mode", vport.view_mode);
+    m.integer("circle_zoom", vport.circle_zoom);
+    m.integer("fast_zoom", vport.fast_zoom);
+    m.integer("ucs_icon", vport.ucs_icon);
+    m.integer("snap_on", vport.snap_on);
+    m.integer("grid_on", vport.grid_on);
+    m.integer("snap_style", vport.snap_style);
+    m.integer("snap_isopair", vport.snap_isopair);
     w.end_object();
   }
   w.end_array();
@@ -231,11 +265,11 @@ void write_json_tables(JsonOutput& w, const Drawing& drawing) {
   w.key("blocks");
   w.begin_array();
   for (const Block& block : drawing.blocks()) {
-    entry(w, block);
-    w.member_integer("definition_offset", block.definition_offset);
-    w.member_point("base_point", block.base_point);
-    w.member_text("xref_path", block.xref_path);
-    w.member_bool("anonymous", block.anonymous());
+    auto m = entry(w, block);
+    m.integer("definition_offset", block.definition_offset);
+    m.point("base_point", block.base_point);
+    m.text("xref_path", block.xref_path);
+    m.boolean("anonymous", block.anonymous());
     w.end_object();
   }
   w.end_array();

@@ -209,11 +209,20 @@ def short_records(run):
     expect(tuple(lines[1].dxf.end) == (0, 0, 0), "DXF has no null: the line ends at zeros")
 
 
+def short_table_records(run):
+    layer, view = run.json["tables"]["layers"][0], run.json["tables"]["views"][0]
+    expect((layer["name"], layer["color"], layer["linetype_index"], layer["linetype"]) == ("0", 7, None, None),
+           f"layer {layer}")
+    expect((view["height"], view["width"], view["direction"]) == (10, 12, [0, 0, 1]), f"view {view}")
+    expect(all(view[k] is None for k in ("mode_byte", "target", "twist", "twist_rad", "view_mode")), f"view {view}")
+    expect(run.doc.layers.get("0").dxf.linetype == "CONTINUOUS", "DXF has no null: the linetype read as index 0")
+
+
 CASES = {f.__name__: f for f in (
     codepage_texts, attdef_among_attribs, erased_in_sequence, orphans, dimension_without_block,
     viewport_without_view_data, purged_table_entries, handles, attributes_announced_none_follow,
     group_out_of_range, insert_cycle, vertex_flags, polyline_counts, lossless_numbers,
-    short_records)}
+    short_records, short_table_records)}
 
 
 def main():

@@ -88,6 +88,17 @@ def layer_listing(karvel, drawing, codec):
     return sorted(layers)
 
 
+def as_read(value, zero):
+    """A field a short record lacks (null in JSON) as the report and the
+    DXF have it: read from the zeros that stand for the bytes it lacks."""
+    return zero if value is None else value
+
+
+# The linetype of a layer whose record lacks its index: the listing shows
+# whatever its read of the short record left there.
+NOT_HELD = "\0not held"
+
+
 def json_layers(document):
     """The same from the JSON, as the listing shows them: purged linetypes
     are left unnamed."""
@@ -98,12 +109,14 @@ def json_layers(document):
             layers.append((layer["name"], "purged"))
             continue
         index = layer["linetype_index"]
-        if 0 <= index < 100:
+        if index is None:
+            linetype = NOT_HELD
+        elif 0 <= index < 100:
             named = index < len(linetypes) and not linetypes[index]["purged"]
             linetype = linetypes[index]["name"] if named else ""
         else:
             linetype = "Out of range (100)"
-        layers.append((layer["name"], layer["off"], abs(layer["color"]), linetype))
+        layers.append((layer["name"], as_read(layer["off"], False), abs(as_read(layer["color"], 0)), linetype))
     return sorted(layers)
 
 
@@ -262,9 +275,9 @@ def check_dxf(document, dxf_path, validator, js_readers=None):
         d = dxf_layers.pop(renamed.get(layer["name"], layer["name"]), None)
         if d is None:
             raise Failure(f"layer {layer['name']!r} is missing from the DXF")
-        if d.is_off() != layer["off"] or d.is_frozen() != layer["frozen"]:
+        if d.is_off() != as_read(layer["off"], False) or d.is_frozen() != as_read(layer["frozen"], False):
             raise Failure(f"layer {layer['name']!r}: off/frozen differ")
-        if 1 <= abs(layer["color"]) <= 255 and d.color != abs(layer["color"]):
+        if 1 <= abs(as_read(layer["color"], 0)) <= 255 and d.color != abs(layer["color"]):
             raise Failure(f"layer {layer['name']!r}: colour {layer['color']} against {d.color}")
     if set(dxf_layers) - {"0", "Defpoints"}:
         raise Failure(f"the DXF has layers the drawing has not: {sorted(dxf_layers)}")
@@ -411,7 +424,8 @@ def check_drawing(drawing, tools, validator, folder):
             raise Failure(f"{kind}: {counts.get(kind, 0)} in the JSON, {expected} in karvel -e")
     codec = CODECS[document["codepage"]]
     listed, exported = layer_listing(tools.karvel, drawing, codec), json_layers(document)
-    if listed != exported:
+    if len(listed) != len(exported) or any(l != e and not (e[-1] == NOT_HELD and l[:-1] == e[:-1])
+                                           for l, e in zip(listed, exported)):
         raise Failure(f"layers: karvel -l {listed}, JSON {exported}")
     check_dxf(document, dxf_path, validator, getattr(tools, "js_readers", None))
     os.remove(dxf_path)

@@ -263,6 +263,19 @@ ExportCase short_records() {
   return {"short_records", std::move(d)};
 }
 
+// Table records shorter than their tables' fields: the fields they lack
+// are null in JSON (what was read, in the DXF).
+ExportCase short_table_records() {
+  DrawingBuilder d = started();
+  d.set_record_size(kLayerTable, 37);  // the colour, not the linetype
+  ViewValues view("TOP");
+  view.reals[0] = 10.0;
+  view.reals[3] = 12.0;
+  d.add_record(kViewTable, view_record(kVersion, view));
+  d.set_record_size(kViewTable, 35 + 56);  // up to the direction
+  return {"short_table_records", std::move(d)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +300,7 @@ int main(int argc, char** argv) {
   cases.push_back(polyline_counts());
   cases.push_back(lossless_numbers());
   cases.push_back(short_records());
+  cases.push_back(short_table_records());
   for (const ExportCase& c : cases)
     if (!c.drawing.write_to(folder + "/" + c.name + ".DWG")) {
       std::fprintf(stderr, "make_export_cases: cannot write %s/%s.DWG\n", folder.c_str(), c.name);

@@ -2,8 +2,11 @@
 // The symbol tables: one typed record per table entry, in table order. The
 // index of a record in its table is what entities and other records name.
 #include "karvel/version.h"  // and the C++20 check
+#include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "karvel/geometry.h"
@@ -16,6 +19,12 @@ struct TableEntry {
   std::uint8_t flags = 0;   // as stored; bit 7 is `purged`
   bool purged = false;      // the entry was purged from the drawing and is no longer used
   std::string name;
+  // A record shorter than the fields its table lays out for the
+  // drawing's version (the table's record size too small for them) reads
+  // the bytes it lacks as zeros: a bit for each field it did not hold
+  // whole, in the order field_names() lists them for its kind; held()
+  // asks by name. 0 for every whole record.
+  std::uint32_t missing_fields = 0;
 };
 
 struct Layer : TableEntry {
@@ -86,5 +95,34 @@ struct Block : TableEntry {
   std::string xref_path;               // AC1009: the external reference this block stands for
   bool anonymous() const { return !name.empty() && name[0] == '*'; }
 };
+
+// The fields a kind of table record stores, as its struct names them, in
+// the order of the record's bytes and of the bits of missing_fields:
+// "flags", "name", then the kind's own. What is made from them goes with
+// them: a layer's off with its color, frozen with its flags, linetype
+// with its linetype_index; a linetype's pattern with the count before it;
+// a viewport configuration's reals and words with the names they hold. A
+// block's base_point and xref_path come from its definition, not its
+// record.
+std::span<const std::string_view> field_names(const Layer&);
+std::span<const std::string_view> field_names(const Linetype&);
+std::span<const std::string_view> field_names(const TextStyle&);
+std::span<const std::string_view> field_names(const View&);
+std::span<const std::string_view> field_names(const Ucs&);
+std::span<const std::string_view> field_names(const Vport&);
+std::span<const std::string_view> field_names(const Block&);
+
+// False where the record did not hold the field `name` (as field_names
+// gives it) whole, which then reads as zero; true for every field of a
+// whole record, and for a name its kind lacks.
+template <class Record>
+  requires std::derived_from<Record, TableEntry>
+bool held(const Record& record, std::string_view name) {
+  if (record.missing_fields == 0) return true;
+  const std::span<const std::string_view> names = field_names(record);
+  for (std::size_t i = 0; i < names.size() && i < 32; ++i)
+    if (names[i] == name) return (record.missing_fields >> i & 1u) == 0;
+  return true;
+}
 
 }  // namespace karvel
