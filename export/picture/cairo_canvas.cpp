@@ -11,10 +11,11 @@ namespace {
 constexpr double kTurn = 2 * std::numbers::pi;
 // Steps stroked together at most.
 constexpr std::size_t kBatchSteps = 4096;
-// A stroke wider than this many pixels, or a text taller, covers area: a
-// repeat of what it may lie over is drawn again.
+// A stroke wider than this many pixels, or a text taller (whose stems
+// are then some 25 pixels thick), covers area: a repeat of what it may
+// lie over is drawn again.
 constexpr double kAreaPixels = 2.0;
-constexpr double kAreaTextPixels = 48.0;
+constexpr double kAreaTextPixels = 256.0;
 // A text taller than this many pixels of an image is filled as an
 // outline: the glyph cache would hold a mask of its whole size.
 constexpr double kLargestCachedText = 256.0;

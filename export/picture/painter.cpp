@@ -119,8 +119,14 @@ std::string Painter::decode(std::string_view bytes) const {
 
 void Painter::set_picture_size(double size) {
   if (!(size > 0.0) || !std::isfinite(size)) size = 1.0;
+  // A dot shows as a mark of a fixed part of the picture; the figures of
+  // PDMODE are PDSIZE across, or, where it is 0 or less, a part of the
+  // picture (5%, or -PDSIZE percent).
+  mark_ = size / 400;
   const double pdsize = drawing_.header().pdsize;
-  mark_ = (pdsize > 0.0 && pdsize < size) ? pdsize / 2 : size / 400;
+  point_size_ = pdsize > 0.0 && std::isfinite(pdsize) ? pdsize
+                : pdsize < 0.0 && std::isfinite(pdsize) ? -pdsize / 100 * size
+                                                         : size / 20;
   double ltscale = drawing_.header().ltscale;
   if (!(ltscale > 0.0) || !std::isfinite(ltscale)) ltscale = 1.0;
   const auto& linetypes = drawing_.linetypes();
@@ -351,17 +357,47 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   const ElementInfo element = info("POINT", resolve(e, ctx));
   const Vec2 p = ctx.m.plan(e.location);
   if (!sane(p)) return canvas.placeholder(element);
-  // A point is a small cross, the same size wherever it lies.
+  // PDMODE: 0 a dot (a small cross, the same size wherever it lies), 1
+  // nothing, 2 a plus, 3 a cross, 4 a tick upwards; 32 adds a circle, 64
+  // a square, the same size wherever it lies.
+  const int mode = drawing_.header().pdmode;
+  const int figure = mode & 7;
+  const double r = point_size_ / 2;
   path_.clear();
-  path_.move_to({p.x - mark_, p.y});
-  path_.line_to({p.x + mark_, p.y});
-  path_.move_to({p.x, p.y - mark_});
-  path_.line_to({p.x, p.y + mark_});
+  const auto segment = [this, p](double x0, double y0, double x1, double y1) {
+    path_.move_to({p.x + x0, p.y + y0});
+    path_.line_to({p.x + x1, p.y + y1});
+  };
+  if (figure == 0 || figure > 4) {
+    segment(-mark_, 0, mark_, 0);
+    segment(0, -mark_, 0, mark_);
+  } else if (figure == 2) {
+    segment(-r, 0, r, 0);
+    segment(0, -r, 0, r);
+  } else if (figure == 3) {
+    segment(-r, -r, r, r);
+    segment(-r, r, r, -r);
+  } else if (figure == 4) {
+    segment(0, 0, 0, r);
+  }
+  if (mode & 32) {
+    path_.move_to({p.x + r, p.y});
+    path_.arc(p, {r, 0}, {0, r}, 0.0, kTurn);
+    path_.close();
+  }
+  if (mode & 64) {
+    path_.move_to({p.x - r, p.y - r});
+    path_.line_to({p.x + r, p.y - r});
+    path_.line_to({p.x + r, p.y + r});
+    path_.line_to({p.x - r, p.y + r});
+    path_.close();
+  }
   // With a thickness a point is a line along its extrusion.
   if (const Vec2 up = rise(ctx.m, e.extrusion, e.thickness); up.x != 0.0 || up.y != 0.0) {
     path_.move_to(p);
     path_.line_to(add(p, up));
   }
+  if (path_.empty()) return canvas.placeholder(element);  // PDMODE 1: nothing shows
   canvas.path(element, path_, Paint::stroke, 0.0);
 }
 

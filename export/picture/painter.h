@@ -157,7 +157,8 @@ class Painter {
   const LayerLook* layer_zero_ = nullptr;
   std::map<std::string, int, std::less<>> linetype_index_;
   std::vector<DashArray> dashes_;
-  double mark_ = 1.0;
+  double mark_ = 1.0;        // half a dot's mark
+  double point_size_ = 1.0;  // a point's figure across (PDMODE, PDSIZE)
   bool fill_ = true;  // solids, traces and wide polylines filled (FILLMODE)
   Context model_;
   Sequence model_sequence_, paper_sequence_;

@@ -234,6 +234,16 @@ PictureCase text_rules_case() {
            empty_in(9, -1.2, 15, -0.4, "no underline below CD")}};
 }
 
+// Points as PDMODE draws them, PDSIZE 4 across: a plus in a circle (2 +
+// 32) and a square alone (1 + 64), at (5, 5).
+PictureCase point_mode_case(const std::string& name, std::int16_t pdmode, std::vector<Probe> probes) {
+  DrawingBuilder d = framed(-2, -2, 12, 12);
+  d.vars.pdmode = pdmode;
+  d.vars.pdsize = 4;
+  d.add_entity(EntityBytes(kVersion, 2).xyz(5, 5, 0));
+  return {name, std::move(d), std::move(probes)};
+}
+
 PictureCase long_layer_name_case() {
   DrawingBuilder d = framed(-2, -2, 12, 8);
   d.add_record(kLayerTable, layer_record(kVersion, "A_LAYER_WHOSE_NAME_RUNS_FAR_LONGER_THAN_THE_PANEL_BESIDE_THE_PICTURE_IS_WIDE", 5, 0));
@@ -296,6 +306,19 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(long_layer_name_case());
   cases.push_back(aligned_text_case());
   cases.push_back(text_rules_case());
+  const double c = 2 * std::cos(kPi / 4);
+  cases.push_back(point_mode_case("point_plus_circle", 2 + 32,
+                                  {drawn(6.5, 5, "the plus's right arm"),
+                                   drawn(5, 3.5, "its lower arm"),
+                                   drawn(5 + c, 5 + c, "the circle at 45 degrees"),
+                                   empty_in(5.4, 5.4, 6.2, 6.2, "between the arms, inside the circle"),
+                                   empty_in(7.6, 7.6, 11, 11, "outside the circle")}));
+  cases.push_back(point_mode_case("point_square", 1 + 64,
+                                  {drawn(7, 5, "the square's right side"),
+                                   drawn(5, 3, "its lower side"),
+                                   drawn(7, 7, "its corner"),
+                                   empty_in(4, 4, 6, 6, "its inside: no mark at the point"),
+                                   empty_in(7.5, 3, 11, 11, "outside the square")}));
   return cases;
 }
 
