@@ -4,6 +4,7 @@
 # small drawings on a LocalCluster of 4 worker processes against 1.
 #   bench/python.sh                         (BIG: 5,000,000 entities; 100,000 small drawings)
 #   ENTITIES=500000 SMALL=10000 bench/python.sh   (a quicker run)
+#   CORES=10-14 bench/python.sh             (on those cores alone, with taskset, on a busy machine)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh python3-dev pybind11-dev python3-distributed
@@ -31,4 +32,6 @@ if [ ! -d "$work/python-small" ] || [ "$(find "$work/python-small" -type l | wc 
 fi
 echo "BIG: $(stat -c %s "$big") bytes, $(build/bench/typed_walk "$big" | cut -d, -f1); $small small drawings; cores $(nproc), load $(cut -d' ' -f1 /proc/loadavg)"
 
-PYTHONPATH=build/python /usr/bin/python3 -u bench/python_bench.py "$big" "$work/python-small" build/bench/typed_walk
+pin=()
+[ -n "${CORES:-}" ] && pin=(taskset -c "$CORES")
+PYTHONPATH=build/python "${pin[@]}" /usr/bin/python3 -u bench/python_bench.py "$big" "$work/python-small" build/bench/typed_walk

@@ -58,8 +58,9 @@ def main():
             kd.check_lines(paths[:1000]).count().compute()  # the workers warm
             seconds = timed(lambda: kd.check_lines(paths).count().compute(), rounds=3)
         rates[workers] = len(paths) / seconds
-        print("%-40s %7.0f ms: %6.0f drawings a second" % ("dask check, %d worker%s" % (workers, "s" * (workers > 1)),
-                                                          seconds * 1e3, rates[workers]))
+        print("%-40s %7.0f ms: %6.0f drawings a second (load %s)" % (
+            "dask check, %d worker%s" % (workers, "s" * (workers > 1)), seconds * 1e3, rates[workers],
+            open("/proc/loadavg").read().split()[0]))
     print("4 workers against 1: %.2f x the throughput" % (rates[4] / rates[1]))
 
 

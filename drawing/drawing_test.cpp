@@ -512,6 +512,24 @@ TEST(TypedWalk, ARecordShorterThanItsFieldsSaysWhichItLacks) {
        {"rotation"}},
       {"a vertex that ends inside its flags' tangent", EntityBytes(v, 20).options(8 | 16).xy(1, 1).u8(2).raw({0, 0}),
        {"tangent"}},
+      {"a text that ends inside the count of its text", EntityBytes(v, 7).xy(1, 1).f64(0.2).raw({3}), {"text"}},
+      // Only the extra word's low byte says paper space.
+      {"a record that ends inside its extra word's high byte", EntityBytes(v, 1).extra_flags(0x04).raw({1}),
+       {"start", "end"}},
+      {"a record that ends before its extra word", EntityBytes(v, 1).extra_flags(0x04), {"paperspace", "start", "end"}},
+      {"a face record whose elevation runs past the body, its place at that elevation",
+       EntityBytes(v, 20).flags(0x04).options(0x4000 | 32).raw({1, 2, 3}), {"elevation", "location", "face"}},
+      {"a shape with its x scale, without its obliquing", EntityBytes(v, 4).options(4 | 8).xy(1, 1).f64(2).u8(3).u8(0).f64(1.5).raw({1}),
+       {"oblique"}},
+      {"a vertex with its start width, without its end width", EntityBytes(v, 20).options(1 | 2).xy(1, 1).f64(0.5),
+       {"end_width"}},
+      {"a block begin with its external reference, without its name", EntityBytes(v, 12).options(2 | 4).xy(0, 0).string("x"),
+       {"name"}},
+      {"a dimension with its leader length, without its angle",
+       EntityBytes(v, 23).options(128 | 256).u16(0).xyz(1, 2, 3).xy(4, 5).f64(6), {"angle"}},
+      {"a dimension with its direction, that ends inside its extrusion",
+       EntityBytes(v, 23).options(128 | 8192 | 16384).u16(0).xyz(1, 2, 3).xy(4, 5).f64(6).f64(7).raw({1}),
+       {"extrusion"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -296,7 +296,7 @@ bool EntityWalk::step_alone() {
   fields::decode_fields(layout, in, context, objects_, c, drawing_);
   c.missing_fields = 0;
   if (in.position() > held_length) [[unlikely]] {
-    if (!padded_) padded_ = std::make_unique<fields::EntityObjects>();
+    if (!padded_) padded_ = std::make_unique<PaddedDecoding>();
     c.missing_fields = missing_fields(layout, header, body, body_length, drawing_, sequence_open, EntityRef(index, c),
                                       *padded_);
   }

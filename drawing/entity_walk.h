@@ -9,6 +9,7 @@
 
 #include "drawing/drawing_impl.h"
 #include "drawing/entity_fields.h"
+#include "drawing/missing_fields.h"
 #include "drawing/walked_runs.h"
 #include "entities/window_walk.h"
 #include "entities/xdata_items.h"
@@ -105,7 +106,7 @@ class EntityWalk : public detail::WalkPosition {
   XData frame_xdata_;  // a view of the frame's extended data
   // The second decoding of a record that runs past its body
   // (missing_fields.h), made at the first.
-  std::unique_ptr<fields::EntityObjects> padded_;
+  std::unique_ptr<PaddedDecoding> padded_;
 
   // The records framed in place and the next of them to decode.
   framing::FramedRecords framed_;

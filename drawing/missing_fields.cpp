@@ -15,24 +15,28 @@ using namespace detail;
 namespace {
 
 // A cursor on a body that reads what lies past its end as kPad, where the
-// walk's cursor reads zero: a text that runs past the body is its bytes
-// there followed by kPad up to its stated length, and a count byte read as
-// 7 brings seven bytes of 7. Bounded as the walk's cursor is: nothing is
-// read past `length`.
+// walk's cursor reads zero, so that a count byte read as 7 brings seven
+// bytes of 7. A text that runs past the body is its bytes there followed
+// by one kPad: what the comparison asks of it is whether it reads as the
+// walk's text (its bytes in the body, up to a NUL), and one byte more
+// tells that as well as the whole stated length would, without writing
+// thousands of bytes for a count read as 0x0707. Bounded as the walk's
+// cursor is: nothing is read past `length`.
 class PaddedCursor {
  public:
   static constexpr std::uint8_t kPad = 0x07;
 
-  PaddedCursor(const std::uint8_t* body, std::size_t length) : body_(body), length_(length) {}
+  PaddedCursor(const std::uint8_t* body, std::size_t length, PaddedTexts& texts)
+      : body_(body), length_(length), texts_(texts) {}
 
   std::uint8_t take_byte() {
     const std::uint8_t v = at_ < length_ ? body_[at_] : kPad;
     ++at_;
     return v;
   }
-  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed(2)); }
-  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed(4)); }
-  double take_double() { return std::bit_cast<double>(take_fixed(8)); }
+  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
   std::string_view take_text() {
     const std::uint16_t n = take_word();
     const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
@@ -40,27 +44,31 @@ class PaddedCursor {
     at_ += n;
     if (n <= in_body) return {start, n};
     // A layout takes at most two texts before it hands them on.
-    std::string& text = texts_[next_text_++ % texts_.size()];
+    std::string& text = texts_.texts[texts_.next++ % texts_.texts.size()];
     text.assign(start, in_body);
-    text.append(n - in_body, static_cast<char>(kPad));
+    text.push_back(static_cast<char>(kPad));
     return text;
   }
   std::size_t position() const { return at_; }
 
  private:
-  std::uint64_t take_fixed(std::size_t width) {
+  template <std::size_t kWidth>
+  std::uint64_t take_fixed() {
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < width; ++i)
-      v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
-    at_ += width;
+    if (at_ + kWidth <= length_) {
+      std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
+    } else {
+      for (std::size_t i = 0; i < kWidth; ++i)
+        v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
+    }
+    at_ += kWidth;
     return v;
   }
 
   const std::uint8_t* body_;
   std::size_t length_;
   std::size_t at_ = 0;
-  std::array<std::string, 4> texts_;
-  std::size_t next_text_ = 0;
+  PaddedTexts& texts_;
 };
 
 // Bit for bit: a NaN is the same NaN, and -0 is not 0.
@@ -111,13 +119,13 @@ struct BitOf {
 
 std::uint32_t detail::missing_fields(layouts::Layout layout, const layouts::RecordContext& context, const std::uint8_t* body,
                              std::size_t length, const Drawing::Impl& drawing, bool sequence_open, EntityRef decoded,
-                             fields::EntityObjects& scratch) {
+                             PaddedDecoding& scratch) {
   layouts::RecordContext padded_context = context;
-  scratch.sequence_open = sequence_open;
+  scratch.objects.sequence_open = sequence_open;
   std::size_t index = 0;
-  EntityCommon& c = fields::object_for(layout, scratch, index);
-  PaddedCursor in(body, length);
-  fields::decode_fields(layout, in, padded_context, scratch, c, drawing);
+  EntityCommon& c = fields::object_for(layout, scratch.objects, index);
+  PaddedCursor in(body, length, scratch.texts);
+  fields::decode_fields(layout, in, padded_context, scratch.objects, c, drawing);
   Differences differences;
   decoded.visit([&](const auto& k) {
     using Kind = std::remove_cvref_t<decltype(k)>;

@@ -153,8 +153,7 @@ void pass_xdata(Reader& reader) {
   // goes to read_xdata_item.
   const unsigned limit = std::min<unsigned>(e.xdata_remaining, e.remaining);
   if (const std::uint8_t* items = s.buffered(limit + std::size_t{1})) {
-    xdata::ItemLayout unused;
-    const unsigned taken = xdata::items_length(items, e.xdata_remaining, e.remaining, unused);
+    const unsigned taken = xdata::items_end(items, 0, limit);
     s.consume(taken);
     e.remaining = less_by(e.remaining, taken);
     e.xdata_remaining = 0;

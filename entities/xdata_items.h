@@ -38,6 +38,27 @@ struct FixedValueSizes {
 };
 inline constexpr FixedValueSizes kFixedValueSizes;
 
+// An item's whole size from its code byte and the byte after it, from
+// one table: a counted item (length_mask 0xFF) is its code and length
+// bytes and that many more, any other its code byte and fixed value. The
+// branch on which it is measured faster than masking the length byte in
+// without one: the next item's place waits on one load less.
+struct ItemSizes {
+  std::uint8_t base[256] = {};
+  std::uint8_t length_mask[256] = {};
+  constexpr ItemSizes() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool counted = is_counted(static_cast<std::int8_t>(byte));
+      base[byte] = static_cast<std::uint8_t>(counted ? 2u : 1u + fixed_value_size_of(static_cast<std::int8_t>(byte)));
+      length_mask[byte] = counted ? 0xFF : 0;
+    }
+  }
+  unsigned size(std::uint8_t code_byte, std::uint8_t next_byte) const {
+    return length_mask[code_byte] != 0 ? 2u + next_byte : base[code_byte];
+  }
+};
+inline constexpr ItemSizes kItemSizes;
+
 // The bytes that gave the items of one record their sizes (each item's
 // code, and the length byte of a string or a chunk) and where they lie
 // from the first item. The items of another record with the same byte
@@ -51,16 +72,30 @@ struct ItemLayout {
   std::array<std::uint8_t, kMaxChecks> byte;
 
   // The checks come in fours (the last four repeat a check where the
-  // items gave fewer), so that each turn of the loop makes four.
+  // items gave fewer), so that each turn of the loop makes four; a turn
+  // that finds a difference ends the search, since most layouts that
+  // differ do so at their first items.
   bool matches(const std::uint8_t* items) const {
-    unsigned differ = 0;
     for (std::size_t i = 0; i < checks; i += 4) {
-      differ |= static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
-                static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
+      const unsigned differ =
+          static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
+          static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
+      if (differ != 0) return false;
     }
-    return differ == 0;
+    return true;
   }
 };
+
+// Where the items from `taken` on end, each taken while it fits before
+// `limit` (items[limit] readable), without keeping their layout.
+inline unsigned items_end(const std::uint8_t* items, unsigned taken, unsigned limit) {
+  while (taken < limit) {
+    const unsigned size = kItemSizes.size(items[taken], items[taken + 1]);
+    if (size > limit - taken) break;
+    taken += size;
+  }
+  return taken;
+}
 
 // How many bytes the extended-data reads take as items from the `count`
 // bytes announced, the items starting at `items` in a record with `room`
@@ -71,27 +106,35 @@ struct ItemLayout {
 // When the items fill the count exactly, `layout` receives what they
 // hold; otherwise its count is set to 0.
 inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room, ItemLayout& layout) {
+  // Items are taken while one is left before the limit: each fits, so
+  // taken never passes it.
   const unsigned limit = std::min(count, room);
   unsigned taken = 0;
   std::size_t checks = 0;
-  while (taken < count) {
-    const unsigned left = limit - taken;  // each item taken fits, so taken <= limit
-    if (left == 0) break;
+  bool cut = false;  // an item that does not fit ended them
+  while (taken < limit && checks + 2 <= ItemLayout::kMaxChecks) {
     const std::uint8_t code_byte = items[taken];
-    const bool counted = is_counted(static_cast<std::int8_t>(code_byte));
-    const unsigned size = counted ? 2u + items[taken + 1] : 1u + kFixedValueSizes.of_byte[code_byte];
-    if (size > left) break;  // the items end before it; its bytes belong to the body
-    if (checks + 2 <= ItemLayout::kMaxChecks) {
-      layout.at[checks] = static_cast<std::uint16_t>(taken);
-      layout.byte[checks++] = code_byte;
-      if (counted) {
-        layout.at[checks] = static_cast<std::uint16_t>(taken + 1);
-        layout.byte[checks++] = items[taken + 1];
-      }
-    } else {
-      checks = ItemLayout::kMaxChecks + 1;  // too many to keep
+    const std::uint8_t next_byte = items[taken + 1];  // readable: taken < limit
+    const unsigned size = kItemSizes.size(code_byte, next_byte);
+    if (size > limit - taken) {  // the items end before it; its bytes belong to the body
+      cut = true;
+      break;
     }
+    // A counted item's length byte is checked as well; for any other
+    // item the second entry is written over by the next.
+    layout.at[checks] = static_cast<std::uint16_t>(taken);
+    layout.byte[checks] = code_byte;
+    layout.at[checks + 1] = static_cast<std::uint16_t>(taken + 1);
+    layout.byte[checks + 1] = next_byte;
+    checks += 1 + (kItemSizes.length_mask[code_byte] & 1u);
     taken += size;
+  }
+  // Items beyond what the checks can hold are walked alone; a layout of
+  // that many is not kept.
+  if (!cut && taken < limit) {
+    const unsigned before = taken;
+    taken = items_end(items, taken, limit);
+    if (taken != before) checks = ItemLayout::kMaxChecks + 1;
   }
   const bool kept = taken == count && count <= room && checks > 0 && checks <= ItemLayout::kMaxChecks;
   for (; kept && checks % 4 != 0; ++checks) {

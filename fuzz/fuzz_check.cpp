@@ -4,6 +4,7 @@
 // among them.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <karvel/karvel.h>
 
@@ -53,10 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both outputs: JSON must hold no raw control byte, and the text report
   // one line per finding at most, whatever the bytes say.
   const std::string json = karvel::check::json_object(r);
-  for (char c : json) require(static_cast<unsigned char>(c) >= 0x20, "a raw control byte in the JSON");
+  // (Searched for by the string's own members, which are not traced: a
+  // loop here would have the fuzzer trace every byte of both outputs.)
+  static const std::string controls = [] {
+    std::string all;
+    for (char c = 1; c < 0x20; ++c) all += c;
+    return all + '\0';
+  }();
+  require(json.find_first_of(controls) == std::string::npos, "a raw control byte in the JSON");
   const std::string text = karvel::check::text_report(r);
   std::size_t lines = 0;
-  for (char c : text) lines += c == '\n';
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) ++lines;
   require(lines <= 3 + r.findings.kept().size(), "a line of the text report forged by its bytes");
   return 0;
 }

@@ -137,6 +137,7 @@ PYBIND11_MODULE(_karvel, module) {
       },
       py::arg("path"), py::arg("codepage") = py::none());
   module.def("check_path", [](const py::bytes& path) { return kp::check_record(std::string(path)); });
+  module.def("check_paths", [](const std::vector<std::string>& paths) { return kp::check_records(paths); });
   module.def("check_bytes", [](const py::bytes& data, const std::string& name) { return kp::check_record(data, name); });
 
   kp::register_walk(module);

@@ -98,6 +98,17 @@ py::str check_record(const std::string& path) {
   return py::str(line);
 }
 
+py::list check_records(const std::vector<std::string>& paths) {
+  std::vector<std::string> lines(paths.size());
+  {
+    py::gil_scoped_release release;
+    for (std::size_t i = 0; i < paths.size(); ++i) lines[i] = check::json_object(check::check_drawing(paths[i]));
+  }
+  py::list list(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) list[i] = py::str(lines[i]);
+  return list;
+}
+
 py::str check_record(const py::bytes& bytes, const std::string& name) {
   char* data = nullptr;
   Py_ssize_t size = 0;

@@ -3,6 +3,7 @@
 // (its format table) and karvel-check's record.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -32,5 +33,8 @@ py::tuple records_of_path(const std::string& path, const OpenOptions& options);
 // bytes in memory named `name`: one line, as --jsonl writes it.
 py::str check_record(const std::string& path);
 py::str check_record(const py::bytes& bytes, const std::string& name);
+// The same for each drawing of `paths`, in order, with the GIL released
+// once for them all: a task of many small drawings pays for one.
+py::list check_records(const std::vector<std::string>& paths);
 
 }  // namespace karvel::python

@@ -30,9 +30,15 @@ import os
 import dask.bag as db
 
 import karvel
+from karvel import _karvel
 
-# Drawings per task: a few milliseconds of work each.
+# Drawings per task, at least: a few milliseconds of work each. A larger
+# archive has larger tasks, up to MAX_PARTITION_SIZE, in about a hundred
+# of them: the scheduler's own work for a task (a millisecond or more, in
+# the client and in the worker) is then a small part of the task's, and a
+# hundred tasks or more keep every worker busy to the end.
 DEFAULT_PARTITION_SIZE = 100
+MAX_PARTITION_SIZE = 1000
 
 # The formats whose output is returned as text, not written to files.
 _TEXTS = ("jsonl", "records")
@@ -58,15 +64,46 @@ def drawing_paths(source, suffix=None):
     return [os.fspath(p) for p in source]
 
 
-def _bag(paths, partition_size):
-    return db.from_sequence(paths, partition_size=partition_size or DEFAULT_PARTITION_SIZE)
+class _Batch:
+    """A task's drawings (or jobs) as one object. The scheduler looks into
+    a task's lists for the keys of other tasks element by element, and
+    the worker again: for a hundred thousand paths in a graph, that costs
+    more than checking the small drawings they name."""
+
+    __slots__ = ("items",)
+
+    def __init__(self, items):
+        self.items = items
+
+    def __reduce__(self):
+        return (_Batch, (self.items,))
+
+
+def _bag(items, partition_size):
+    """A bag of one _Batch per partition of `items`."""
+    if not partition_size:
+        partition_size = max(DEFAULT_PARTITION_SIZE, min(MAX_PARTITION_SIZE, -(-len(items) // 100)))
+    batches = [_Batch(items[i:i + partition_size]) for i in range(0, len(items), partition_size)]
+    return db.from_sequence(batches, partition_size=1)
+
+
+def _each(function, *args):
+    """`function` over the items of a partition's batches, in order."""
+    def run(batches):
+        return [function(item, *args) for batch in batches for item in batch.items]
+    return run
 
 
 def check_lines(source, partition_size=None):
     """A bag of the lines of `karvel-check --jsonl` (without their line
     breaks), one per drawing in input order. Every file of a folder is
     checked, as karvel-check checks what it is given."""
-    return _bag(drawing_paths(source), partition_size).map(karvel.check_line)
+    return _bag(drawing_paths(source), partition_size).map_partitions(_check_batches)
+
+
+def _check_batches(batches):
+    # One call for the task's drawings, the GIL released over them all.
+    return _karvel.check_paths([os.fsencode(p) for batch in batches for p in batch.items])
 
 
 def check_records(source, partition_size=None):
@@ -110,7 +147,7 @@ def export_records(source, format="jsonl", out=None, codepage=None, partition_si
         if format not in _EXTENSIONS or out is None:
             raise ValueError("format is jsonl or records, or one of %s with a folder `out`" % ", ".join(_EXTENSIONS))
         jobs = _targets(source, paths, out, _EXTENSIONS[format])
-    return _bag(jobs, partition_size).map(_export_one, format, codepage)
+    return _bag(jobs, partition_size).map_partitions(_each(_export_one, format, codepage))
 
 
 def _targets(source, paths, out, extension):
