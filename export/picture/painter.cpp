@@ -362,10 +362,11 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   // a square, the same size wherever it lies.
   const double r = point_size_ / 2;
   // A figure no larger than the dot's mark cannot show as more than it
-  // (and a radius of a few ULPs makes no arc a renderer can draw): a dot,
-  // or still nothing.
+  // (and a radius of a few ULPs makes no arc a renderer can draw), nor one
+  // that reaches impossibly far: a dot, or still nothing.
   const int pdmode = drawing_.header().pdmode;
-  const int mode = r > mark_ ? pdmode : (pdmode & 7) == 1 ? 1 : 0;
+  const bool shows = r > mark_ && sane({p.x - r, p.y - r}) && sane({p.x + r, p.y + r});
+  const int mode = shows ? pdmode : (pdmode & 7) == 1 ? 1 : 0;
   const int figure = mode & 7;
   path_.clear();
   const auto segment = [this, p](double x0, double y0, double x1, double y1) {
