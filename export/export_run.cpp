@@ -265,7 +265,11 @@ class Run {
   }
 
   // Writes a drawing; a walk that stopped early makes the outcome partial.
-  void write(const batch::Input& input, const Drawing& drawing, std::ostream& out, JobResult& result) const {
+  // `kept_whole`: the output replaces its target only when complete, so a
+  // picture given up is not written at all; on a stream what went out
+  // before stays there, and the message says so.
+  void write(const batch::Input& input, const Drawing& drawing, std::ostream& out, bool kept_whole,
+             JobResult& result) const {
     JobProgress walk_progress(progress_);
     WriteContext context;
     context.code_page = options_.code_page;
@@ -293,7 +297,9 @@ class Run {
     // A picture past its bound: refused, its output not kept.
     if (!context.refused.empty()) {
       result.outcome = Outcome::refused;
-      result.messages += line(input.path, context.refused);
+      result.messages += line(input.path, context.refused + (kept_whole ? "; not written"
+                                                                        : "; cut short there (what went out "
+                                                                          "before it is not taken back)"));
     }
   }
 
@@ -368,7 +374,7 @@ class Run {
             return result;
           }
           result.record = std::make_unique<batch::RecordStream>();
-          write(job.input, *drawing, result.record->stream, result);
+          write(job.input, *drawing, result.record->stream, /*kept_whole=*/true, result);
           if (const int cause = result.record->buffer.error()) fail(result, job.input.path, std::strerror(cause));
           return result;
         },
@@ -440,7 +446,7 @@ class Run {
         ++summary_.drawings, ++failed_;
         return;
       }
-      write(input, *drawing, output->stream(), result);
+      write(input, *drawing, output->stream(), output->replaces_file(), result);
       if (output->failed() && !output->replaces_file() && result.outcome != Outcome::refused) {
         // Standard output, a pipe or a device: the run's output failed.
         result.outcome = Outcome::failed;
@@ -499,7 +505,7 @@ class Run {
               fail(result, job.target, error);
             return result;
           }
-          write(job.input, *drawing, output->stream(), result);
+          write(job.input, *drawing, output->stream(), output->replaces_file(), result);
           complete(*output, result);
           return result;
         },

@@ -45,8 +45,7 @@ void write_picture(const Drawing& drawing, std::ostream& out, WriteContext& cont
   context.add_records(drawn);
   context.walk_ended(error);
   if (limited.exceeded()) {
-    context.refused = "the picture would pass its bound of " + std::to_string(bound) +
-                      " bytes (--max-output sets it); not written";
+    context.refused = "the picture would pass its bound of " + std::to_string(bound) + " bytes (--max-output sets it)";
     out.setstate(std::ios::badbit);
   }
 }

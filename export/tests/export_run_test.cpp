@@ -243,6 +243,14 @@ TEST_F(ExportRunTest, APictureThatPassesItsBoundIsNotWritten) {
     EXPECT_EQ(run({"-f", format, "--max-output=200", "-d", path("out"), kSamples + "/R11.DWG"}), 1) << format;
     EXPECT_FALSE(fs::exists(path("out/R11." + format))) << format;
     EXPECT_TRUE(fs::is_empty(path("out"))) << format;
+    // To standard output, a stream: what went out cannot be taken back, and
+    // the message does not claim it was not written.
+    EXPECT_EQ(run({"-f", format, "--max-output", "200", kSamples + "/R11.DWG"}), 1) << format;
+    EXPECT_EQ(err_, "karvel-export: " + kSamples +
+                        "/R11.DWG: the picture would pass its bound of 200 bytes (--max-output sets it); cut short "
+                        "there (what went out before it is not taken back)\n")
+        << format;
+    EXPECT_LE(out_.size(), 200u) << format;
     // Within the bound it is written.
     EXPECT_EQ(run({"-f", format, "--max-output", "1M", "-o", target, kSamples + "/R11.DWG"}), 0) << err_;
     EXPECT_NE(read(target), "kept") << format;
