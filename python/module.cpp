@@ -136,6 +136,12 @@ PYBIND11_MODULE(_karvel, module) {
         return kp::records_of_path(std::string(path), kp::options_named(codepage));
       },
       py::arg("path"), py::arg("codepage") = py::none());
+  module.def(
+      "records_bytes",
+      [](const py::bytes& data, const std::string& name, const std::optional<std::string>& codepage) {
+        return kp::records_of_bytes(data, name, kp::options_named(codepage));
+      },
+      py::arg("data"), py::arg("name"), py::arg("codepage") = py::none());
   module.def("check_path", [](const py::bytes& path) { return kp::check_record(std::string(path)); });
   module.def("check_paths", [](const std::vector<std::string>& paths) { return kp::check_records(paths); });
   module.def("check_bytes", [](const py::bytes& data, const std::string& name) { return kp::check_record(data, name); });

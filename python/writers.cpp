@@ -64,14 +64,19 @@ void export_file(DrawingState& drawing, std::string_view format, const std::stri
   if (!finished) raise_os_error(path + ": " + problem);
 }
 
-py::tuple records_of_path(const std::string& path, const OpenOptions& options) {
+namespace {
+
+// The records of a drawing `open` opens (by path or from bytes), named
+// `name` on an error line, and how it went.
+template <class Open>
+py::tuple records_of(const std::string& name, const OpenOptions& options, Open open) {
   const exporter::Format& records = format_named("records");
   std::ostringstream out;
   Error error;
   bool opened = false;
   {
     py::gil_scoped_release release;
-    Expected<Drawing> drawing = Drawing::open(path, options);
+    Expected<Drawing> drawing = open();
     if (drawing) {
       opened = true;
       exporter::WriteContext context;
@@ -80,13 +85,28 @@ py::tuple records_of_path(const std::string& path, const OpenOptions& options) {
       error = context.walk_error;
     } else {
       error = drawing.error();
-      records.write_failure(path, exporter::open_failure_text(error), out);
+      records.write_failure(name, exporter::open_failure_text(error), out);
     }
   }
   py::str text(out.view().data(), out.view().size());
   if (!error) return py::make_tuple(std::move(text), "written", py::none());
   const CodePage page = options.code_page.value_or(CodePage::cp437);
   return py::make_tuple(std::move(text), opened ? "stopped" : "unreadable", drawing_error(error, page));
+}
+
+}  // namespace
+
+py::tuple records_of_path(const std::string& path, const OpenOptions& options) {
+  return records_of(path, options, [&] { return Drawing::open(path, options); });
+}
+
+py::tuple records_of_bytes(const py::bytes& bytes, const std::string& name, const OpenOptions& options) {
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(bytes.ptr(), &data, &size) != 0) throw py::error_already_set();
+  // The bytes object is held by the caller for the whole call.
+  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
+  return records_of(name, options, [&] { return Drawing::open_borrowed(view, name, options); });
 }
 
 py::str check_record(const std::string& path) {

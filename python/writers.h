@@ -28,6 +28,8 @@ void export_file(DrawingState& drawing, std::string_view format, const std::stri
 // ("stopped", error) for a walk that stopped early (the lines hold what
 // came before, the status line marks the drawing incomplete).
 py::tuple records_of_path(const std::string& path, const OpenOptions& options);
+// The same of a drawing's bytes, named `name` in what is written.
+py::tuple records_of_bytes(const py::bytes& bytes, const std::string& name, const OpenOptions& options);
 
 // The JSON object of karvel-check for the drawing at `path`, or for
 // bytes in memory named `name`: one line, as --jsonl writes it.

@@ -73,22 +73,22 @@ def check_line(source):
     return _karvel.check_path(_os.fsencode(source))
 
 
-def records(path, codepage=None):
-    """The lines `karvel-export -f records` writes for the drawing at
-    `path`, line breaks included: a drawing line (its header and tables),
+def records(source, codepage=None):
+    """The lines `karvel-export -f records` writes for a drawing (a path or
+    its bytes, as open() takes them), line breaks included: a drawing line (its header and tables),
     a line per entity, and a status line ("complete": false when a walk
     stopped early, after every record read before). A drawing that cannot
     be opened is its one line with the error, not an exception."""
-    return records_of(path, codepage)[0]
+    return records_of(source, codepage)[0]
 
 
-def records_of(path, codepage=None):
+def records_of(source, codepage=None):
     """The same lines and how it went: (lines, "written", None),
     (lines, "unreadable", error) or (lines, "stopped", error), the error a
     DrawingError (not raised)."""
-    if isinstance(path, _BYTES) and not isinstance(path, bytes):
-        raise TypeError("records reads a drawing at a path; open() reads bytes")
-    return _karvel.records_path(_os.fsencode(path), codepage)
+    if isinstance(source, _BYTES):
+        return _karvel.records_bytes(bytes(source), "", codepage)
+    return _karvel.records_path(_os.fsencode(source), codepage)
 
 
 class Drawing:

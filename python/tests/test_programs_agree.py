@@ -4,6 +4,7 @@ counts by kind and the layers against karvel's reports, check() against
 karvel-check, and the writers byte for byte."""
 
 import json
+import pathlib
 import math
 import re
 import subprocess
@@ -147,6 +148,11 @@ def records_agree(path):
     lines, status, error = karvel.records_of(path)
     assert lines.encode() == done.stdout
     assert karvel.records(path) == lines
+    # From its bytes, as open() takes them: the same lines but for the name.
+    def unnamed(text):
+        return [{k: v for k, v in json.loads(line).items() if k not in ("file", "file_bytes")}
+                for line in text.splitlines()]
+    assert unnamed(karvel.records(pathlib.Path(path).read_bytes())) == unnamed(lines)
     stopped = b"the walk stopped there" in done.stderr
     assert status == ("stopped" if stopped else "written")
     assert (error is None) == (not stopped)
