@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/field_differences.h"
 #include "drawing/field_table.h"
 
 namespace karvel {
@@ -71,38 +72,6 @@ class PaddedCursor {
   PaddedTexts& texts_;
 };
 
-// Bit for bit: a NaN is the same NaN, and -0 is not 0.
-bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-bool same(const Vec2& a, const Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
-bool same(const Vec3& a, const Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
-template <class T>
-bool same(const std::optional<T>& a, const std::optional<T>& b) {
-  return a.has_value() == b.has_value() && (!a || same(*a, *b));
-}
-template <class T>
-bool same(const T& a, const T& b) {
-  return a == b;
-}
-
-// Sets the bit of each field whose two decodings differ.
-struct Differences {
-  std::uint32_t bits = 0;
-  unsigned next = 0;
-  template <class T>
-  void operator()(std::string_view, const T& a, const T& b) {
-    if (!same(a, b) && next < 32) bits |= 1u << next;
-    ++next;
-  }
-};
-
-struct Names {
-  std::vector<std::string_view> names;
-  template <class T>
-  void operator()(std::string_view name, const T&, const T&) {
-    names.push_back(name);
-  }
-};
-
 // The bit of a field, by its name.
 struct BitOf {
   std::string_view name;
@@ -126,7 +95,7 @@ std::uint32_t detail::missing_fields(layouts::Layout layout, const layouts::Reco
   EntityCommon& c = fields::object_for(layout, scratch.objects, index);
   PaddedCursor in(body, length, scratch.texts);
   fields::decode_fields(layout, in, padded_context, scratch.objects, c, drawing);
-  Differences differences;
+  FieldDifferences differences;
   decoded.visit([&](const auto& k) {
     using Kind = std::remove_cvref_t<decltype(k)>;
     fields::each_field(k, static_cast<const Kind&>(c), differences);
@@ -135,7 +104,7 @@ std::uint32_t detail::missing_fields(layouts::Layout layout, const layouts::Reco
 }
 
 std::vector<std::string_view> field_names(EntityRef entity) {
-  Names names;
+  FieldNames names;
   fields::each_field(entity, names);
   return std::move(names.names);
 }
