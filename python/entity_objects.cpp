@@ -70,12 +70,24 @@ void register_kinds(py::module_& module, std::index_sequence<I...>) {
   (register_kind<std::variant_alternative_t<I, Entity>>(module), ...);
 }
 
+// The registered class of a kind, found once: py::cast would look it up by
+// the type's name (a hash of the string) for every entity of a walk.
+template <class Kind>
+const py::detail::type_info* class_of() {
+  static const py::detail::type_info* const info = py::detail::get_type_info(typeid(KindObject<Kind>));
+  return info;
+}
+
 template <class Kind>
 py::object make_object(Kind&& value, py::object children, const SharedDrawing& drawing) {
   auto object = std::make_unique<KindObject<Kind>>(std::move(value));
   object->drawing = drawing;
   object->children = std::move(children);
-  return py::cast(std::move(object));
+  // What py::cast of the holder does, with the class already known: the
+  // new instance takes over the holder.
+  KindObject<Kind>* pointer = object.get();
+  return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
+      pointer, py::return_value_policy::take_ownership, py::handle(), class_of<Kind>(), nullptr, nullptr, &object));
 }
 
 }  // namespace

@@ -34,5 +34,6 @@ for name, cls in sorted(vars(module).items()):
             lines.append("    @property\n    def %s(self) -> %s: ..." % (attribute, kind))
         lines.append("    def as_dict(self) -> dict[str, Any]: ...")
         lines.append("")
-lines += ["class Walk(Iterator[Entity]):", "    def __next__(self) -> Entity: ...", ""]
+lines += ["class Walk(Iterator[Entity]):", "    def __next__(self) -> Entity: ...",
+          "    def next_batch(self) -> list[Entity]: ...", ""]
 (folder / "_karvel.pyi").write_text("\n".join(lines))

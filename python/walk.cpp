@@ -92,25 +92,38 @@ void Walk::fill() {
   }
 }
 
-py::object Walk::next() {
+bool Walk::ready() {
   while (given_ == ready_.size()) {
     if (ended_) {
       if (error_ && !raised_) {
         raised_ = true;
         raise_drawing_error(error_, drawing_->code_page);
       }
-      throw py::stop_iteration();
+      return false;
     }
     py::gil_scoped_release release;
     fill();
   }
+  return true;
+}
+
+py::object Walk::next() {
+  if (!ready()) throw py::stop_iteration();
   return entity_object(std::move(ready_[given_++]), drawing_);
+}
+
+py::list Walk::next_batch() {
+  if (!ready()) return py::list();
+  py::list batch(ready_.size() - given_);
+  for (std::size_t i = 0; given_ < ready_.size(); ++i) batch[i] = entity_object(std::move(ready_[given_++]), drawing_);
+  return batch;
 }
 
 void register_walk(py::module_& module) {
   py::class_<Walk>(module, "Walk", "An iterator over the entities of a walk.")
       .def("__iter__", [](Walk& walk) -> Walk& { return walk; })
-      .def("__next__", &Walk::next);
+      .def("__next__", &Walk::next)
+      .def("next_batch", &Walk::next_batch, "The next objects, many at a time; an empty list at the end.");
 }
 
 }  // namespace karvel::python

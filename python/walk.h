@@ -32,8 +32,16 @@ class Walk {
   // The next object; raises StopIteration at the end, or the error that
   // stopped the walk once every record read before it is given.
   py::object next();
+  // The objects read so far and not yet given, a batch at a time: an empty
+  // list at the end, or the error that stopped the walk once every record
+  // read before it is given. One call for many objects, where __next__
+  // costs a call through the binding for each.
+  py::list next_batch();
 
  private:
+  // Reads until there is something to give or the walk has ended (and its
+  // error, if any, is raised); false at the end.
+  bool ready();
   // Reads up to a batch of items (GIL released, lock held).
   void fill();
   void take(const Entity& record);

@@ -91,6 +91,15 @@ def records_of(source, codepage=None):
     return _karvel.records_path(_os.fsencode(source), codepage)
 
 
+def _batched(walk):
+    """The objects of a walk, taken from it a batch at a time: a call into
+    the extension for every object costs more than making the object."""
+    batch = walk.next_batch()
+    while batch:
+        yield from batch
+        batch = walk.next_batch()
+
+
 class Drawing:
     """An opened drawing: its header and tables, read when it was opened,
     and walks of its entities. Made by karvel.open()."""
@@ -144,7 +153,7 @@ class Drawing:
         sequence ends, as the JSON export's "entities" list; flat=True gives
         every record as stored. Raises at the point a damaged walk stops,
         after every entity read before it."""
-        return self._core.entities(flat)
+        return _batched(self._core.entities(flat))
 
     @property
     def warnings(self):
@@ -214,7 +223,7 @@ class Block(Record):
     def entities(self, flat=False):
         """The block's entities (nested as Drawing.entities; the block begin
         and end are left out unless flat=True)."""
-        return self._drawing._core.block_entities(self._index, flat)
+        return _batched(self._drawing._core.block_entities(self._index, flat))
 
     def __repr__(self):
         return "<Block %r>" % self.name
