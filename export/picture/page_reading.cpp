@@ -136,17 +136,21 @@ PageFacts read_page(std::string_view page, std::string_view space) {
     }
     if (kind == 6) continue;
     if (kind == 1) {
-      if (!word(n)) break;
+      if (!word(n)) {
+        facts.fault = "an element cut short";
+        return facts;
+      }
       if (w0 & 32) ++used;
       if (w0 & 64) {
         used += 2ull * n;
       } else {
-        if (n > words.size()) break;
+        // Four steps to a word: a path of more steps than the page has
+        // words is whole when its step words are there.
+        if ((static_cast<std::uint64_t>(n) + 3) / 4 > words.size() - i) {
+          facts.fault = "the steps of a path cut short";
+          return facts;
+        }
         for (std::uint32_t t = 0; t < n; ++t) {
-          if (i + t / 4 >= words.size()) {
-            facts.fault = "the steps of a path cut short";
-            return facts;
-          }
           const std::uint32_t step = (words[i + t / 4] >> (8 * (t % 4))) & 255;
           if (step > 3) facts.fault = "a step of no kind";
           used += step == 2 ? 7 : step == 3 ? 0 : 2;
