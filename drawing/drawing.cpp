@@ -243,6 +243,12 @@ std::vector<Warning> Drawing::warnings() const {
   const std::lock_guard<std::mutex> guard(impl_->lock);
   return impl_->warnings.kept();
 }
+std::optional<Warning> Drawing::last_warning() const {
+  const std::lock_guard<std::mutex> guard(impl_->lock);
+  const std::vector<Warning>& kept = impl_->warnings.kept();
+  if (kept.empty()) return std::nullopt;
+  return kept.back();
+}
 std::uint64_t Drawing::warning_count() const {
   const std::lock_guard<std::mutex> guard(impl_->lock);
   return impl_->warnings.total();

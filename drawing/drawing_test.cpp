@@ -225,6 +225,13 @@ TEST(Walk, AnInputErrorStopsTheWalkWithItsCauseAndPlace) {
   EXPECT_LT(walked, 2000u);
   EXPECT_EQ(error.kind, ErrorKind::read_failed) << error.message;
   EXPECT_NE(error.message.find("Input/output error"), std::string::npos) << error.message;
+  // The stop is the last warning kept, as the whole list shows it.
+  const std::optional<Warning> last = drawing->last_warning();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->severity, Severity::error);
+  EXPECT_EQ(last->offset, error.offset);
+  EXPECT_EQ(last->message, error.message);
+  EXPECT_EQ(last->message, drawing->warnings().back().message);
 }
 
 // Bytes whose start cannot be read once the drawing is open: a walk that

@@ -1,5 +1,6 @@
 #include "export/drawing_checks.h"
 
+#include <optional>
 #include <string>
 
 #include "batch/number_text.h"
@@ -34,9 +35,11 @@ void note_walk_stop(const Drawing& drawing, ExportNotes& notes, WriteContext& co
   context.walk_ended(error);
   // The library lists a stop as the last warning of its walk, unless its
   // list is full.
-  const std::vector<Warning>& warnings = drawing.warnings();
-  const bool listed = !warnings.empty() && warnings.back().severity == Severity::error &&
-                      warnings.back().offset == error.offset && warnings.back().message == error.message;
+  // Only the last is looked at: a copy of every warning for each walk that
+  // stopped costs the square of a damaged drawing's blocks.
+  const std::optional<Warning> last = drawing.last_warning();
+  const bool listed = last && last->severity == Severity::error && last->offset == error.offset &&
+                      last->message == error.message;
   if (!listed) notes.add(Severity::error, error.section, error.offset, "the walk stopped early: " + error.message);
 }
 

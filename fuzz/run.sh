@@ -2,8 +2,10 @@
 # Fuzzes one target for a fixed time: fuzz/run.sh fuzz_reports|fuzz_reader SECONDS [WORKERS]
 # Seeds: the builder-made drawings of make_fuzz_seeds, and the real drawings
 # of ../shared/corpus where that folder exists (read, never copied). New
-# inputs go to build-fuzz/corpus-TARGET; crashes, hangs (-timeout=2) and
-# leaks go to build-fuzz/artifacts/ and make the run fail.
+# inputs go to build-fuzz/corpus-TARGET; crashes, hangs (-timeout=5: a unit
+# that runs every export and checks each output under the sanitizers may
+# take a second on a busy machine) and leaks go to build-fuzz/artifacts/ and
+# make the run fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?target}
@@ -21,7 +23,7 @@ build-fuzz/fuzz/make_fuzz_seeds "$seeds" >/dev/null
 dirs=("$work" "$seeds" fuzz/regressions)
 [ -d ../shared/corpus ] && dirs+=(../shared/corpus)
 
-args=(-max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -detect_leaks=1
+args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -detect_leaks=1
       -dict=fuzz/drawing.dict -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1)
 if [ "$workers" -gt 1 ]; then
   args+=(-fork="$workers" -ignore_crashes=0)

@@ -256,6 +256,9 @@ class Drawing {
   // may add to them.
   std::vector<Warning> warnings() const;
   std::uint64_t warning_count() const;
+  // The last warning kept, if any (a copy of one): where a walk stopped it
+  // is listed last, unless the list was full.
+  std::optional<Warning> last_warning() const;
 
   struct Impl;
 
