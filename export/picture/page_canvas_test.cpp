@@ -4,7 +4,6 @@
 #include "export/picture/page_canvas.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "export/picture/html_writer.h"
 #include "export/picture/page_reading.h"
 #include "export/picture/svg_writer.h"
+#include "export/picture/test_drawings.h"
 #include "testing/drawing_builder.h"
 #include "testing/entity_bytes.h"
 #include "testing/samples.h"
@@ -43,22 +43,9 @@ std::string page_of(const Bytes& bytes, const std::string& name) {
   return drawing ? page_of(*drawing) : std::string();
 }
 
-std::vector<std::string> drawings() {
-  std::vector<std::string> paths;
-  for (const char* folder : {KARVEL_SOURCE_DIR "/samples", KARVEL_CORPUS_DIR}) {
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      const std::string ext = it->path().extension().string();
-      if (ext == ".DWG" || ext == ".dwg") paths.push_back(it->path().string());
-    }
-  }
-  return paths;
-}
-
 // Both spaces of the page together hold what the SVG's groups hold.
 TEST(PageCanvas, HoldsEveryElementAndEntityOfTheSvg) {
-  const std::vector<std::string> paths = drawings();
+  const std::vector<std::string> paths = sample_and_real_drawings();
   if (paths.size() < 10) std::fprintf(stderr, "no real drawings at %s: samples only\n", KARVEL_CORPUS_DIR);
   for (const std::string& path : paths) {
     const auto drawing = Drawing::open(path);

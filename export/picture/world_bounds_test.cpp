@@ -2,7 +2,6 @@
 // pictures measure, on every real drawing and sample: equal where the
 // picture draws only geometry, and inside them where it draws more than
 // the drawing holds (text glyphs, point marks, shape diamonds, widths).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,22 +11,10 @@
 
 #include "export/picture/bounds_canvas.h"
 #include "export/picture/painter.h"
+#include "export/picture/test_drawings.h"
 
 namespace karvel::picture {
 namespace {
-
-std::vector<std::string> drawings() {
-  std::vector<std::string> paths;
-  for (const char* folder : {KARVEL_SOURCE_DIR "/samples", KARVEL_CORPUS_DIR}) {
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      const std::string ext = it->path().extension().string();
-      if (ext == ".DWG" || ext == ".dwg") paths.push_back(it->path().string());
-    }
-  }
-  return paths;
-}
 
 // Whether the picture draws more of the object than its geometry.
 bool drawn_beyond_geometry(const DrawingObject& o) {
@@ -44,7 +31,7 @@ bool drawn_beyond_geometry(const DrawingObject& o) {
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
 
 TEST(WorldBounds, TheLibrarysBoxIsThePicturesExtents) {
-  const std::vector<std::string> paths = drawings();
+  const std::vector<std::string> paths = sample_and_real_drawings();
   if (paths.size() < 10) std::fprintf(stderr, "no real drawings at %s: samples only\n", KARVEL_CORPUS_DIR);
   std::size_t equal = 0, within = 0;
   for (const std::string& path : paths) {
