@@ -1,5 +1,7 @@
 #include "batch/json_writer.h"
 
+#include "batch/plain_bytes.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -67,6 +69,14 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 bool plain(unsigned char byte) { return kPlain[byte]; }
 
+struct PlainJson {
+  static std::uint64_t word(std::uint64_t v) {
+    using namespace bytes8;
+    return any_below(v, 0x20) | (v & kHighs) | any_equal(v, '"') | any_equal(v, '\\') | any_equal(v, 0x7F);
+  }
+  static bool byte(unsigned char b) { return plain(b); }
+};
+
 }  // namespace
 
 // Quotes, backslashes, C0 and C1 controls and DEL as escapes; the rest as
@@ -98,8 +108,7 @@ void JsonWriter::text(std::string_view bytes) {
   sink_.put('"');
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t run = i;
-    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+    const std::size_t run = i + plain_prefix(bytes.substr(i), PlainJson{});
     if (run > i) sink_.put(bytes.substr(i, run - i));
     if (run == bytes.size()) break;
     escaped(code_point(page_, static_cast<unsigned char>(bytes[run])));

@@ -19,6 +19,7 @@
 
 #include "export/export_notes.h"
 #include "batch/number_text.h"
+#include "batch/plain_bytes.h"
 #include "export/text_encoding.h"
 #include "batch/text_sink.h"
 
@@ -115,14 +116,15 @@ class DxfWriter {
     return out;
   }
   // No control character and no caret, and ASCII unless raw.
-  static bool plain(std::string_view bytes, bool raw) {
-    const unsigned char top = raw ? 0xFF : 0x7F;
-    for (char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte > top || c == '^') return false;
+  struct Plain {
+    bool raw;
+    std::uint64_t word(std::uint64_t v) const {
+      using namespace batch::bytes8;
+      return any_below(v, 0x20) | any_equal(v, '^') | (raw ? 0 : v & kHighs);
     }
-    return true;
-  }
+    bool byte(unsigned char b) const { return b >= 0x20 && b != '^' && (raw || b < 0x80); }
+  };
+  static bool plain(std::string_view bytes, bool raw) { return batch::plain_prefix(bytes, Plain{raw}) == bytes.size(); }
   // The integer groups that Release 12 gives 16 bits.
   static bool sixteen_bits(int group) {
     return (group >= 60 && group <= 79) || (group >= 170 && group <= 179) || (group >= 1060 && group <= 1070);
