@@ -105,14 +105,25 @@ void JsonWriter::escaped(char32_t point) {
 
 void JsonWriter::text(std::string_view bytes) {
   before_value();
+  std::size_t run = plain_prefix(bytes, PlainJson{});
+  // Most texts are short and plain: quoted in one piece.
+  if (run == bytes.size() && run <= TextSink::kMaxReserve - 2) {
+    char* out = sink_.reserve(TextSink::kMaxReserve);
+    *out++ = '"';
+    if (run > 0) std::memcpy(out, bytes.data(), run);  // an empty view may hold no pointer
+    out += run;
+    *out++ = '"';
+    sink_.commit(out);
+    return;
+  }
   sink_.put('"');
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t run = i + plain_prefix(bytes.substr(i), PlainJson{});
+  while (true) {
     if (run > i) sink_.put(bytes.substr(i, run - i));
     if (run == bytes.size()) break;
     escaped(code_point(page_, static_cast<unsigned char>(bytes[run])));
     i = run + 1;
+    run = i + plain_prefix(bytes.substr(i), PlainJson{});
   }
   sink_.put('"');
 }
