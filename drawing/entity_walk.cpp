@@ -126,6 +126,7 @@ void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, s
 }
 
 bool EntityWalk::next() {
+  if (next_in_batch()) return true;
   try {
     return step();
   } catch (const std::bad_alloc&) {
@@ -143,14 +144,77 @@ bool EntityWalk::step() {
     done = true;
     return false;
   }
-  if (next_framed_ < framed_.count) return step_in_window();
+  frame = &frame_;
+  if (next_framed_ < framed_.count) return (frames_only_ && frame_batch()) || step_in_window();
   next_framed_ = framed_.count = 0;
   NoSink sink;
   if (framing::frame_windows(*reader_, sink, framing::kMaxRecords, layouts_, framed_) != 0) {
     run_ = 0;
-    return step_in_window();
+    return (frames_only_ && frame_batch()) || step_in_window();
   }
   return step_alone();
+}
+
+bool EntityWalk::frame_batch() {
+  const DrawingSlot& slot = reader_->slot();
+  const SectionDirectory& dir = slot.directory;
+  const bool section_known = dir.block_size > 0 && block_section_end_ <= drawing_.file_size;
+  const std::size_t last = std::min(framed_.count, next_framed_ + kFrameBatch);
+  std::size_t n = 0;
+  while (next_framed_ < last) {
+    const std::size_t i = next_framed_;
+    const std::size_t r = framed_.run_of(i, run_);
+    const framing::FramedRecords::Run& run = framed_.runs[r];
+    const std::uint8_t* const p = framed_.starts[i];
+    const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
+    const std::int64_t offset = framed_.offset(i, run);
+    const bool in_extra = run.stream == &slot.extra_stream;
+    const bool jumped = i == run.first && run.jump_offset >= 0;
+    // What the walk notes is left to step_in_window, record by record:
+    // a record walked before (the run taken stays as it was), one past
+    // its block's definition, a layer the table lacks.
+    if (h.layer_index >= layer_count_) break;
+    if (block_ != nullptr) {
+      const bool second_begin = (h.type_byte & 0x7F) == kBlockBegin;
+      const bool outside = !in_extra && section_known && (offset < dir.block_start || offset >= block_section_end_);
+      if (second_begin || outside) break;
+    }
+    if (!walked_runs_.take(offset, offset + h.stored_length)) break;
+    if (block_ != nullptr) started_definition_ = true;
+    run_ = r;
+    ++next_framed_;
+    const std::size_t body_length = framed_.bodies[i];
+    const std::uint8_t* const body = p + h.stored_length - body_length;
+    const std::uint8_t* const items = p + h.header_length + 2;
+    const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
+    layouts::RecordContext context;
+    context.version = drawing_.version_index;
+    context.type = static_cast<std::uint8_t>(h.type_byte & 0x7F);
+    context.flags = h.flags;
+    context.options = h.options;
+    context.extra_flags = h.extra_flags;
+    context.block_walk = block_ != nullptr;
+    const layouts::Layout layout = layouts::layout_of(context.type, context.version);
+    fields::object_for(layout, objects_, index);
+    RecordFrame& f = batch_[n++];
+    f.deleted = (h.type_byte & 0x80) != 0;
+    const std::size_t taken = decode_frame(f, context, layout, h.layer_index, items, items_length, body, body_length,
+                                           in_extra ? EntityPlace::extra_entities
+                                           : block_ != nullptr ? EntityPlace::block
+                                                               : EntityPlace::entities);
+    f.offset = offset;
+    f.size = h.stored_length;
+    f.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
+    f.jump_offset = jumped ? run.jump_offset : -1;
+    f.jump_bytes = jumped ? run.jump_bytes : 0;
+    // A block walk ends at its block end.
+    if (block_ != nullptr && index == entity_index<BlockEnd>()) break;
+  }
+  if (n == 0) return false;
+  batch_count_ = n;
+  batch_next_ = 1;
+  frame = &batch_[0];
+  return true;
 }
 
 [[gnu::always_inline]] inline bool EntityWalk::step_in_window() {
@@ -278,7 +342,7 @@ bool EntityWalk::step_alone() {
   if (frames_only_) {
     fields::object_for(layout, objects_, index);
     frame_.deleted = (type_byte & 0x80) != 0;
-    return decode_frame(context, layout, layer_index, items, items_length, body, body_length, place);
+    return decode_frame(frame_, context, layout, layer_index, items, items_length, body, body_length, place);
   }
   EntityCommon& c = fields::object_for(layout, objects_, index);
   current = &c;
@@ -303,10 +367,11 @@ bool EntityWalk::step_alone() {
   return in.position();
 }
 
-[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layouts::Layout layout,
-                                     std::uint16_t layer_index, const std::uint8_t* items, std::size_t items_length,
-                                     const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
-  RecordFrame& f = frame_;
+[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(RecordFrame& f, const layouts::RecordContext& header,
+                                                                   layouts::Layout layout, std::uint16_t layer_index,
+                                                                   const std::uint8_t* items, std::size_t items_length,
+                                                                   const std::uint8_t* body, std::size_t body_length,
+                                                                   EntityPlace place) {
   f.type_code = header.type;
   f.has_fields = layout != layouts::Layout::none;
   f.place = place;
@@ -500,7 +565,7 @@ FrameRange::iterator FrameRange::begin() {
 }
 
 FrameRange::iterator& FrameRange::iterator::operator++() {
-  walk_->next();
+  if (!walk_->next_in_batch()) walk_->next();
   return *this;
 }
 
