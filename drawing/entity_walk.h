@@ -69,7 +69,8 @@ class EntityWalk : public detail::WalkPosition {
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
               std::size_t body_length, std::size_t held_length, EntityPlace place);
   // The same into a frame: what the framing walk keeps of the fields.
-  std::size_t decode_frame(RecordFrame& f, const layouts::RecordContext& context, layouts::Layout layout,
+  // `context` is the record's, which the fields' decoding completes.
+  std::size_t decode_frame(RecordFrame& f, layouts::RecordContext& context, layouts::Layout layout,
                            std::uint16_t layer_index,
                            const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
                            std::size_t body_length, EntityPlace place);
