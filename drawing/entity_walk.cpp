@@ -155,7 +155,7 @@ bool EntityWalk::step() {
   return step_alone();
 }
 
-bool EntityWalk::frame_batch() {
+[[gnu::flatten]] bool EntityWalk::frame_batch() {
   // What the loop reads of the walk is taken into locals first: the
   // frames' stores (bytes among them) could alias any member, which the
   // compiler would load again after each.
@@ -416,8 +416,8 @@ bool EntityWalk::step_alone() {
   fields::FrameOut out(f, objects_.sequence_open, drawing_);
   layouts::decode_common(in, context, out);
   layouts::decode_type(layout, in, context, out);
-  detail::XDataAccess::view(frame_xdata_, items, items_length);
-  f.numbers_finite = out.finite() && (items_length == 0 || detail::XDataAccess::numbers_finite(frame_xdata_));
+  if (items_length != 0) out.xdata_numbers(items, items_length);
+  f.numbers_finite = out.finite();
   return in.position();
 }
 

@@ -124,7 +124,6 @@ class EntityWalk : public detail::WalkPosition {
   RecordFrame batch_[kFrameBatch];
   std::size_t batch_next_ = 0;
   std::size_t batch_count_ = 0;
-  XData frame_xdata_;  // a view of the frame's extended data
   // The second decoding of a record that runs past its body
   // (missing_fields.h), made at the first.
   std::unique_ptr<PaddedDecoding> padded_;

@@ -19,21 +19,8 @@ T value_at(const std::uint8_t* p) {
 }
 
 // Codes 1010 to 1013 hold a point, 1040 to 1042 a real.
-constexpr bool holds_point(std::int8_t code) { return code >= 10 && code <= 13; }
-constexpr bool holds_real(std::int8_t code) { return code >= 40 && code <= 42; }
-
-// The numbers an item holds after its code byte, by code byte: three
-// for a point, one for a real, none for the rest.
-struct NumbersOfItems {
-  std::uint8_t of_byte[256] = {};
-  constexpr NumbersOfItems() {
-    for (int byte = 0; byte < 256; ++byte) {
-      const auto code = static_cast<std::int8_t>(byte);
-      of_byte[byte] = holds_point(code) ? 3 : holds_real(code) ? 1 : 0;
-    }
-  }
-};
-constexpr NumbersOfItems kNumbersOfItems;
+bool holds_point(std::int8_t code) { return code >= 10 && code <= 13; }
+bool holds_real(std::int8_t code) { return code >= 40 && code <= 42; }
 
 Vec3 point_at(const std::uint8_t* p) { return {value_at<double>(p), value_at<double>(p + 8), value_at<double>(p + 16)}; }
 
@@ -111,27 +98,6 @@ XDataItem XData::iterator::operator*() const { return data_->item_at(at_); }
 XData::iterator& XData::iterator::operator++() {
   at_ += data_->item_size(at_);
   return *this;
-}
-
-bool detail::XDataAccess::numbers_finite(const XData& data) {
-  // The framing walk asks this of every record with extended data: one
-  // table gives each item's numbers, and the bytes and length are kept
-  // in registers rather than read again after each item.
-  double sum = 0.0;  // v - v: 0 for a finite v, NaN else
-  const std::uint8_t* const bytes = data.bytes_;
-  const std::size_t length = data.length_;
-  for (std::size_t at = 0; at < length; at += data.item_size(at)) {
-    const unsigned numbers = kNumbersOfItems.of_byte[bytes[at]];
-    if (numbers == 0) continue;
-    const double a = value_at<double>(bytes + at + 1);
-    sum += a - a;
-    if (numbers == 3) {
-      const double b = value_at<double>(bytes + at + 9);
-      const double c = value_at<double>(bytes + at + 17);
-      sum += (b - b) + (c - c);
-    }
-  }
-  return sum == 0.0;
 }
 
 XDataItem XData::item_at(std::size_t at) const {
