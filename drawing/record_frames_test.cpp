@@ -189,8 +189,8 @@ TEST(RecordFrames, AgreeWithTheTypedWalkOnDamagedSamples) {
 // same warnings and error. A fault stands among a few hundred lines
 // (more than one batch of frames) where the walk notes it.
 TEST(RecordFrames, NoteNothingOfRecordsNotYetYielded) {
-  const std::int16_t v = VER_AC1009;
-  const auto line = [v](std::uint16_t layer) { return EntityBytes(v, 1).layer(layer).xyz(1, 2, 3).xyz(4, 5, 6); };
+  constexpr std::int16_t v = VER_AC1009;
+  const auto line = [](std::uint16_t layer) { return EntityBytes(v, 1).layer(layer).xyz(1, 2, 3).xyz(4, 5, 6); };
   struct Case {
     const char* name;
     std::size_t at;   // the record where the fault lies
