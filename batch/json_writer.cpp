@@ -113,8 +113,12 @@ void JsonWriter::utf8_text(std::string_view text) {
   sink_.put('"');
   std::size_t i = 0;
   while (i < text.size()) {
-    if (plain(static_cast<unsigned char>(text[i]))) {
-      sink_.put(text[i++]);
+    // A run of plain bytes goes out in one copy: most texts are one.
+    std::size_t end = i;
+    while (end < text.size() && plain(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > i) {
+      sink_.put(text.substr(i, end - i));
+      i = end;
     } else {
       escaped(next_utf8(text, i));
     }
