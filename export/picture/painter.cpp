@@ -6,6 +6,7 @@
 #include <numbers>
 #include <variant>
 
+#include "batch/number_text.h"
 #include "export/picture/glyph_advances.h"
 #include "export/picture/xml_out.h"
 
@@ -169,14 +170,16 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
   return s;
 }
 
-Vec2 Painter::rise(const Affine& m, const Vec3& direction, double thickness) const {
+Vec2 Painter::rise(const Affine& m, const Vec3& direction, double thickness) {
   if (thickness == 0.0 || !std::isfinite(thickness)) return {};
   const double length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
   if (!(length > 0.0)) return {};
   const double k = thickness / length;
   const Vec2 up = m.plan_linear({direction.x * k, direction.y * k, direction.z * k});
   // Straight up (the usual case) it shows nothing in plan.
-  if (!sane(up) || std::hypot(up.x, up.y) <= 1e-9 * mark_) return {};
+  if (!sane(up) || !(std::hypot(up.x, up.y) > 0.0)) return {};
+  sized_by_picture_ = true;
+  if (std::hypot(up.x, up.y) <= 1e-9 * mark_) return {};
   return up;
 }
 
@@ -189,42 +192,48 @@ void Painter::begin_data(const EntityCommon& c) {
   if (!details_) return;
   if (c.color != kColorByLayer) {
     data_ += " data-color=\"";
-    if (c.color == kColorByBlock)
+    if (c.color == kColorByBlock) {
       data_ += "BYBLOCK";
-    else
-      data_ += std::to_string(c.color);
+    } else {
+      char text[batch::kNumberTextSize];
+      data_.append(text, batch::write_integer(text, c.color));
+    }
     data_ += '"';
   }
   if (!c.linetype.empty() && !is_by(c.linetype, "BYLAYER")) data_text("data-linetype", c.linetype);
   if (c.handle) {
+    char text[batch::kNumberTextSize];
     data_ += " data-handle=\"";
-    std::uint64_t h = *c.handle;
-    int shift = 60;
-    while (shift > 0 && (h >> shift) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) data_ += "0123456789ABCDEF"[(h >> shift) & 15];
+    data_.append(text, batch::write_hex(text, *c.handle));
     data_ += '"';
   }
   data_ += " data-p=\"";
 }
 
+// The numbers of a value go into the attribute in one piece: there are
+// millions of them.
 void Painter::data_point(const char* label, const Vec3& p) {
   if (!details_) return;
   if (data_.back() != '"') data_ += ';';
   data_ += label;
-  data_ += ' ';
-  append_exact(data_, p.x);
-  data_ += ' ';
-  append_exact(data_, p.y);
-  data_ += ' ';
-  append_exact(data_, p.z);
+  char text[3 * (batch::kNumberTextSize + 1)];
+  char* out = text;
+  *out++ = ' ';
+  out = batch::write_double(out, p.x);
+  *out++ = ' ';
+  out = batch::write_double(out, p.y);
+  *out++ = ' ';
+  out = batch::write_double(out, p.z);
+  data_.append(text, out);
 }
 
 void Painter::data_value(const char* label, double v) {
   if (!details_) return;
   if (data_.back() != '"') data_ += ';';
   data_ += label;
-  data_ += ' ';
-  append_exact(data_, v);
+  char text[batch::kNumberTextSize + 1];
+  text[0] = ' ';
+  data_.append(text, batch::write_double(text + 1, v));
 }
 
 void Painter::end_data() {
@@ -246,6 +255,7 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   texts_ = canvas.wants_texts();
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
+  sized_by_picture_ = false;
   const int walk = walks_ == 0 ? 0 : 1;
   ++walks_;
   const bool space = paper_;
@@ -365,6 +375,7 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   // (and a radius of a few ULPs makes no arc a renderer can draw), nor one
   // that reaches impossibly far: a dot, or still nothing.
   const int pdmode = drawing_.header().pdmode;
+  sized_by_picture_ = true;
   const bool shows = r > mark_ && sane({p.x - r, p.y - r}) && sane({p.x + r, p.y + r});
   const int mode = shows ? pdmode : (pdmode & 7) == 1 ? 1 : 0;
   const int figure = mode & 7;
@@ -475,7 +486,9 @@ void Painter::paint(const Shape& e, const Context& ctx, Sequence&, Canvas& canva
   // size stands where it is.
   const Affine m = in_plane(ctx.m, e.extrusion);
   const Vec3 at = with_elevation(e.insert, e.elevation);
-  const double s = (e.size > 0.0 && std::isfinite(e.size)) ? e.size / 2 : mark_;
+  const bool sized = e.size > 0.0 && std::isfinite(e.size);
+  sized_by_picture_ = sized_by_picture_ || !sized;
+  const double s = sized ? e.size / 2 : mark_;
   path_.clear();
   const Vec3 corners[4] = {{at.x + s, at.y, at.z}, {at.x, at.y + s, at.z}, {at.x - s, at.y, at.z}, {at.x, at.y - s, at.z}};
   for (int i = 0; i < 4; ++i) {
