@@ -134,8 +134,7 @@ void JsonWriter::utf8_text(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     // A run of plain bytes goes out in one copy: most texts are one.
-    std::size_t end = i;
-    while (end < text.size() && plain(static_cast<unsigned char>(text[end]))) ++end;
+    const std::size_t end = i + plain_prefix(text.substr(i), PlainJson{});
     if (end > i) {
       sink_.put(text.substr(i, end - i));
       i = end;
