@@ -171,23 +171,25 @@ std::uint32_t ElementRecording::predicted() const {
 }
 
 template <class Equal, class Hash, class Keep>
-void ElementRecording::add(Equal equal, Hash hash, Keep keep_new) {
+bool ElementRecording::add(Equal equal, Hash hash, Keep keep_new) {
   // The element the last run copies next, when it is that one, needs no
   // hash (a drawing that piles the same entities finds most this way).
   std::uint32_t index = predicted();
+  bool kept = true;
   if (index == kNone || !equal(elements_[index])) {
     const std::uint64_t h = hash();
     index = find(h, equal);
-    if (index == kNone) index = keep_new(h);
+    if (index == kNone) index = keep_new(h), kept = false;
   }
   append(index);
+  return kept && !overflowed_;
 }
 
-void ElementRecording::path(const Style& style, const Path& path, Paint paint, double stroke_width) {
-  if (overflowed_) return;
+bool ElementRecording::path(const Style& style, const Path& path, Paint paint, double stroke_width) {
+  if (overflowed_) return false;
   Element e{Element::path, paint, style.color, style.dash, stroke_width, 0,
             static_cast<std::uint32_t>(path.steps.size())};
-  add(
+  return add(
       [&](const Element& kept) {
         return same_look(kept, e) &&
                std::equal(path.steps.begin(), path.steps.end(), steps_.begin() + kept.begin,
@@ -205,11 +207,11 @@ void ElementRecording::path(const Style& style, const Path& path, Paint paint, d
       });
 }
 
-void ElementRecording::ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v) {
-  if (overflowed_) return;
+bool ElementRecording::ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v) {
+  if (overflowed_) return false;
   const PathStep step{PathStep::arc, {}, center, u, v, 0.0, 2 * std::numbers::pi, false};
   Element e{Element::ellipse, Paint::stroke, style.color, style.dash, 0.0, 0, 1};
-  add([&](const Element& kept) { return same_look(kept, e) && same(steps_[kept.begin], step); },
+  return add([&](const Element& kept) { return same_look(kept, e) && same(steps_[kept.begin], step); },
       [&] {
         Hasher h = look_hash(e);
         h.add(step);
@@ -222,11 +224,11 @@ void ElementRecording::ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v) 
       });
 }
 
-void ElementRecording::text(const Style& style, const TextPlacement& place, std::string_view utf8) {
-  if (overflowed_) return;
+bool ElementRecording::text(const Style& style, const TextPlacement& place, std::string_view utf8) {
+  if (overflowed_) return false;
   Element e{Element::text, Paint::stroke, style.color, style.dash, 0.0, 0, static_cast<std::uint32_t>(utf8.size())};
   e.font_count = static_cast<std::uint32_t>(place.font.size());
-  add(
+  return add(
       [&](const Element& kept) {
         return same_look(kept, e) && kept.font_count == e.font_count && same(places_[kept.place], place) &&
                characters_of(kept) == utf8 &&
@@ -276,18 +278,19 @@ bool RecordingCanvas::hidden(const ElementInfo& info) const {
 }
 
 void RecordingCanvas::path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
+  if (!hidden(info) && !path.empty() && recording_.path(info.style, path, paint, stroke_width))
+    return bounds_.count(info);
   bounds_.path(info, path, paint, stroke_width);
-  if (!hidden(info) && !path.empty()) recording_.path(info.style, path, paint, stroke_width);
 }
 
 void RecordingCanvas::ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) {
+  if (!hidden(info) && recording_.ellipse(info.style, center, u, v)) return bounds_.count(info);
   bounds_.ellipse(info, center, u, v);
-  if (!hidden(info)) recording_.ellipse(info.style, center, u, v);
 }
 
 void RecordingCanvas::text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8) {
+  if (!hidden(info) && !utf8.empty() && recording_.text(info.style, place, utf8)) return bounds_.count(info);
   bounds_.text(info, place, utf8);
-  if (!hidden(info) && !utf8.empty()) recording_.text(info.style, place, utf8);
 }
 
 void RecordingCanvas::open_group(const ElementInfo& info) {

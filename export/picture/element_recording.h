@@ -27,10 +27,11 @@ class ElementRecording {
   explicit ElementRecording(RecordingBudget& budget);
 
   // One element, shown: only what a canvas needs to draw it is kept (its
-  // colour and dash, not its layer or data).
-  void path(const Style& style, const Path& path, Paint paint, double stroke_width);
-  void ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v);
-  void text(const Style& style, const TextPlacement& place, std::string_view utf8);
+  // colour and dash, not its layer or data). True where it is one kept
+  // before (it adds nothing to the extents then).
+  bool path(const Style& style, const Path& path, Paint paint, double stroke_width);
+  bool ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v);
+  bool text(const Style& style, const TextPlacement& place, std::string_view utf8);
 
   // Whether it passed the bound (and holds nothing any more).
   bool overflowed() const { return overflowed_; }
@@ -80,7 +81,7 @@ class ElementRecording {
   // The element `equal` holds the same as one kept, or hashed by `hash`
   // and kept by `keep_new` where none is, at the end of the order.
   template <class Equal, class Hash, class Keep>
-  void add(Equal equal, Hash hash, Keep keep_new);
+  bool add(Equal equal, Hash hash, Keep keep_new);
   // The kept element of `hash` that `equal` holds the same, or kNone.
   template <class Equal>
   std::uint32_t find(std::uint64_t hash, Equal equal) const;
@@ -108,7 +109,9 @@ class ElementRecording {
 
 // The canvas of a measuring walk that also records: it hands every call
 // to the bounds canvas, and the shown elements to the recording (what is
-// hidden draws nothing on any canvas that draws).
+// hidden draws nothing on any canvas that draws). An element the
+// recording holds already is only counted by the bounds: its points are
+// in them.
 class RecordingCanvas : public Canvas {
  public:
   RecordingCanvas(BoundsCanvas& bounds, ElementRecording& recording) : bounds_(bounds), recording_(recording) {}
