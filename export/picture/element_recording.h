@@ -46,17 +46,19 @@ class ElementRecording {
     Rgb color;
     int dash = -1;
     double stroke_width = 0.0;
-    // path: its steps; ellipse: one step (centre and axes); text: its
-    // placement, and characters then font name in the character pool.
-    std::uint32_t begin = 0, count = 0;
+    // path: its steps (their kinds from `begin`, their numbers from
+    // `numbers`); ellipse: its centre and axes from `numbers` (count 1);
+    // text: its placement, and characters from `begin` then font name in
+    // the character pool.
+    std::uint32_t begin = 0, count = 0, numbers = 0;
     std::uint32_t place = 0, font_begin = 0, font_count = 0;
   };
   const Element& element(std::size_t i) const { return elements_[i]; }
   ElementInfo info(const Element& e) const;
   // The steps of a path (into `path`, whose room is used again), or the
-  // one step of an ellipse.
+  // one step of an ellipse (a whole turn).
   void path_of(const Element& e, Path& path) const;
-  const PathStep& ellipse_of(const Element& e) const { return steps_[e.begin]; }
+  PathStep ellipse_of(const Element& e) const;
   TextPlacement placement_of(const Element& e) const;
   std::string_view characters_of(const Element& e) const { return {chars_.data() + e.begin, e.count}; }
 
@@ -89,13 +91,20 @@ class ElementRecording {
   // The element at the end of the order; then the bytes held counted
   // against the budget.
   void append(std::uint32_t index);
+  // A path's steps are kept as what a canvas reads of them: the kind,
+  // and a line's or move's point, an arc's centre, axes, angles and (where
+  // it ends exactly there) end point; the rest is 0 in every step the
+  // painter makes.
+  void keep_steps(const Path& path);
+  bool same_steps(const Path& path, const Element& kept) const;
   void give_up();
   std::size_t bytes() const;
 
   RecordingBudget& budget_;
   bool overflowed_ = false;
   std::vector<Element> elements_;
-  std::vector<PathStep> steps_;
+  std::vector<std::uint8_t> kinds_;  // a step's kind, 4 added for an arc's exact end
+  std::vector<double> numbers_;
   std::vector<TextPlacement> places_;  // font left empty: the pool holds it
   std::string chars_;
   std::vector<std::uint64_t> hashes_;  // of each distinct element
