@@ -65,7 +65,9 @@ class FrameOut {
       const std::uint8_t* const more = numbers == 3 ? items + at + 9 : kNoNumbers;
       const double a = value_at(first), b = value_at(more), c = value_at(more + 8);
       sum += (a - a) + (b - b) + (c - c);
-      at += xdata::kItemSizes.size(code, items[at + 1]);
+      // The size without a branch either: a counted item's length byte
+      // masked in, none for any other.
+      at += xdata::kItemSizes.base[code] + (items[at + 1] & xdata::kItemSizes.length_mask[code]);
     }
     sum_ += sum;
   }
