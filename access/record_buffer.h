@@ -189,16 +189,19 @@ class BodyCursor {
     if (at_ + kWidth <= length_) [[likely]] {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
     } else {
-      v = take_cut(kWidth);
+      v = take_cut(body_, length_, at_, kWidth);
     }
     at_ += kWidth;
     return v;
   }
   // A value that the body's end cuts: its bytes in the body, zeros beyond.
-  [[gnu::noinline]] std::uint64_t take_cut(std::size_t width) const {
+  // Static, so that the cursor's address does not escape and its position
+  // can stay in a register through a layout.
+  [[gnu::noinline]] static std::uint64_t take_cut(const std::uint8_t* body, std::size_t length, std::size_t at,
+                                                  std::size_t width) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < width; ++i)
-      if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);
+      if (at + i < length) v |= static_cast<std::uint64_t>(body[at + i]) << (8 * i);
     return v;
   }
 
