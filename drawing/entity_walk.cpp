@@ -125,8 +125,14 @@ void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, s
   if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
 }
 
-bool EntityWalk::next() {
+// The ranges' iterators step through this, so that a record framed in
+// place is decoded with no call between the iterator and the layouts.
+[[gnu::always_inline]] inline bool EntityWalk::advance() {
   try {
+    // A record framed in place: the walk has started, and a block walk
+    // that stands at its block end has taken no records past it.
+    if (next_framed_ < framed_.count && !done && (block_ == nullptr || index != entity_index<BlockEnd>())) [[likely]]
+      return step_in_window();
     return step();
   } catch (const std::bad_alloc&) {
     done = true;
@@ -134,6 +140,8 @@ bool EntityWalk::next() {
     return false;
   }
 }
+
+bool EntityWalk::next() { return advance(); }
 
 bool EntityWalk::step() {
   if (!started_) start();
@@ -290,14 +298,15 @@ bool EntityWalk::step_alone() {
   c.layer_index = layer_index;
   c.layer = fields::name_at(drawing_.layers, layer_index);
   detail::XDataAccess::view(c.xdata, items, items_length);
-  const layouts::RecordContext header = context;
   const bool sequence_open = objects_.sequence_open;
   BodyCursor in(body, body_length);
   fields::decode_fields(layout, in, context, objects_, c, drawing_);
   c.missing_fields = 0;
   if (in.position() > held_length) [[unlikely]] {
     if (!padded_) padded_ = std::make_unique<PaddedDecoding>();
-    c.missing_fields = missing_fields(layout, header, body, body_length, drawing_, sequence_open, EntityRef(index, c),
+    // The context as the record header gives it: the common fields set its
+    // elevation again.
+    c.missing_fields = missing_fields(layout, context, body, body_length, drawing_, sequence_open, EntityRef(index, c),
                                       *padded_);
   }
   return in.position();
@@ -484,7 +493,7 @@ EntityRange::iterator EntityRange::begin() {
 }
 
 EntityRange::iterator& EntityRange::iterator::operator++() {
-  walk_->next();
+  walk_->advance();
   return *this;
 }
 
@@ -500,7 +509,7 @@ FrameRange::iterator FrameRange::begin() {
 }
 
 FrameRange::iterator& FrameRange::iterator::operator++() {
-  walk_->next();
+  walk_->advance();
   return *this;
 }
 

@@ -33,6 +33,8 @@ class EntityWalk : public detail::WalkPosition {
   // Moves to the next entity; false at the end of the walk (then `error`
   // tells whether it ended early).
   bool next();
+  // next(), inline for the ranges' iterators.
+  bool advance();
   bool at_end() const { return done; }
   bool started() const { return started_; }
   void start();
