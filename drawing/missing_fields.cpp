@@ -30,7 +30,7 @@ class PaddedCursor {
   PaddedCursor(const std::uint8_t* body, std::size_t length, PaddedTexts& texts)
       : body_(body), length_(length), texts_(texts) {}
 
-  std::uint8_t take_byte() {
+  [[gnu::always_inline]] std::uint8_t take_byte() {
     const std::uint8_t v = at_ < length_ ? body_[at_] : kPad;
     ++at_;
     return v;
@@ -54,11 +54,15 @@ class PaddedCursor {
 
  private:
   template <std::size_t kWidth>
-  std::uint64_t take_fixed() {
-    std::uint64_t v = 0;
+  [[gnu::always_inline]] std::uint64_t take_fixed() {
+    // kWidth bytes of kPad: what a value wholly past the body reads as,
+    // as every field after the first cut one is.
+    constexpr std::uint64_t kPads = (0x0101010101010101ull * kPad) >> (64 - 8 * kWidth);
+    std::uint64_t v = kPads;
     if (at_ + kWidth <= length_) {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
-    } else {
+    } else if (at_ < length_) {
+      v = 0;
       for (std::size_t i = 0; i < kWidth; ++i)
         v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
     }
