@@ -156,21 +156,33 @@ bool EntityWalk::step() {
   NoSink sink;
   if (framing::frame_windows(*reader_, sink, framing::kMaxRecords, layouts_, framed_) != 0) {
     run_ = 0;
+    next_run_first_ = 0;  // the first record enters its run
     return step_in_window();
   }
   return step_alone();
 }
 
+// What the records of the run that record i starts are told by: its
+// place, and which of its records a jump led to.
+void EntityWalk::enter_run(std::size_t i) {
+  run_ = framed_.run_of(i, run_);
+  const framing::FramedRecords::Run& run = framed_.runs[run_];
+  next_run_first_ = run_ + 1 < framed_.run_count ? framed_.runs[run_ + 1].first : framing::kMaxRecords;
+  run_in_extra_ = run.stream == &reader_->slot().extra_stream;
+  run_place_ = place_of(run.stream);
+  jumped_to_ = run.jump_offset >= 0 ? run.first : framing::kMaxRecords;
+}
+
 [[gnu::always_inline]] inline bool EntityWalk::step_in_window() {
   const std::size_t i = next_framed_++;
-  run_ = framed_.run_of(i, run_);
+  if (i >= next_run_first_) [[unlikely]]
+    enter_run(i);
   const framing::FramedRecords::Run& run = framed_.runs[run_];
   const std::uint8_t* const p = framed_.starts[i];
   const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
   const std::int64_t offset = framed_.offset(i, run);
-  const DrawingSlot& slot = reader_->slot();
-  const bool in_extra = run.stream == &slot.extra_stream;
-  const bool jumped = i == run.first && run.jump_offset >= 0;
+  const bool in_extra = run_in_extra_;
+  const bool jumped = i == jumped_to_;
   // The jump that led to a run lies in the run before it.
   const Stream* const from_stream = jumped ? framed_.runs[run_ - 1].stream : run.stream;
   if (came_back(offset, h.stored_length, jumped, from_stream, run.jump_offset)) return false;
@@ -182,7 +194,7 @@ bool EntityWalk::step() {
   const std::uint8_t* const items = p + h.header_length + 2;
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
   const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
-                                   body, body_length, body_length, place_of(run.stream));
+                                   body, body_length, body_length, run_place_);
   place_record(offset, h.stored_length, static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken),
                jumped ? run.jump_offset : -1, jumped ? run.jump_bytes : 0);
   return true;

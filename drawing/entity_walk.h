@@ -48,6 +48,7 @@ class EntityWalk : public detail::WalkPosition {
   // The next of the records framed in place, decoded from the stream's
   // buffer; false when none is left.
   bool step_in_window();
+  void enter_run(std::size_t i);
   // The next record through next_entity, read piece by piece.
   bool step_alone();
   // Decodes a record with a body whose items and body lie in memory;
@@ -114,6 +115,12 @@ class EntityWalk : public detail::WalkPosition {
   framing::FramedRecords framed_;
   std::size_t next_framed_ = 0;
   std::size_t run_ = 0;
+  // Of the run that record run_ lies in: the first record past it, its
+  // place, and the record a jump led to (kMaxRecords for none).
+  std::size_t next_run_first_ = 0;
+  EntityPlace run_place_ = EntityPlace::entities;
+  bool run_in_extra_ = false;
+  std::size_t jumped_to_ = framing::kMaxRecords;
   xdata::LayoutCache layouts_;
   // Items and body of a record read piece by piece.
   std::unique_ptr<std::uint8_t[]> items_;
