@@ -188,7 +188,7 @@ class BodyCursor {
     std::uint64_t v = 0;
     if (at_ + kWidth <= length_) [[likely]] {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
-    } else {
+    } else if (at_ < length_) {  // past the body, as every field after the first cut one lies, it is zero
       v = take_cut(body_, length_, at_, kWidth);
     }
     at_ += kWidth;

@@ -183,9 +183,11 @@ void EntityWalk::enter_run(std::size_t i) {
   const std::int64_t offset = framed_.offset(i, run);
   const bool in_extra = run_in_extra_;
   const bool jumped = i == jumped_to_;
-  // The jump that led to a run lies in the run before it.
-  const Stream* const from_stream = jumped ? framed_.runs[run_ - 1].stream : run.stream;
-  if (came_back(offset, h.stored_length, jumped, from_stream, run.jump_offset)) return false;
+  if (!walked_runs_.take(offset, offset + h.stored_length)) [[unlikely]] {
+    // The jump that led to a run lies in the run before it.
+    walked_before(offset, jumped, jumped ? framed_.runs[run_ - 1].stream : run.stream, run.jump_offset);
+    return false;
+  }
   if (block_ != nullptr && left_definition(h.type_byte & 0x7F, offset, in_extra)) return false;
   check_layer(offset, h.layer_index);
   const std::size_t body_length = framed_.bodies[i];
@@ -308,7 +310,8 @@ bool EntityWalk::step_alone() {
   c.record_flags = flags;
   c.options = options;
   c.layer_index = layer_index;
-  c.layer = fields::name_at(drawing_.layers, layer_index);
+  // layer_count_ is the layers' number, kept out of the table's vector.
+  c.layer = layer_index < layer_count_ ? std::string_view(drawing_.layers[layer_index].name) : std::string_view();
   detail::XDataAccess::view(c.xdata, items, items_length);
   const bool sequence_open = objects_.sequence_open;
   BodyCursor in(body, body_length);

@@ -35,10 +35,10 @@ class PaddedCursor {
     ++at_;
     return v;
   }
-  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
-  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
-  double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
-  std::string_view take_text() {
+  [[gnu::always_inline]] std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  [[gnu::always_inline]] std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  [[gnu::always_inline]] double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
+  [[gnu::always_inline]] std::string_view take_text() {
     const std::uint16_t n = take_word();
     const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
     const char* const start = reinterpret_cast<const char*>(body_) + (in_body > 0 ? at_ : 0);
