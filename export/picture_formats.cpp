@@ -23,9 +23,10 @@ namespace {
 template <class Write>
 void write_picture(const Drawing& drawing, std::ostream& out, WriteContext& context, Write write) {
   picture::PictureOptions options;
-  std::uint64_t records = 0, drawn = 0;
+  std::uint64_t records = 0, measured = 0, drawn = 0;
   const std::int64_t size = drawing.file_size();
-  options.on_entity = [&context, &records, &drawn, size](const EntityCommon& entity, int walk) {
+  options.on_entity = [&context, &records, &measured, &drawn, size](const EntityCommon& entity, int walk) {
+    measured += walk == 0;
     drawn += walk == 1;
     if (context.progress && (++records & 0xFFF) == 0) context.progress->at((walk * size + entity.offset) / 2);
   };
@@ -38,6 +39,7 @@ void write_picture(const Drawing& drawing, std::ostream& out, WriteContext& cont
   options.updated = iso_date_time(header.tdupdate).value_or("");
   Error error;
   options.walk_error = &error;
+  options.on_walk_spared = [&measured, &drawn] { drawn = measured; };
   const std::uint64_t bound = context.picture.max_output >= 0 ? static_cast<std::uint64_t>(context.picture.max_output)
                                                                 : default_output_bound(size);
   LimitedOutput limited(out, bound);

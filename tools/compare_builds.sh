@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Holds two builds of karvel to the same output: every report of karvel,
-# every export of karvel-export (JSON, DXF, SVG), every result of
+# every export of karvel-export (JSON, DXF, SVG, and PNG and PDF where
+# both builds have them), every result of
 # karvel-check (text and JSON) and every value of the drawing library
 # (bench/entity_dump) byte for byte, with standard error and exit status,
 # on every real drawing, every sample, drawings of the builder and 1,000
@@ -110,6 +111,12 @@ run_one() {  # KARVEL EXPORT CHECK DUMP OUT N FILE
   run json "$export" -q -f json "$file"
   run dxf "$export" -q -f dxf "$file"
   run svg "$export" -q -f svg "$file"
+  if "$export" --help 2>&1 | grep -qw png; then
+    run png "$export" -q -f png "$file"
+    run pdf "$export" -q -f pdf "$file"
+    # A drawing without a date of its own: the PDF's is the time it was made.
+    LC_ALL=C sed -i 's|/CreationDate (D:[0-9Z+-]*)||' "$out.pdf.out"
+  fi
   run check "$check" "$file"
   run checkjson "$check" --json "$file"
   run library "$dump" "$file"

@@ -143,7 +143,8 @@ ElementKey CairoCanvas::key_of(const ElementInfo& info, std::uint64_t kind) cons
   return key;
 }
 
-bool CairoCanvas::repeats(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
+CairoCanvas::FilterKey CairoCanvas::path_key(const ElementInfo& info, const Path& path, Paint paint,
+                                             double stroke_width) const {
   ElementKey key = key_of(info, 1 + static_cast<std::uint64_t>(paint));
   key.add(stroke_width * device_scale_);
   for (const PathStep& s : path.steps) {
@@ -161,10 +162,11 @@ bool CairoCanvas::repeats(const ElementInfo& info, const Path& path, Paint paint
       key.add(s.t1 - s.t0);
     }
   }
-  return repeats_.repeats(key, paint != Paint::stroke || stroke_width * device_scale_ > kAreaPixels);
+  return {key.first(), key.second(), paint != Paint::stroke || stroke_width * device_scale_ > kAreaPixels};
 }
 
-bool CairoCanvas::repeats(const ElementInfo& info, const TextPlacement& t, std::string_view utf8, double device_size) {
+CairoCanvas::FilterKey CairoCanvas::text_key(const ElementInfo& info, const TextPlacement& t, std::string_view utf8,
+                                             double device_size) const {
   ElementKey key = key_of(info, 8);
   key.add_vector(t.a * t.font_size, t.b * t.font_size);
   key.add_vector(t.c * t.font_size, t.d * t.font_size);
@@ -172,12 +174,25 @@ bool CairoCanvas::repeats(const ElementInfo& info, const TextPlacement& t, std::
   key.add(static_cast<std::uint64_t>(t.anchor));
   key.add(t.fit_length * device_scale_);
   key.add(utf8);
-  return repeats_.repeats(key, device_size > kAreaTextPixels);
+  return {key.first(), key.second(), device_size > kAreaTextPixels};
+}
+
+CairoCanvas::Verdict CairoCanvas::classify_path(const ElementInfo& info, const Path& path, Paint paint,
+                                                double stroke_width, FilterKey& key) const {
+  if (hidden(info) || path.empty()) return Verdict::nothing;
+  if (!raster_) return Verdict::draw;
+  key = path_key(info, path, paint, stroke_width);
+  return Verdict::filtered;
 }
 
 void CairoCanvas::path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
-  if (hidden(info) || path.empty()) return;
-  if (raster_ && repeats(info, path, paint, stroke_width)) return;
+  FilterKey key;
+  const Verdict verdict = classify_path(info, path, paint, stroke_width, key);
+  if (verdict == Verdict::nothing || (verdict == Verdict::filtered && repeats(key))) return;
+  draw_path(info, path, paint, stroke_width);
+}
+
+void CairoCanvas::draw_path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
   const Look look{info.style.color, info.style.dash, stroke_width};
   if (paint == Paint::stroke) {
     begin_stroke(look);
@@ -198,15 +213,26 @@ void CairoCanvas::path(const ElementInfo& info, const Path& path, Paint paint, d
   cairo_stroke(cr_);
 }
 
+CairoCanvas::Verdict CairoCanvas::classify_ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v,
+                                                   FilterKey& key) const {
+  if (hidden(info)) return Verdict::nothing;
+  if (!raster_) return Verdict::draw;
+  ElementKey k = key_of(info, 9);
+  k.add_point(center.x, center.y);
+  k.add_vector(u.x, u.y);
+  k.add_vector(v.x, v.y);
+  key = {k.first(), k.second(), false};
+  return Verdict::filtered;
+}
+
 void CairoCanvas::ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) {
-  if (hidden(info)) return;
-  if (raster_) {
-    ElementKey key = key_of(info, 9);
-    key.add_point(center.x, center.y);
-    key.add_vector(u.x, u.y);
-    key.add_vector(v.x, v.y);
-    if (repeats_.repeats(key, false)) return;
-  }
+  FilterKey key;
+  const Verdict verdict = classify_ellipse(info, center, u, v, key);
+  if (verdict == Verdict::nothing || (verdict == Verdict::filtered && repeats(key))) return;
+  draw_ellipse(info, center, u, v);
+}
+
+void CairoCanvas::draw_ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) {
   begin_stroke({info.style.color, info.style.dash, 0.0});
   PathStep whole{PathStep::arc, {}, center, u, v, 0.0, kTurn, false};
   cairo_move_to(cr_, center.x + u.x, center.y + u.y);
@@ -215,16 +241,37 @@ void CairoCanvas::ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) 
   pending_steps_ += 3;
 }
 
-void CairoCanvas::text(const ElementInfo& info, const TextPlacement& t, std::string_view utf8) {
-  if (hidden(info) || utf8.empty()) return;
-  cairo_matrix_t glyphs;
+bool CairoCanvas::text_frame(const TextPlacement& t, cairo_matrix_t& glyphs, double& device_size) const {
   // The glyphs grow downwards in cairo; the placement's y points up.
   cairo_matrix_init(&glyphs, t.a, t.b, -t.c, -t.d, t.e, t.f);
-  if (!usable(glyphs) || !(t.font_size > 0.0) || !std::isfinite(t.font_size)) return;
+  if (!usable(glyphs) || !(t.font_size > 0.0) || !std::isfinite(t.font_size)) return false;
   const double det = std::fabs(glyphs.xx * glyphs.yy - glyphs.xy * glyphs.yx);
-  const double device_size = t.font_size * std::sqrt(det) * device_scale_;
-  if (!std::isfinite(device_size)) return;
-  if (raster_ && repeats(info, t, utf8, device_size)) return;
+  device_size = t.font_size * std::sqrt(det) * device_scale_;
+  return std::isfinite(device_size);
+}
+
+CairoCanvas::Verdict CairoCanvas::classify_text(const ElementInfo& info, const TextPlacement& t,
+                                                std::string_view utf8, FilterKey& key) const {
+  if (hidden(info) || utf8.empty()) return Verdict::nothing;
+  cairo_matrix_t glyphs;
+  double device_size = 0.0;
+  if (!text_frame(t, glyphs, device_size)) return Verdict::nothing;
+  if (!raster_) return Verdict::draw;
+  key = text_key(info, t, utf8, device_size);
+  return Verdict::filtered;
+}
+
+void CairoCanvas::text(const ElementInfo& info, const TextPlacement& t, std::string_view utf8) {
+  FilterKey key;
+  const Verdict verdict = classify_text(info, t, utf8, key);
+  if (verdict == Verdict::nothing || (verdict == Verdict::filtered && repeats(key))) return;
+  draw_text(info, t, utf8);
+}
+
+void CairoCanvas::draw_text(const ElementInfo& info, const TextPlacement& t, std::string_view utf8) {
+  cairo_matrix_t glyphs;
+  double device_size = 0.0;
+  if (!text_frame(t, glyphs, device_size)) return;
   flush();
   const std::string text(utf8);
   cairo_transform(cr_, &glyphs);

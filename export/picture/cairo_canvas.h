@@ -5,6 +5,8 @@
 // at a time, which keeps the order of what is drawn and spares the
 // renderer a stroke per line.
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <cairo.h>
@@ -37,6 +39,31 @@ class CairoCanvas : public Canvas {
   // Strokes what is still pending.
   void finish();
 
+  // The steps of path(), ellipse() and text() apart, for a recording
+  // drawn again (draw_recording in cairo_picture.h), which asks for the key of an
+  // element it holds once and then only asks the repeat filter.
+  enum class Verdict {
+    nothing,   // the canvas draws nothing of it
+    draw,      // drawn, never taken for a repeat (a page)
+    filtered,  // drawn unless the filter finds it a repeat
+  };
+  struct FilterKey {
+    std::uint64_t a = 0, b = 0;
+    bool covers_area = false;
+  };
+  Verdict classify_path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width,
+                        FilterKey& key) const;
+  Verdict classify_ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v, FilterKey& key) const;
+  Verdict classify_text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8,
+                        FilterKey& key) const;
+  // Whether the element of a key repeats one drawn (and if not, it is
+  // remembered as drawn).
+  bool repeats(const FilterKey& key) { return repeats_.repeats(key.a, key.b, key.covers_area); }
+  // An element the verdict says is drawn, and the filter let through.
+  void draw_path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width);
+  void draw_ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v);
+  void draw_text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8);
+
  private:
   struct Look {
     Rgb color;
@@ -50,11 +77,16 @@ class CairoCanvas : public Canvas {
   void set_look(const Look& look);
   void add_steps(const Path& path);
   void add_arc(const PathStep& arc);
-  // On an image: whether the element repeats one already drawn (see
-  // repeat_filter.h), so that it need not be drawn again.
-  bool repeats(const ElementInfo& info, const Path& path, Paint paint, double stroke_width);
-  bool repeats(const ElementInfo& info, const TextPlacement& place, std::string_view utf8, double device_size);
+  // On an image the key by which the repeat filter (repeat_filter.h)
+  // finds an element that repeats one already drawn, which need not be
+  // drawn again.
+  FilterKey path_key(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) const;
+  FilterKey text_key(const ElementInfo& info, const TextPlacement& place, std::string_view utf8,
+                     double device_size) const;
   ElementKey key_of(const ElementInfo& info, std::uint64_t kind) const;
+  // A text's glyphs to the drawing's coordinates, and its size on the
+  // surface; false where it cannot be drawn.
+  bool text_frame(const TextPlacement& place, cairo_matrix_t& glyphs, double& device_size) const;
 
   cairo_t* cr_;
   cairo_matrix_t to_device_;

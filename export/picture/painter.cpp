@@ -169,14 +169,16 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
   return s;
 }
 
-Vec2 Painter::rise(const Affine& m, const Vec3& direction, double thickness) const {
+Vec2 Painter::rise(const Affine& m, const Vec3& direction, double thickness) {
   if (thickness == 0.0 || !std::isfinite(thickness)) return {};
   const double length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
   if (!(length > 0.0)) return {};
   const double k = thickness / length;
   const Vec2 up = m.plan_linear({direction.x * k, direction.y * k, direction.z * k});
   // Straight up (the usual case) it shows nothing in plan.
-  if (!sane(up) || std::hypot(up.x, up.y) <= 1e-9 * mark_) return {};
+  if (!sane(up) || !(std::hypot(up.x, up.y) > 0.0)) return {};
+  sized_by_picture_ = true;
+  if (std::hypot(up.x, up.y) <= 1e-9 * mark_) return {};
   return up;
 }
 
@@ -246,6 +248,7 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   texts_ = canvas.wants_texts();
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
+  sized_by_picture_ = false;
   const int walk = walks_ == 0 ? 0 : 1;
   ++walks_;
   const bool space = paper_;
@@ -365,6 +368,7 @@ void Painter::paint(const Point& e, const Context& ctx, Sequence&, Canvas& canva
   // (and a radius of a few ULPs makes no arc a renderer can draw), nor one
   // that reaches impossibly far: a dot, or still nothing.
   const int pdmode = drawing_.header().pdmode;
+  sized_by_picture_ = true;
   const bool shows = r > mark_ && sane({p.x - r, p.y - r}) && sane({p.x + r, p.y + r});
   const int mode = shows ? pdmode : (pdmode & 7) == 1 ? 1 : 0;
   const int figure = mode & 7;
@@ -475,7 +479,9 @@ void Painter::paint(const Shape& e, const Context& ctx, Sequence&, Canvas& canva
   // size stands where it is.
   const Affine m = in_plane(ctx.m, e.extrusion);
   const Vec3 at = with_elevation(e.insert, e.elevation);
-  const double s = (e.size > 0.0 && std::isfinite(e.size)) ? e.size / 2 : mark_;
+  const bool sized = e.size > 0.0 && std::isfinite(e.size);
+  sized_by_picture_ = sized_by_picture_ || !sized;
+  const double s = sized ? e.size / 2 : mark_;
   path_.clear();
   const Vec3 corners[4] = {{at.x + s, at.y, at.z}, {at.x, at.y + s, at.z}, {at.x - s, at.y, at.z}, {at.x, at.y - s, at.z}};
   for (int i = 0; i < 4; ++i) {

@@ -39,6 +39,12 @@ class Painter {
   void paint_entity(EntityRef entity, Canvas& canvas);
   void finish_entities(Canvas& canvas);
 
+  // Whether the last walk drew a figure whose size follows the picture's
+  // (a point's, a shape's without a size of its own) or a thickness seen
+  // from the side (whether it shows at all depends on that size): what
+  // it drew at one picture size need not be what it draws at another.
+  bool sized_by_picture() const { return sized_by_picture_; }
+
   const std::vector<DashArray>& dashes() const { return dashes_; }
   // The layer table's layers in table order, names in UTF-8.
   const std::vector<LayerLook>& layers() const { return layers_; }
@@ -148,7 +154,7 @@ class Painter {
   bool sane(Vec2 p) const;
   // Where a thickness along `direction` (through `m`) moves a point in
   // plan; zero when it points straight up or there is none.
-  Vec2 rise(const Affine& m, const Vec3& direction, double thickness) const;
+  Vec2 rise(const Affine& m, const Vec3& direction, double thickness);
 
   const Drawing& drawing_;
   const PictureOptions& options_;
@@ -158,6 +164,7 @@ class Painter {
   std::map<std::string, int, std::less<>> linetype_index_;
   std::vector<DashArray> dashes_;
   double mark_ = 1.0;        // half a dot's mark
+  bool sized_by_picture_ = false;
   double point_size_ = 1.0;  // a point's figure across (PDMODE, PDSIZE)
   bool fill_ = true;  // solids, traces and wide polylines filled (FILLMODE)
   Context model_;

@@ -45,6 +45,12 @@ struct PictureOptions {
   // takes (for a progress line): `walk` 0 while the extents are measured,
   // 1 while the picture is written.
   std::function<void(const EntityCommon& entity, int walk)> on_entity;
+  // Where a PNG or PDF is drawn from what the first walk kept, without a
+  // second walk: the bytes that record may hold (0: walk again always),
+  // and a call that says so (the records of the first walk then stand
+  // for those of the second).
+  std::size_t recording_bytes = 32u << 20;
+  std::function<void()> on_walk_spared;
   // Where set, told why the walk of the entity section stopped early (the
   // picture holds what came before; a comment in it says so too), or
   // cleared when it reached the end.

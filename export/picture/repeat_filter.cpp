@@ -59,14 +59,13 @@ void ElementKey::add(std::string_view bytes) {
   if (n % 8) add(word);
 }
 
-bool RepeatFilter::repeats(const ElementKey& key, bool covers_area) {
+bool RepeatFilter::repeats(std::uint64_t a, std::uint64_t b, bool covers_area) {
   ++count_;
   if (covers_area) {
     last_area_ = count_;
     return false;
   }
   if (slots_.empty()) slots_.resize(kSlots);
-  const std::uint64_t a = key.first(), b = key.second();
   std::size_t i = static_cast<std::size_t>(a) & (kSlots - 1);
   while (slots_[i].drawn != 0 && (slots_[i].a != a || slots_[i].b != b)) i = (i + 1) & (kSlots - 1);
   if (slots_[i].drawn != 0) {

@@ -45,7 +45,9 @@ class RepeatFilter {
   // Whether the element of `key` repeats one drawn since the last element
   // that covers area; `covers_area` marks such an element, never skipped.
   // Remembers the element as drawn when it is not skipped.
-  bool repeats(const ElementKey& key, bool covers_area);
+  bool repeats(const ElementKey& key, bool covers_area) { return repeats(key.first(), key.second(), covers_area); }
+  // The same by the key's two words.
+  bool repeats(std::uint64_t first, std::uint64_t second, bool covers_area);
 
  private:
   struct Slot {
