@@ -1,5 +1,7 @@
 #include "batch/json_writer.h"
 
+#include "batch/plain_bytes.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -67,6 +69,14 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 bool plain(unsigned char byte) { return kPlain[byte]; }
 
+struct PlainJson {
+  static std::uint64_t word(std::uint64_t v) {
+    using namespace bytes8;
+    return any_below(v, 0x20) | (v & kHighs) | any_equal(v, '"') | any_equal(v, '\\') | any_equal(v, 0x7F);
+  }
+  static bool byte(unsigned char b) { return plain(b); }
+};
+
 }  // namespace
 
 // Quotes, backslashes, C0 and C1 controls and DEL as escapes; the rest as
@@ -95,15 +105,25 @@ void JsonWriter::escaped(char32_t point) {
 
 void JsonWriter::text(std::string_view bytes) {
   before_value();
+  std::size_t run = plain_prefix(bytes, PlainJson{});
+  // Most texts are short and plain: quoted in one piece.
+  if (run == bytes.size() && run <= TextSink::kMaxReserve - 2) {
+    char* out = sink_.reserve(TextSink::kMaxReserve);
+    *out++ = '"';
+    if (run > 0) std::memcpy(out, bytes.data(), run);  // an empty view may hold no pointer
+    out += run;
+    *out++ = '"';
+    sink_.commit(out);
+    return;
+  }
   sink_.put('"');
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t run = i;
-    while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run]))) ++run;
+  while (true) {
     if (run > i) sink_.put(bytes.substr(i, run - i));
     if (run == bytes.size()) break;
     escaped(code_point(page_, static_cast<unsigned char>(bytes[run])));
     i = run + 1;
+    run = i + plain_prefix(bytes.substr(i), PlainJson{});
   }
   sink_.put('"');
 }

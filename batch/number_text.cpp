@@ -30,13 +30,15 @@ constexpr auto kDigitSteps = [] {
   return steps;
 }();
 
-int digit_count(std::uint32_t n) {
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+inline int digit_count(std::uint32_t n) {
   const int bits = 31 - std::countl_zero(n | 1);
   return static_cast<int>((n + kDigitSteps[bits]) >> 32);
 }
 
 // The last `count` digits of `n`, leading zeros written, at `out`.
-void write_digits(char* out, std::uint32_t n, int count) {
+inline void write_digits(char* out, std::uint32_t n, int count) {
   char* end = out + count;
   while (end - out >= 2) {
     end -= 2;
@@ -44,6 +46,27 @@ void write_digits(char* out, std::uint32_t n, int count) {
     n /= 100;
   }
   if (end > out) *--end = static_cast<char>('0' + n % 10);
+}
+
+// Offsets, counts, codes and colours all lie below 2^32: their digits two
+// at a time, the rest by to_chars.
+inline char* unsigned_text(char* out, std::uint64_t value) {
+  // Most are of one or two digits (colours, flags, coordinates of a grid).
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value < 100) {
+    std::memcpy(out, kDigitPairs + 2 * value, 2);
+    return out + 2;
+  }
+  if (value <= UINT32_MAX) {
+    const auto n = static_cast<std::uint32_t>(value);
+    const int count = digit_count(n);
+    write_digits(out, n, count);
+    return out + count;
+  }
+  return std::to_chars(out, out + kNumberTextSize, value).ptr;
 }
 
 // Numbers of few decimals (2.5, 0.2, 12.75), which drawings are full of,
@@ -71,7 +94,7 @@ char* write_short_decimal(char* out, double value, double magnitude) {
   const int scientific_length = digits + (digits > 1 ? 1 : 0) + 4;  // d.ddde-XX
   if (scientific_length < fixed_length) return nullptr;
   if (std::signbit(value)) *out++ = '-';
-  out = std::to_chars(out, out + kNumberTextSize, whole).ptr;
+  out = unsigned_text(out, whole);
   *out++ = '.';
   write_digits(out, fraction, k);  // leading zeros of the fraction written too
   return out + k;
@@ -86,19 +109,60 @@ char* write_double(char* out, double value) {
   // be the shorter. -0 keeps its sign through to_chars.
   if (value > -100000.0 && value < 100000.0) {
     const auto whole = static_cast<std::int32_t>(value);
-    if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
-      return std::to_chars(out, out + kNumberTextSize, whole).ptr;
+    if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value))) {
+      if (whole < 0) *out++ = '-';
+      return unsigned_text(out, static_cast<std::uint32_t>(whole < 0 ? -whole : whole));
+    }
     if (char* end = write_short_decimal(out, value, std::fabs(value))) return end;
   }
   return std::to_chars(out, out + kNumberTextSize, value).ptr;
 }
 
+char* write_unsigned(char* out, std::uint64_t value) { return unsigned_text(out, value); }
+
 char* write_integer(char* out, std::int64_t value) {
-  return std::to_chars(out, out + kNumberTextSize, value).ptr;
+  auto magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0 - magnitude;  // in unsigned arithmetic: the least int64 too
+  }
+  return unsigned_text(out, magnitude);
 }
 
-char* write_unsigned(char* out, std::uint64_t value) {
-  return std::to_chars(out, out + kNumberTextSize, value).ptr;
+char* write_short(char* out, double value) {
+  const double a = std::fabs(value);
+  if (!std::isfinite(value) || a == 0.0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (a >= 1e15 || a < 1e-4)
+    return std::to_chars(out, out + kNumberTextSize, value, std::chars_format::general, 10).ptr;
+  // Whole numbers, the most of a picture's coordinates, are written as
+  // they are: scaled and rounded below they would come back the same,
+  // the product exact below 10^10.
+  if (a < 1e10 && a == std::trunc(a)) {
+    if (std::signbit(value)) *out++ = '-';
+    return unsigned_text(out, static_cast<std::uint64_t>(a));
+  }
+  int whole_digits = 1;
+  while (whole_digits < 15 && a >= kPowers[whole_digits]) ++whole_digits;
+  const int decimals = whole_digits >= 10 ? 0 : (whole_digits == 1 ? 9 : 10 - whole_digits);
+  // The scaled value rounded half away from zero, as llround does: its
+  // fraction is exact (it is below 2^53 or has none).
+  const double scaled = a * kPowers[decimals];
+  auto n = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<double>(n) >= 0.5) ++n;
+  if (std::signbit(value)) *out++ = '-';
+  if (decimals == 0) return unsigned_text(out, n);
+  const auto scale = static_cast<std::uint64_t>(kPowers[decimals]);
+  out = unsigned_text(out, n / scale);
+  auto fraction = static_cast<std::uint32_t>(n % scale);  // below 10^9
+  if (fraction == 0) return out;
+  int k = decimals;
+  while (fraction % 10 == 0) fraction /= 10, --k;
+  *out++ = '.';
+  write_digits(out, fraction, k);  // leading zeros of the fraction written too
+  return out + k;
 }
 
 char* write_hex(char* out, std::uint64_t value) {

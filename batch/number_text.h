@@ -3,7 +3,8 @@
 // in the notation std::to_chars takes (fixed where it is no longer than
 // the scientific, so 100000 is "1e+05"), the sign of -0 kept. The one
 // number writer of both programs' JSON, the DXF and the pictures' data
-// attributes, whose readers all parse it exactly.
+// attributes, whose readers all parse it exactly; and the pictures'
+// coordinates in a short form of their own.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -20,6 +21,10 @@ inline constexpr int kNumberTextSize = 32;
 char* write_double(char* out, double value);
 char* write_integer(char* out, std::int64_t value);
 char* write_unsigned(char* out, std::uint64_t value);
+// A coordinate of the pictures, short rather than exact: ten significant
+// digits, nine decimals at most, no exponent between 1e-4 and 1e15; "0"
+// for zero, for -0 and for values that are not finite.
+char* write_short(char* out, double value);
 // Hexadecimal in upper case without leading zeros ("1A2F", "0").
 char* write_hex(char* out, std::uint64_t value);
 // Bytes as two hexadecimal digits each, in upper case ("00FF1A"): binary

@@ -25,16 +25,16 @@ class TextSink {
   ~TextSink();
 
   void put(char c) {
-    if (used_ == kCapacity) drain();
-    buffer_[used_++] = c;
+    if (cursor_ == limit_) drain();
+    *cursor_++ = c;
   }
   void put(std::string_view text) {
     // An empty view may hold no pointer at all, which memcpy must not be
     // given even for no bytes.
     if (text.empty()) return;
-    if (text.size() <= kCapacity - used_) {
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      used_ += text.size();
+    if (text.size() <= static_cast<std::size_t>(limit_ - cursor_)) {
+      std::memcpy(cursor_, text.data(), text.size());
+      cursor_ += text.size();
     } else {
       put_long(text);
     }
@@ -42,10 +42,10 @@ class TextSink {
   // Space for up to `size` (at most kMaxReserve) bytes; commit() says how
   // many of them were written.
   char* reserve(std::size_t size) {
-    if (kCapacity - used_ < size) drain();
-    return buffer_.get() + used_;
+    if (static_cast<std::size_t>(limit_ - cursor_) < size) drain();
+    return cursor_;
   }
-  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  void commit(char* end) { cursor_ = end; }
 
   // Writes what is buffered and flushes the stream; false when the stream
   // has failed, now or before.
@@ -59,7 +59,10 @@ class TextSink {
 
   std::ostream& out_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  // The next byte's place and the buffer's end: a piece costs a compare
+  // and a copy.
+  char* cursor_;
+  char* limit_;
   bool failed_ = false;
 };
 

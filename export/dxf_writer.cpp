@@ -28,15 +28,9 @@ char* write_dxf_unicode(char* out, char32_t point, bool percent_forms) {
 void DxfWriter::escaped_text(int group, std::string_view bytes) {
   char* out = write_code(sink_.reserve(batch::TextSink::kMaxReserve), group);
   sink_.commit(out);
-  const unsigned char top = raw_ ? 0xFF : 0x7F;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t run = i;
-    while (run < bytes.size()) {
-      const auto byte = static_cast<unsigned char>(bytes[run]);
-      if (byte < 0x20 || byte > top || byte == '^') break;
-      ++run;
-    }
+    const std::size_t run = i + batch::plain_prefix(bytes.substr(i), Plain{raw_});
     if (run > i) sink_.put(bytes.substr(i, run - i));
     if (run == bytes.size()) break;
     const auto byte = static_cast<unsigned char>(bytes[run]);

@@ -19,6 +19,7 @@
 
 #include "export/export_notes.h"
 #include "batch/number_text.h"
+#include "batch/plain_bytes.h"
 #include "export/text_encoding.h"
 #include "batch/text_sink.h"
 
@@ -80,14 +81,29 @@ class DxfWriter {
   }
   void angle(int group, double radians) { real(group, batch::degrees(radians)); }
   // x, y (and z) under code, code + 10 (and code + 20).
+  // The groups of a point go out in one piece: 3 x (5 + 32 + 1) bytes
+  // fit the room reserved.
   void point(int group, const Vec2& p) {
-    real(group, p.x);
-    real(group + 10, p.y);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) [[unlikely]] {
+      real(group, p.x);
+      real(group + 10, p.y);
+      return;
+    }
+    char* out = sink_.reserve(batch::TextSink::kMaxReserve);
+    out = real_group(out, group, p.x);
+    sink_.commit(real_group(out, group + 10, p.y));
   }
   void point(int group, const Vec3& p) {
-    real(group, p.x);
-    real(group + 10, p.y);
-    real(group + 20, p.z);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) [[unlikely]] {
+      real(group, p.x);
+      real(group + 10, p.y);
+      real(group + 20, p.z);
+      return;
+    }
+    char* out = sink_.reserve(batch::TextSink::kMaxReserve);
+    out = real_group(out, group, p.x);
+    out = real_group(out, group + 10, p.y);
+    sink_.commit(real_group(out, group + 20, p.z));
   }
 
   // "  0" and the kind of what follows: "SECTION", "LINE"...
@@ -99,30 +115,39 @@ class DxfWriter {
  private:
   // The code line: right aligned in three columns, wider codes as they
   // are.
+  // The lines of the codes below 100, made once: "  0\n" to " 99\n".
+  static constexpr auto kCodeLines = [] {
+    std::array<std::array<char, 4>, 100> lines{};
+    for (int code = 0; code < 100; ++code)
+      lines[code] = {' ', code < 10 ? ' ' : static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10),
+                     '\n'};
+    return lines;
+  }();
   static char* write_code(char* out, int group) {
-    if (group >= 0 && group < 10) {
-      *out++ = ' ';
-      *out++ = ' ';
-      *out++ = static_cast<char>('0' + group);
-    } else if (group >= 10 && group < 100) {
-      *out++ = ' ';
-      *out++ = static_cast<char>('0' + group / 10);
-      *out++ = static_cast<char>('0' + group % 10);
-    } else {
-      out = batch::write_integer(out, group);
+    if (group >= 0 && group < 100) {
+      std::memcpy(out, kCodeLines[group].data(), 4);
+      return out + 4;
     }
+    out = batch::write_integer(out, group);
+    *out++ = '\n';
+    return out;
+  }
+  // A finite number's group.
+  static char* real_group(char* out, int group, double value) {
+    out = batch::write_double(write_code(out, group), value);
     *out++ = '\n';
     return out;
   }
   // No control character and no caret, and ASCII unless raw.
-  static bool plain(std::string_view bytes, bool raw) {
-    const unsigned char top = raw ? 0xFF : 0x7F;
-    for (char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte > top || c == '^') return false;
+  struct Plain {
+    bool raw;
+    std::uint64_t word(std::uint64_t v) const {
+      using namespace batch::bytes8;
+      return any_below(v, 0x20) | any_equal(v, '^') | (raw ? 0 : v & kHighs);
     }
-    return true;
-  }
+    bool byte(unsigned char b) const { return b >= 0x20 && b != '^' && (raw || b < 0x80); }
+  };
+  static bool plain(std::string_view bytes, bool raw) { return batch::plain_prefix(bytes, Plain{raw}) == bytes.size(); }
   // The integer groups that Release 12 gives 16 bits.
   static bool sixteen_bits(int group) {
     return (group >= 60 && group <= 79) || (group >= 170 && group <= 179) || (group >= 1060 && group <= 1070);

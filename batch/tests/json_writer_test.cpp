@@ -60,6 +60,14 @@ TEST(JsonWriter, StringsAreEscapedAndDecodedFromTheCodePage) {
       {"the same bytes in 1252", "\x82\xF8", CodePage::cp1252, "\"\u201A\u00F8\""},
       {"1252's undefined byte, a C1 control", "\x81", CodePage::cp1252, R"("\u0081")"},
       {"850", "\x9B", CodePage::cp850, "\"\u00F8\""},
+      // Texts are looked at eight bytes at a time: escapes in the second
+      // word, at its edges, and after a run of whole plain words.
+      {"sixteen plain bytes", "ABCDEFGHIJKLMNOP", CodePage::cp437, R"("ABCDEFGHIJKLMNOP")"},
+      {"a quote after eight", "ABCDEFGH\"IJ", CodePage::cp437, R"("ABCDEFGH\"IJ")"},
+      {"a backslash ending a word", "ABCDEFGHIJKLMNO\\", CodePage::cp437, R"("ABCDEFGHIJKLMNO\\")"},
+      {"a control in the second word", "ABCDEFGHI\x1FJKLMNOPQ", CodePage::cp437, R"("ABCDEFGHI\u001fJKLMNOPQ")"},
+      {"DEL in the second word", "ABCDEFGHIJ\x7F", CodePage::cp437, R"("ABCDEFGHIJ\u007f")"},
+      {"a high byte in the third word", "ABCDEFGHIJKLMNOPQ\x82", CodePage::cp437, "\"ABCDEFGHIJKLMNOPQ\u00E9\""},
   };
   for (const Case& c : cases) EXPECT_EQ(as_json_string(c.bytes, c.page), c.json) << c.name;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <variant>
 
+#include "batch/number_text.h"
 #include "export/picture/glyph_advances.h"
 #include "export/picture/xml_out.h"
 
@@ -191,42 +192,48 @@ void Painter::begin_data(const EntityCommon& c) {
   if (!details_) return;
   if (c.color != kColorByLayer) {
     data_ += " data-color=\"";
-    if (c.color == kColorByBlock)
+    if (c.color == kColorByBlock) {
       data_ += "BYBLOCK";
-    else
-      data_ += std::to_string(c.color);
+    } else {
+      char text[batch::kNumberTextSize];
+      data_.append(text, batch::write_integer(text, c.color));
+    }
     data_ += '"';
   }
   if (!c.linetype.empty() && !is_by(c.linetype, "BYLAYER")) data_text("data-linetype", c.linetype);
   if (c.handle) {
+    char text[batch::kNumberTextSize];
     data_ += " data-handle=\"";
-    std::uint64_t h = *c.handle;
-    int shift = 60;
-    while (shift > 0 && (h >> shift) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) data_ += "0123456789ABCDEF"[(h >> shift) & 15];
+    data_.append(text, batch::write_hex(text, *c.handle));
     data_ += '"';
   }
   data_ += " data-p=\"";
 }
 
+// The numbers of a value go into the attribute in one piece: there are
+// millions of them.
 void Painter::data_point(const char* label, const Vec3& p) {
   if (!details_) return;
   if (data_.back() != '"') data_ += ';';
   data_ += label;
-  data_ += ' ';
-  append_exact(data_, p.x);
-  data_ += ' ';
-  append_exact(data_, p.y);
-  data_ += ' ';
-  append_exact(data_, p.z);
+  char text[3 * (batch::kNumberTextSize + 1)];
+  char* out = text;
+  *out++ = ' ';
+  out = batch::write_double(out, p.x);
+  *out++ = ' ';
+  out = batch::write_double(out, p.y);
+  *out++ = ' ';
+  out = batch::write_double(out, p.z);
+  data_.append(text, out);
 }
 
 void Painter::data_value(const char* label, double v) {
   if (!details_) return;
   if (data_.back() != '"') data_ += ';';
   data_ += label;
-  data_ += ' ';
-  append_exact(data_, v);
+  char text[batch::kNumberTextSize + 1];
+  text[0] = ' ';
+  data_.append(text, batch::write_double(text + 1, v));
 }
 
 void Painter::end_data() {

@@ -1,10 +1,7 @@
 #include "export/picture/xml_out.h"
 
-#include <charconv>
-#include <cmath>
 
 #include "batch/number_text.h"
-#include "export/picture/number_text.h"
 
 namespace karvel::picture {
 
@@ -26,15 +23,14 @@ void append_exact(std::string& out, double value) {
 }
 
 XmlOut& XmlOut::number(double value) {
-  if (used_ + kNumberSize > kSize) flush();
-  used_ = static_cast<std::size_t>(write_short(buffer_ + used_, value) - buffer_);
+  if (used_ + batch::kNumberTextSize > kSize) flush();
+  used_ = static_cast<std::size_t>(batch::write_short(buffer_ + used_, value) - buffer_);
   return *this;
 }
 
 XmlOut& XmlOut::integer(long long value) {
-  if (used_ + 24 > kSize) flush();
-  const auto result = std::to_chars(buffer_ + used_, buffer_ + kSize, value);
-  used_ = static_cast<std::size_t>(result.ptr - buffer_);
+  if (used_ + batch::kNumberTextSize > kSize) flush();
+  used_ = static_cast<std::size_t>(batch::write_integer(buffer_ + used_, value) - buffer_);
   return *this;
 }
 

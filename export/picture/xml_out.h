@@ -35,7 +35,7 @@ class XmlOut {
     buffer_[used_++] = c;
     return *this;
   }
-  // A coordinate of the picture (write_short of number_text.h).
+  // A coordinate of the picture (write_short of batch/number_text.h).
   XmlOut& number(double value);
   XmlOut& integer(long long value);
   XmlOut& escaped(std::string_view text);
