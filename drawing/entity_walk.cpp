@@ -301,10 +301,11 @@ void EntityWalk::enter_run(std::size_t i) {
   const std::size_t i = next_framed_++;
   if (i >= next_run_first_) [[unlikely]]
     enter_run(i);
-  const framing::FramedRecords::Run& run = framed_.runs[run_];
-  const std::uint8_t* const p = framed_.starts[i];
+  const framing::FramedRecords& framed = framed_;  // through a local, as in decode
+  const framing::FramedRecords::Run& run = framed.runs[run_];
+  const std::uint8_t* const p = framed.starts[i];
   const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
-  const std::int64_t offset = framed_.offset(i, run);
+  const std::int64_t offset = framed.offset(i, run);
   const bool in_extra = run_in_extra_;
   const bool jumped = i == jumped_to_;
   if (!walked_runs_.take(offset, offset + h.stored_length)) [[unlikely]] {
@@ -314,7 +315,7 @@ void EntityWalk::enter_run(std::size_t i) {
   }
   if (block_ != nullptr && left_definition(h.type_byte & 0x7F, offset, in_extra)) return false;
   check_layer(offset, h.layer_index);
-  const std::size_t body_length = framed_.bodies[i];
+  const std::size_t body_length = framed.bodies[i];
   const std::uint8_t* const body = p + h.stored_length - body_length;
   // The items lie between the byte count after the header and the body.
   const std::uint8_t* const items = p + h.header_length + 2;
@@ -426,7 +427,13 @@ bool EntityWalk::step_alone() {
     frame_.deleted = (type_byte & 0x80) != 0;
     return decode_frame(frame_, context, layout, layer_index, items, items_length, body, body_length, place);
   }
-  EntityCommon& c = fields::object_for(layout, objects_, index);
+  // The objects and the drawing through locals: the fields' byte stores
+  // could alias the walk's members, which the compiler would load again
+  // after each.
+  fields::EntityObjects& objects = objects_;
+  const Drawing::Impl& drawing = drawing_;
+  const std::size_t layer_count = layer_count_;
+  EntityCommon& c = fields::object_for(layout, objects, index);
   current = &c;
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
@@ -435,17 +442,17 @@ bool EntityWalk::step_alone() {
   c.options = options;
   c.layer_index = layer_index;
   // layer_count_ is the layers' number, kept out of the table's vector.
-  c.layer = layer_index < layer_count_ ? std::string_view(drawing_.layers[layer_index].name) : std::string_view();
+  c.layer = layer_index < layer_count ? std::string_view(drawing.layers[layer_index].name) : std::string_view();
   detail::XDataAccess::view(c.xdata, items, items_length);
-  const bool sequence_open = objects_.sequence_open;
+  const bool sequence_open = objects.sequence_open;
   BodyCursor in(body, body_length);
-  fields::decode_fields(layout, in, context, objects_, c, drawing_);
+  fields::decode_fields(layout, in, context, objects, c, drawing);
   c.missing_fields = 0;
   if (in.position() > held_length) [[unlikely]] {
     if (!padded_) padded_ = std::make_unique<PaddedDecoding>();
     // The context as the record header gives it: the common fields set its
     // elevation again.
-    c.missing_fields = missing_fields(layout, context, body, body_length, drawing_, sequence_open, EntityRef(index, c),
+    c.missing_fields = missing_fields(layout, context, body, body_length, drawing, sequence_open, EntityRef(index, c),
                                       *padded_);
   }
   return in.position();
