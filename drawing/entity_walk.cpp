@@ -51,7 +51,7 @@ void give_back(const Drawing::Impl& drawing, WalkScratchPtr scratch, bool filled
   if (filled) {
     std::destroy_at(&scratch->objects);
     std::construct_at(&scratch->objects);
-    scratch->framed.count = scratch->framed.run_count = 0;
+    scratch->framed.count = scratch->framed.xdata_count = scratch->framed.run_count = 0;
   }
   const std::lock_guard<std::mutex> guard(drawing.lock);
   if (!drawing.spare_walk_scratch) drawing.spare_walk_scratch = std::move(scratch);
@@ -730,7 +730,8 @@ EntityCounts Drawing::count_entities(Error& error) const {
   // The entity summary's own walk: counts by type byte, bit 7 for deleted.
   constexpr std::size_t kBatch = 4096;
   long by_type_byte[256] = {};
-  while (karvel::count_entities(*reader, by_type_byte, kBatch) == kBatch) {
+  xdata::WalkLayouts layouts;
+  while (karvel::count_entities(*reader, by_type_byte, kBatch, layouts) == kBatch) {
   }
   for (int b = 0; b < 128; ++b) {
     counts.live[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b]);
