@@ -51,7 +51,7 @@ void give_back(const Drawing::Impl& drawing, WalkScratchPtr scratch, bool filled
   if (filled) {
     std::destroy_at(&scratch->objects);
     std::construct_at(&scratch->objects);
-    scratch->framed.count = scratch->framed.run_count = 0;
+    scratch->framed.count = scratch->framed.xdata_count = scratch->framed.run_count = 0;
   }
   const std::lock_guard<std::mutex> guard(drawing.lock);
   if (!drawing.spare_walk_scratch) drawing.spare_walk_scratch = std::move(scratch);
