@@ -694,7 +694,8 @@ EntityCounts Drawing::count_entities(Error& error) const {
   // The entity summary's own walk: counts by type byte, bit 7 for deleted.
   constexpr std::size_t kBatch = 4096;
   long by_type_byte[256] = {};
-  while (karvel::count_entities(*reader, by_type_byte, kBatch) == kBatch) {
+  xdata::WalkLayouts layouts;
+  while (karvel::count_entities(*reader, by_type_byte, kBatch, layouts) == kBatch) {
   }
   for (int b = 0; b < 128; ++b) {
     counts.live[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b]);
