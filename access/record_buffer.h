@@ -196,6 +196,7 @@ class BodyCursor {
   }
   // A value that the body's end cuts: its bytes in the body, zeros beyond.
   [[gnu::noinline]] std::uint64_t take_cut(std::size_t width) const {
+    if (at_ >= length_) return 0;  // most often a field wholly past the end
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < width; ++i)
       if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);

@@ -168,6 +168,25 @@ class JsonWriter {
   // stores under the name with "_rad": the degrees are what readers
   // expect, but do not always read back to the same radians.
   void member_angle(std::string_view name, double radians) {
+    // Most angles are 0: on a shared line, both members go out in one
+    // piece, as they would one by one.
+    if (radians == 0.0 && !std::signbit(radians) && !levels_[depth_].breaks && name.size() <= 48) {
+      char* out = sink_.reserve(TextSink::kMaxReserve);
+      Level& level = levels_[depth_];
+      if (!level.first) *out++ = ',';
+      level.first = false;
+      *out++ = '"';
+      std::memcpy(out, name.data(), name.size());
+      out += name.size();
+      std::memcpy(out, "\":0,\"", 5);
+      out += 5;
+      std::memcpy(out, name.data(), name.size());
+      out += name.size();
+      std::memcpy(out, "_rad\":0", 7);
+      sink_.commit(out + 7);
+      last_key_ = name;
+      return;
+    }
     key(name);
     number(degrees(radians));
     key(name, "_rad");

@@ -100,6 +100,25 @@ char* write_short_decimal(char* out, double value, double magnitude) {
   return out + k;
 }
 
+// `n` / 10^Decimals, the fraction's trailing zeros left out; the divisor
+// a constant, which takes a multiplication instead of a division.
+template <int Decimals>
+char* scaled_text(char* out, std::uint64_t n) {
+  constexpr std::uint64_t kScale = [] {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < Decimals; ++i) scale *= 10;
+    return scale;
+  }();
+  out = unsigned_text(out, n / kScale);
+  auto fraction = static_cast<std::uint32_t>(n % kScale);  // below 10^9
+  if (fraction == 0) return out;
+  int k = Decimals;
+  while (fraction % 10 == 0) fraction /= 10, --k;
+  *out++ = '.';
+  write_digits(out, fraction, k);  // leading zeros of the fraction written too
+  return out + k;
+}
+
 }  // namespace
 
 char* write_double(char* out, double value) {
@@ -153,16 +172,18 @@ char* write_short(char* out, double value) {
   auto n = static_cast<std::uint64_t>(scaled);
   if (scaled - static_cast<double>(n) >= 0.5) ++n;
   if (std::signbit(value)) *out++ = '-';
-  if (decimals == 0) return unsigned_text(out, n);
-  const auto scale = static_cast<std::uint64_t>(kPowers[decimals]);
-  out = unsigned_text(out, n / scale);
-  auto fraction = static_cast<std::uint32_t>(n % scale);  // below 10^9
-  if (fraction == 0) return out;
-  int k = decimals;
-  while (fraction % 10 == 0) fraction /= 10, --k;
-  *out++ = '.';
-  write_digits(out, fraction, k);  // leading zeros of the fraction written too
-  return out + k;
+  switch (decimals) {
+    case 1: return scaled_text<1>(out, n);
+    case 2: return scaled_text<2>(out, n);
+    case 3: return scaled_text<3>(out, n);
+    case 4: return scaled_text<4>(out, n);
+    case 5: return scaled_text<5>(out, n);
+    case 6: return scaled_text<6>(out, n);
+    case 7: return scaled_text<7>(out, n);
+    case 8: return scaled_text<8>(out, n);
+    case 9: return scaled_text<9>(out, n);
+    default: return unsigned_text(out, n);
+  }
 }
 
 char* write_hex(char* out, std::uint64_t value) {

@@ -102,6 +102,8 @@ void SequenceChecks::record_in_sequence(const RecordFrame& c) {
     case StrayKind::none: break;
   }
   if (place.step == SequenceStep::open) section_ = section_of(c);
+  polyline_open_ = (place.step == SequenceStep::open && c.type_code == 19) ||
+                   (place.step == SequenceStep::member && c.type_code == 20);
   previous_ = c.type_code;
 }
 

@@ -63,6 +63,12 @@ class SequenceChecks {
       if (c.size > 1) previous_ = t;
       return;
     }
+    // Most of the rest are the vertices of an open polyline: members,
+    // which change nothing of the tracker.
+    if (t == 20 && c.has_fields && polyline_open_) {
+      previous_ = t;
+      return;
+    }
     record_in_sequence(c);
   }
   // At the end of the walk; `stopped` when it ended early (the walk's
@@ -80,6 +86,9 @@ class SequenceChecks {
   SequenceTracker tracker_{true, true};
   Section section_ = Section::entities;  // of the open sequence's owner
   int previous_ = -1;  // type code of the record before, -1 at the start
+  // The tracker holds a live polyline open, as the record placed last (the
+  // polyline or one of its vertices) left it; false where it may not.
+  bool polyline_open_ = false;
 };
 
 // The entity section and the extra entity section against the records

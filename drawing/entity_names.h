@@ -26,7 +26,6 @@ struct XDataAccess {
   }
   static void set_names(XData& data, std::shared_ptr<const EntityNames> names) { data.names_ = std::move(names); }
   // Whether every point and real of the items is finite.
-  static bool numbers_finite(const XData& data);
 };
 
 }  // namespace karvel::detail

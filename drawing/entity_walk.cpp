@@ -126,6 +126,7 @@ void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, s
 }
 
 bool EntityWalk::next() {
+  if (next_in_batch()) return true;
   try {
     return step();
   } catch (const std::bad_alloc&) {
@@ -143,14 +144,108 @@ bool EntityWalk::step() {
     done = true;
     return false;
   }
-  if (next_framed_ < framed_.count) return step_in_window();
+  frame = &frame_;
+  if (next_framed_ < framed_.count) return (frames_only_ && frame_batch()) || step_in_window();
   next_framed_ = framed_.count = 0;
   NoSink sink;
   if (framing::frame_windows(*reader_, sink, framing::kMaxRecords, layouts_, framed_) != 0) {
     run_ = 0;
-    return step_in_window();
+    return (frames_only_ && frame_batch()) || step_in_window();
   }
   return step_alone();
+}
+
+[[gnu::flatten]] bool EntityWalk::frame_batch() {
+  // What the loop reads of the walk is taken into locals first: the
+  // frames' stores (bytes among them) could alias any member, which the
+  // compiler would load again after each.
+  const DrawingSlot& slot = reader_->slot();
+  const SectionDirectory& dir = slot.directory;
+  const bool block_walk = block_ != nullptr;
+  const std::int64_t block_start = dir.block_start;
+  const std::int64_t block_end = block_section_end_;
+  const bool section_known = dir.block_size > 0 && block_end <= drawing_.file_size;
+  const std::size_t layers = layer_count_;
+  const std::int16_t version = drawing_.version_index;
+  const Stream* const extra_stream = &slot.extra_stream;
+  const std::size_t last = std::min(framed_.count, next_framed_ + kFrameBatch);
+  std::size_t i = next_framed_;
+  std::size_t r = run_;
+  std::size_t n = 0;
+  bool stopped = false;
+  while (i < last && !stopped) {
+    r = framed_.run_of(i, r);
+    const framing::FramedRecords::Run& run = framed_.runs[r];
+    const std::size_t run_end = r + 1 < framed_.run_count ? std::min(last, framed_.runs[r + 1].first) : last;
+    const bool in_extra = run.stream == extra_stream;
+    const EntityPlace place = in_extra ? EntityPlace::extra_entities
+                              : block_walk ? EntityPlace::block
+                                           : EntityPlace::entities;
+    const std::int64_t run_position = run.position;
+    const std::uint8_t* const window = run.window;
+    for (; i < run_end; ++i) {
+      const std::uint8_t* const p = framed_.starts[i];
+      const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
+      const std::int64_t offset = run_position + (p - window);
+      // What the walk notes is left to step_in_window, record by record:
+      // a record walked before (the run taken stays as it was), one past
+      // its block's definition, a layer the table lacks.
+      if (h.layer_index >= layers) {
+        stopped = true;
+        break;
+      }
+      if (block_walk) {
+        const bool second_begin = (h.type_byte & 0x7F) == kBlockBegin;
+        const bool outside = !in_extra && section_known && (offset < block_start || offset >= block_end);
+        if (second_begin || outside) {
+          stopped = true;
+          break;
+        }
+      }
+      if (!walked_runs_.take(offset, offset + h.stored_length)) {
+        stopped = true;
+        break;
+      }
+      const bool jumped = i == run.first && run.jump_offset >= 0;
+      const std::size_t body_length = framed_.bodies[i];
+      const std::uint8_t* const body = p + h.stored_length - body_length;
+      const std::uint8_t* const items = p + h.header_length + 2;
+      const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
+      layouts::RecordContext context;
+      context.version = version;
+      context.type = static_cast<std::uint8_t>(h.type_byte & 0x7F);
+      context.flags = h.flags;
+      context.options = h.options;
+      context.extra_flags = h.extra_flags;
+      context.block_walk = block_walk;
+      const layouts::Layout layout = layouts::layout_of(context.type, version);
+      RecordFrame& f = batch_[n++];
+      f.deleted = (h.type_byte & 0x80) != 0;
+      const std::size_t taken =
+          decode_frame(f, context, layout, h.layer_index, items, items_length, body, body_length, place);
+      f.offset = offset;
+      f.size = h.stored_length;
+      f.bytes_over = static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken);
+      f.jump_offset = jumped ? run.jump_offset : -1;
+      f.jump_bytes = jumped ? run.jump_bytes : 0;
+      // A block walk ends at its block end.
+      if (block_walk && layout == layouts::Layout::block_end) {
+        ++i;
+        stopped = true;
+        break;
+      }
+    }
+  }
+  if (n == 0) return false;
+  if (block_walk) started_definition_ = true;
+  // The kind of the last record, which a block walk's end looks at.
+  fields::object_for(layouts::layout_of(batch_[n - 1].type_code, version), objects_, index);
+  next_framed_ = i;
+  run_ = r;
+  batch_count_ = n;
+  batch_next_ = 1;
+  frame = &batch_[0];
+  return true;
 }
 
 [[gnu::always_inline]] inline bool EntityWalk::step_in_window() {
@@ -278,7 +373,7 @@ bool EntityWalk::step_alone() {
   if (frames_only_) {
     fields::object_for(layout, objects_, index);
     frame_.deleted = (type_byte & 0x80) != 0;
-    return decode_frame(context, layout, layer_index, items, items_length, body, body_length, place);
+    return decode_frame(frame_, context, layout, layer_index, items, items_length, body, body_length, place);
   }
   EntityCommon& c = fields::object_for(layout, objects_, index);
   current = &c;
@@ -303,26 +398,26 @@ bool EntityWalk::step_alone() {
   return in.position();
 }
 
-[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(const layouts::RecordContext& header, layouts::Layout layout,
-                                     std::uint16_t layer_index, const std::uint8_t* items, std::size_t items_length,
-                                     const std::uint8_t* body, std::size_t body_length, EntityPlace place) {
-  RecordFrame& f = frame_;
-  f.type_code = header.type;
+[[gnu::always_inline]] inline std::size_t EntityWalk::decode_frame(RecordFrame& f, layouts::RecordContext& context,
+                                                                   layouts::Layout layout, std::uint16_t layer_index,
+                                                                   const std::uint8_t* items, std::size_t items_length,
+                                                                   const std::uint8_t* body, std::size_t body_length,
+                                                                   EntityPlace place) {
+  f.type_code = context.type;
   f.has_fields = layout != layouts::Layout::none;
   f.place = place;
-  f.record_flags = header.flags;
-  f.options = header.options;
+  f.record_flags = context.flags;
+  f.options = context.options;
   f.layer_index = layer_index;
   f.block_index = 0;
   f.style_index = 0;
   f.attribs_follow = false;
-  layouts::RecordContext context = header;
   BodyCursor in(body, body_length);
   fields::FrameOut out(f, objects_.sequence_open, drawing_);
   layouts::decode_common(in, context, out);
   layouts::decode_type(layout, in, context, out);
-  detail::XDataAccess::view(frame_xdata_, items, items_length);
-  f.numbers_finite = out.finite() && (items_length == 0 || detail::XDataAccess::numbers_finite(frame_xdata_));
+  if (items_length != 0) out.xdata_numbers(items, items_length);
+  f.numbers_finite = out.finite();
   return in.position();
 }
 
@@ -500,7 +595,7 @@ FrameRange::iterator FrameRange::begin() {
 }
 
 FrameRange::iterator& FrameRange::iterator::operator++() {
-  walk_->next();
+  if (!walk_->next_in_batch()) walk_->next();
   return *this;
 }
 

@@ -40,6 +40,13 @@ class EntityWalk : public detail::WalkPosition {
   void end_now() { started_ = done = ended_before_start_ = true; }
   // A new walk of the same records, from the first.
   std::unique_ptr<EntityWalk> restarted() const;
+  // Moves to the next frame of those a framing walk made at once, if one
+  // is left: what next() tries first, and the range's increment inline.
+  bool next_in_batch() {
+    if (batch_next_ == batch_count_) return false;
+    frame = &batch_[batch_next_++];
+    return true;
+  }
 
  private:
   bool step();
@@ -48,6 +55,12 @@ class EntityWalk : public detail::WalkPosition {
   bool step_in_window();
   // The next record through next_entity, read piece by piece.
   bool step_alone();
+  // The framing walk: the frames of the records framed in place from the
+  // next on, made in one loop, up to the first that the walk notes
+  // anything of (a record walked before, one past its definition, a
+  // layer the table lacks), which step_in_window takes alone, and in a
+  // block walk up to its block end. False when it made none.
+  bool frame_batch();
   // Decodes a record with a body whose items and body lie in memory;
   // returns the bytes of the body its fields take (or would take, past
   // its end). Fields past `held_length`, the bytes of the body the record
@@ -55,8 +68,10 @@ class EntityWalk : public detail::WalkPosition {
   std::size_t decode(std::uint8_t type_byte, std::uint8_t flags, std::uint16_t layer_index, std::uint16_t options,
               std::uint8_t extra_flags, const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
               std::size_t body_length, std::size_t held_length, EntityPlace place);
-  // The same into the frame: what the framing walk keeps of the fields.
-  std::size_t decode_frame(const layouts::RecordContext& context, layouts::Layout layout, std::uint16_t layer_index,
+  // The same into a frame: what the framing walk keeps of the fields.
+  // `context` is the record's, which the fields' decoding completes.
+  std::size_t decode_frame(RecordFrame& f, layouts::RecordContext& context, layouts::Layout layout,
+                           std::uint16_t layer_index,
                            const std::uint8_t* items, std::size_t items_length, const std::uint8_t* body,
                            std::size_t body_length, EntityPlace place);
   // Where the record just decoded lies, what its fields leave of its body
@@ -103,7 +118,12 @@ class EntityWalk : public detail::WalkPosition {
 
   fields::EntityObjects objects_;
   RecordFrame frame_;
-  XData frame_xdata_;  // a view of the frame's extended data
+  // The frames frame_batch made and the next of them to yield: few
+  // enough that they stay in the first-level cache beside the window.
+  static constexpr std::size_t kFrameBatch = 64;
+  RecordFrame batch_[kFrameBatch];
+  std::size_t batch_next_ = 0;
+  std::size_t batch_count_ = 0;
   // The second decoding of a record that runs past its body
   // (missing_fields.h), made at the first.
   std::unique_ptr<PaddedDecoding> padded_;

@@ -5,15 +5,39 @@
 // whether every number is finite; texts and the rest are passed over. The
 // layouts take the same bytes as for the typed walk, so what the fields
 // leave of the body is the same. Not installed.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "drawing/entity_fields.h"
 #include "entities/entity_layouts.h"
+#include "entities/xdata_items.h"
 #include "karvel/record_frames.h"
 
 namespace karvel::detail::fields {
+
+// The numbers an extended-data item holds after its code byte, by code
+// byte: three for a point (codes 1010 to 1013), one for a real (1040 to
+// 1042), none for the rest.
+struct NumbersOfItems {
+  std::uint8_t of_byte[256] = {};
+  constexpr NumbersOfItems() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const auto code = static_cast<std::int8_t>(byte);
+      of_byte[byte] = code >= 10 && code <= 13 ? 3 : code >= 40 && code <= 42 ? 1 : 0;
+    }
+  }
+};
+inline constexpr NumbersOfItems kNumbersOfItems;
+
+// A real as the file stores it, little-endian as the machine holds it.
+inline double value_at(const std::uint8_t* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 // One destination for every kind: the layouts ask each for the fields it
 // has, and those of every kind are taken alike.
@@ -21,6 +45,30 @@ class FrameOut {
  public:
   FrameOut(RecordFrame& frame, bool& sequence_open, const Drawing::Impl& d)
       : frame_(frame), open_(sequence_open), d_(d) {}
+
+  // The points and reals of the extended data's items, which fill
+  // `length` bytes from `items` (as the extended-data reads took them).
+  void xdata_numbers(const std::uint8_t* items, std::size_t length) {
+    double sum = 0.0;
+    for (std::size_t at = 0; at < length;) {
+      const std::uint8_t code = items[at];
+      const unsigned numbers = kNumbersOfItems.of_byte[code];
+      if (numbers != 0) {
+        const double a = value_at(items + at + 1);
+        sum += a - a;
+        if (numbers == 3) {
+          const double b = value_at(items + at + 9);
+          const double c = value_at(items + at + 17);
+          sum += (b - b) + (c - c);
+        }
+      }
+      // A string or chunk has its length byte behind the code, inside
+      // the items; any other item is its code and a fixed value.
+      at += xdata::is_counted(static_cast<std::int8_t>(code)) ? 2u + items[at + 1]
+                                                              : 1u + xdata::kFixedValueSizes.of_byte[code];
+    }
+    sum_ += sum;
+  }
 
   // Whether every number given so far is finite: v - v is 0 for a finite
   // v and NaN for NaN and the infinities, so the sum stays 0 exactly when

@@ -14,6 +14,7 @@
 
 #include "testing/entity_bytes.h"
 #include "testing/samples.h"
+#include "testing/started_drawing.h"
 #include "testing/test_support.h"
 
 namespace karvel {
@@ -179,6 +180,54 @@ TEST(RecordFrames, AgreeWithTheTypedWalkOnDamagedSamples) {
     }
     for (std::size_t size = 0; size < whole.size(); size += 3)
       ASSERT_EQ(walks_difference(std::span(whole.data(), size)), "") << sample.file_name << " cut at " << size;
+  }
+}
+
+// A walk left before its end notes nothing of the records it has not
+// yielded, though the framing walk frames many records at once: each way
+// stopped after each number of records yields the same and records the
+// same warnings and error. A fault stands among a few hundred lines
+// (more than one batch of frames) where the walk notes it.
+TEST(RecordFrames, NoteNothingOfRecordsNotYetYielded) {
+  constexpr std::int16_t v = VER_AC1009;
+  const auto line = [](std::uint16_t layer) { return EntityBytes(v, 1).layer(layer).xyz(1, 2, 3).xyz(4, 5, 6); };
+  struct Case {
+    const char* name;
+    std::size_t at;   // the record where the fault lies
+    bool jump_back;   // a jump back to the first record; else a layer the table lacks
+  };
+  const Case cases[] = {
+      {"a layer the table lacks in the first batch", 10, false},
+      {"a layer the table lacks at a batch's end", 63, false},
+      {"a layer the table lacks beyond the first batch", 130, false},
+      {"a jump back into walked records", 100, true},
+  };
+  for (const Case& c : cases) {
+    DrawingBuilder b = testing::started_drawing(v);  // one layer
+    const std::int32_t first = b.main_position();
+    for (std::size_t i = 0; i < 300; ++i) {
+      if (i == c.at && c.jump_back) b.add_entity(testing::jump_to(first));
+      b.add_entity(line(i == c.at && !c.jump_back ? 7 : 0));
+    }
+    const Bytes bytes = b.build();
+    for (const std::size_t stop : {std::size_t{1}, c.at - 1, c.at, c.at + 1, std::size_t{70}, std::size_t{400}}) {
+      auto typed = Drawing::open(std::span(bytes.data(), bytes.size()));
+      auto framed = Drawing::open(std::span(bytes.data(), bytes.size()));
+      ASSERT_TRUE(typed && framed) << c.name;
+      Error te, fe;
+      std::vector<std::int64_t> typed_offsets, frame_offsets;
+      for (const auto& e : typed->entities(te)) {
+        if (typed_offsets.size() == stop) break;
+        typed_offsets.push_back(e.common().offset);
+      }
+      for (const RecordFrame& r : framed->record_frames(fe)) {
+        if (frame_offsets.size() == stop) break;
+        frame_offsets.push_back(r.offset);
+      }
+      EXPECT_EQ(frame_offsets, typed_offsets) << c.name << ", stopped after " << stop;
+      EXPECT_EQ(error_text(fe), error_text(te)) << c.name << ", stopped after " << stop;
+      EXPECT_EQ(warnings_text(*framed), warnings_text(*typed)) << c.name << ", stopped after " << stop;
+    }
   }
 }
 

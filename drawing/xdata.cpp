@@ -100,22 +100,6 @@ XData::iterator& XData::iterator::operator++() {
   return *this;
 }
 
-bool detail::XDataAccess::numbers_finite(const XData& data) {
-  double sum = 0.0;  // v - v: 0 for a finite v, NaN else
-  for (std::size_t at = 0; at < data.length_; at += data.item_size(at)) {
-    const std::uint8_t* value = data.bytes_ + at + 1;
-    const auto code = static_cast<std::int8_t>(data.bytes_[at]);
-    if (holds_point(code)) {
-      const Vec3 p = point_at(value);
-      sum += (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
-    } else if (holds_real(code)) {
-      const double v = value_at<double>(value);
-      sum += v - v;
-    }
-  }
-  return sum == 0.0;
-}
-
 XDataItem XData::item_at(std::size_t at) const {
   const std::uint8_t* p = bytes_ + at;
   const auto code = static_cast<std::int8_t>(p[0]);

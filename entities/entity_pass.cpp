@@ -36,9 +36,24 @@ std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdat
   const std::size_t passed = records.count;
   if (passed == 0) return 0;
 
+  // The record header as the last record leaves it: a one-byte record
+  // sets its type and clears the extra flags, over what the last record
+  // with a body (in this call or before) left.
   EntityRecord& e = reader.entity;
-  store_body_record_header(e, parse_body_record_header(records.starts[passed - 1]));
-  e.remaining = records.bodies[passed - 1];
+  std::size_t last_with_body = passed;
+  while (last_with_body > 0 && !type_byte_has_body(records.starts[last_with_body - 1][0])) --last_with_body;
+  if (last_with_body > 0) {
+    store_body_record_header(e, parse_body_record_header(records.starts[last_with_body - 1]));
+    e.remaining = records.bodies[last_with_body - 1];
+  }
+  if (last_with_body < passed) {
+    const std::uint8_t type_byte = records.starts[passed - 1][0];
+    e.type = static_cast<std::uint8_t>(type_byte & 0x7F);
+    e.deleted = (type_byte & 0x80) != 0;
+    e.extra_flags = 0;
+    e.has_xdata = false;
+    e.header_length = 1;
+  }
 
   // The record buffer as copying each body in turn leaves it: each byte
   // from the last body that reached it. From the last record back, each
@@ -74,11 +89,13 @@ std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdat
 // Where the type byte of each record passed goes: into the caller's
 // array in turn, or onto its count.
 struct StoredTypeBytes {
+  static constexpr bool kTakesOneByteRecords = true;
   std::uint8_t* next;
   void put(std::uint8_t type_byte) { *next++ = type_byte; }
   void take_back(std::uint8_t) { --next; }
 };
 struct CountedTypeBytes {
+  static constexpr bool kTakesOneByteRecords = true;
   long* counts;
   void put(std::uint8_t type_byte) { ++counts[type_byte]; }
   void take_back(std::uint8_t type_byte) { --counts[type_byte]; }

@@ -237,6 +237,68 @@ TEST_P(PassingWalk, MatchesThroughAJumpCycle) {
   }
 }
 
+// Runs of one-byte records of every length, the known and the unknown
+// types, deleted or not, between records with bodies and with extended
+// data, and one run longer than a window holds records: turns of every
+// size end inside runs and on either side of them, and each leaves the
+// record header the last record sets over what the last body left.
+TEST_P(PassingWalk, MatchesOverRunsOfOneByteRecords) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  constexpr std::uint8_t kTypeBytes[] = {0, 5, 6, 10, 25, 77, 126, 127, 0x80, 0x85, 0x99, 0xFE};
+  const Bytes line = testing::line_record(v, {1, 2, 3}, {4, 5, 6});
+  const Bytes with_xdata = EntityBytes(v, 7)
+                               .flags(0x80)
+                               .xdata(testing::xdata_string("karvel"))
+                               .xdata(testing::xdata_word(70, 3))
+                               .xy(1, 2)
+                               .f64(3)
+                               .string(std::string(200, 'B'));
+  for (int run = 0; run < 60; ++run) {
+    for (int i = 0; i < run % 13; ++i) d.add_entity(testing::one_byte_record(kTypeBytes[(run + i) % 12]));
+    d.add_entity(run % 3 == 0 ? with_xdata : line);
+    if (run % 5 == 2) d.add_entity(EntityBytes(v, 17).u32(0));
+  }
+  for (int i = 0; i < 20000; ++i) d.add_entity(testing::one_byte_record(kTypeBytes[i % 12]));
+  d.add_entity(line);
+  d.add_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  const std::string path = dir.write("ONEBYTE.DWG", d);
+  for (const std::size_t capacity : {1, 2, 7, 8, 9, 100, 512, 4096}) {
+    SCOPED_TRACE(capacity);
+    expect_same_walk(path, capacity);
+  }
+}
+
+// Records with extended data one after another, of many layouts (items
+// of other counts, strings and chunks of other lengths, items cut by the
+// count or by the record), some repeating an earlier one's, so that the
+// items of a window's records are found each by its own layout.
+TEST_P(PassingWalk, MatchesOverRecordsOfManyLayoutsInARow) {
+  const std::int16_t v = GetParam();
+  DrawingBuilder d(v);
+  const std::string body(150, 'B');
+  for (int i = 0; i < 400; ++i) {
+    EntityBytes e(v, 7);
+    e.xdata(testing::xdata_string(std::string(static_cast<std::size_t>(i % 7), 'S')));
+    for (int k = 0; k < i % 5; ++k) e.xdata(testing::xdata_point(static_cast<std::int8_t>(10 + k % 4), {1.0 * k, 2, 3}));
+    e.xdata(testing::xdata_chunk(Bytes(static_cast<std::size_t>(i % 11), 0x12)));
+    if (i % 4 == 1) e.xdata(testing::xdata_control(true));
+    if (i % 9 == 4) e.xdata(testing::xdata_code_only(static_cast<std::int8_t>(20 + i % 6)));
+    if (i % 17 == 3) e.xdata_count(static_cast<std::uint16_t>(5 + i % 13));  // the items pass the count
+    e.xy(0, 0).f64(1).string(body);
+    d.add_entity(e);
+    if (i % 23 == 11) d.add_entity(testing::line_record(v, {1, 2, 3}, {4, 5, 6}));
+  }
+  d.add_entity(Bytes(64, 0));
+  testing::TempDir dir;
+  const std::string path = dir.write("LAYOUTS.DWG", d);
+  for (const std::size_t capacity : {1, 3, 512}) {
+    SCOPED_TRACE(capacity);
+    expect_same_walk(path, capacity);
+  }
+}
+
 TEST_P(PassingWalk, MatchesOnDamagedCopies) {
   const Bytes whole = mixed_drawing(GetParam()).build();
   testing::TempDir dir;

@@ -58,6 +58,25 @@ constexpr RoomLimits kRoomLimits;
 // Marks a room that holds extended data as well as the body.
 constexpr unsigned kWithXdata = 0x8000;
 
+// The type bytes of records that are their type byte alone (not the end
+// marker), which a walk whose sink asks for them takes in its loop.
+struct OneByteTypeBytes {
+  bool of[256] = {};
+  constexpr OneByteTypeBytes() {
+    for (unsigned byte = 0; byte < 256; ++byte) of[byte] = byte != kEndMarker && is_one_byte_type(byte & 0x7Fu);
+  }
+};
+constexpr OneByteTypeBytes kOneByteTypeBytes;
+
+// Whether the walk of `Sink` takes one-byte records in its loop, as the
+// walks that only count records do; a walk that decodes its records
+// leaves them to next_entity.
+template <typename Sink>
+constexpr bool takes_one_byte_records() {
+  if constexpr (requires { Sink::kTakesOneByteRecords; }) return Sink::kTakesOneByteRecords;
+  return false;
+}
+
 // The records framed in place in one go: where each starts and the
 // length of its body, which ends where the record ends; and the runs they
 // lie in, one per stream buffer the walk stood in, with the jump that led
@@ -66,6 +85,10 @@ struct FramedRecords {
   const std::uint8_t* starts[kMaxRecords];
   std::uint16_t bodies[kMaxRecords];
   std::size_t count = 0;
+  // The records with extended data among them, whose items are measured
+  // after the framing loop (see take_records).
+  std::uint16_t with_xdata[kMaxRecords];
+  std::size_t xdata_count = 0;
 
   struct Run {
     std::size_t first;            // the run's first record
@@ -119,35 +142,63 @@ inline bool whole_in_window(const std::uint8_t* p, unsigned stored_length, unsig
 // Takes records from p on, in a window whose records may start before
 // last_start, while frame_in_place takes each, and gives each record's
 // type byte to `sink`. With kCapacityBinds the records stop at
-// `capacity`; without, the window cannot hold that many. Where the items
-// of a record with extended data end, and so its body starts, is found
-// here, where the loop waits on the next record's length anyway: from
-// the layout of an earlier record's items, or by walking them. Returns
-// where it stopped. Whether the last record lies whole in the window is
-// left to the caller (its body is not sought when it does not).
+// `capacity`; without, the window cannot hold that many. A record with
+// extended data keeps its room, with kWithXdata, and its place in
+// `with_xdata`, without a branch: where its items end is found after
+// the loop (measure_items), so that the loop runs on the chain of
+// lengths alone, and a record with extended data among records without
+// costs it no mispredicted branch. Returns where it stopped. Whether the
+// last record lies whole in the window is left to the caller.
+// Where the sink takes one-byte records, each is taken as a record of
+// no body; without kCapacityBinds each moves `last_start` 7 bytes back,
+// so that the records before it still cannot reach `capacity`.
 template <bool kCapacityBinds, typename Sink>
-[[gnu::always_inline]] inline const std::uint8_t* take_records(const std::uint8_t* p, const std::uint8_t* last_start,
-                                                              const std::uint8_t* window_end, FramedRecords& out,
-                                                              Sink& sink, std::size_t capacity,
-                                                              xdata::LayoutCache& layouts) {
+[[gnu::always_inline]] inline const std::uint8_t* take_records(const std::uint8_t* p, const std::uint8_t*& last_start,
+                                                              FramedRecords& out, Sink& sink, std::size_t capacity) {
   std::size_t n = out.count;
+  std::size_t x = out.xdata_count;
   while (p < last_start && (!kCapacityBinds || n < capacity)) {
     unsigned length, room;
-    if (!frame_in_place(p, length, room)) [[unlikely]]
+    if (!frame_in_place(p, length, room)) [[unlikely]] {
+      if constexpr (takes_one_byte_records<Sink>()) {
+        if (kOneByteTypeBytes.of[p[0]]) {
+          out.starts[n] = p;
+          out.bodies[n] = 0;
+          sink.put(p[0]);
+          ++p;
+          ++n;
+          if constexpr (!kCapacityBinds) last_start = last_start - p > 7 ? last_start - 7 : p;
+          continue;
+        }
+      }
       break;
-    if ((room & kWithXdata) != 0 && whole_in_window(p, length, room, window_end)) {
-      const unsigned items_and_body = room & ~kWithXdata;
-      const unsigned count = p[9] | (p[10] << 8);
-      room = items_and_body - layouts.items_length(p + 11, count, items_and_body);
     }
     out.starts[n] = p;
     out.bodies[n] = static_cast<std::uint16_t>(room);
+    out.with_xdata[x] = static_cast<std::uint16_t>(n);
+    x += room >> 15;
     sink.put(p[0]);
     p += length;
     ++n;
   }
   out.count = n;
+  out.xdata_count = x;
   return p;
+}
+
+// Where the items of each record with extended data from `first` on
+// end, and so its body starts: from the layout of an earlier record's
+// items, or by walking them. Every such record lies whole in its window
+// with the byte behind it (the last of a window that did not was given
+// back), which the item walk may look at.
+inline void measure_items(FramedRecords& records, std::size_t first, xdata::LayoutCache& layouts) {
+  for (std::size_t k = first; k < records.xdata_count; ++k) {
+    const std::size_t i = records.with_xdata[k];
+    const std::uint8_t* const p = records.starts[i];
+    const unsigned items_and_body = records.bodies[i] & ~kWithXdata;
+    const unsigned count = p[9] | (p[10] << 8);
+    records.bodies[i] = static_cast<std::uint16_t>(items_and_body - layouts.items_length(p + 11, count, items_and_body));
+  }
 }
 
 // Frames the records from the current position on while
@@ -169,6 +220,7 @@ std::size_t frame_windows(Reader& reader, Sink& sink, std::size_t capacity, xdat
   capacity = std::min(capacity, kMaxRecords);
 
   records.count = 0;
+  records.xdata_count = 0;
   records.run_count = 0;
   std::int64_t walked = slot.walk_bytes;
   Stream* stream = slot.current_stream;
@@ -190,23 +242,27 @@ std::size_t frame_windows(Reader& reader, Sink& sink, std::size_t capacity, xdat
     // Records that start before `unchecked` cannot reach `capacity` (each
     // is 8 bytes at least); from there on the count is checked.
     const std::size_t left = capacity - before;
-    const std::uint8_t* const unchecked =
+    const std::uint8_t* unchecked =
         left * 8 >= static_cast<std::size_t>(last_start - window) + 7 ? last_start : window + (left * 8 - 7);
-    const std::uint8_t* p = take_records<false>(window, unchecked, window_end, records, sink, capacity, layouts);
-    if (p >= unchecked && unchecked < last_start)
-      p = take_records<true>(p, last_start, window_end, records, sink, capacity, layouts);
+    const std::size_t xdata_before = records.xdata_count;
+    const std::uint8_t* p = take_records<false>(window, unchecked, records, sink, capacity);
+    // Past `unchecked`, unless a record stopped the loop before it.
+    const std::uint8_t* limit = last_start;
+    if (p >= unchecked && p < last_start) p = take_records<true>(p, limit, records, sink, capacity);
     // Only the last record can reach past the window (each before it ends
-    // where the next starts); it is left to next_entity then.
+    // where the next starts, short of the window's last nine bytes; a
+    // one-byte record is whole); it is left to next_entity then.
     if (records.count > before) {
       const std::uint8_t* const last = records.starts[records.count - 1];
       unsigned length, room;
-      frame_in_place(last, length, room);
-      if (!whole_in_window(last, length, room, window_end)) {
+      if (frame_in_place(last, length, room) && !whole_in_window(last, length, room, window_end)) {
         p = last;
         --records.count;
+        if ((room & kWithXdata) != 0) --records.xdata_count;
         sink.take_back(last[0]);
       }
     }
+    measure_items(records, xdata_before, layouts);
     // A record taken here has a header of at least 8 bytes and a stored
     // length of at least that, so the bytes it moves the stream over are
     // its stored length, and so are the bytes the walk counts as framed.

@@ -38,26 +38,68 @@ struct FixedValueSizes {
 };
 inline constexpr FixedValueSizes kFixedValueSizes;
 
-// An item's whole size from its code byte and the byte after it, from
-// one table: a counted item (length_mask 0xFF) is its code and length
-// bytes and that many more, any other its code byte and fixed value. The
-// branch on which it is measured faster than masking the length byte in
-// without one: the next item's place waits on one load less.
+// An item's whole size from its code byte and the byte after it: a
+// counted item (length_mask 0xFF) is its code and length bytes and that
+// many more, any other its code byte and fixed value.
 struct ItemSizes {
   std::uint8_t base[256] = {};
   std::uint8_t length_mask[256] = {};
+  // Which branch of size() measures the item: 0 for a counted one, 1 to
+  // 6 for each fixed size.
+  std::uint8_t kind[256] = {};
   constexpr ItemSizes() {
     for (int byte = 0; byte < 256; ++byte) {
       const bool counted = is_counted(static_cast<std::int8_t>(byte));
       base[byte] = static_cast<std::uint8_t>(counted ? 2u : 1u + fixed_value_size_of(static_cast<std::int8_t>(byte)));
       length_mask[byte] = counted ? 0xFF : 0;
+      kind[byte] = counted ? 0 : kind_of_size(base[byte]);
     }
   }
-  unsigned size(std::uint8_t code_byte, std::uint8_t next_byte) const {
-    return length_mask[code_byte] != 0 ? 2u + next_byte : base[code_byte];
+  // The size by a branch on the item's kind, each kind's size a constant
+  // of its branch: where the branches are predicted (the items of one
+  // application follow each other in the same order from record to
+  // record), the next item's place waits on no load, where taking the
+  // size from the table makes each item wait on two (its code byte, then
+  // the table). A string or chunk waits on its length byte.
+  [[gnu::always_inline]] unsigned size(std::uint8_t code_byte, std::uint8_t next_byte) const {
+    switch (kind[code_byte]) {
+      case 0: return 2u + next_byte;
+      case 1: return kept_constant(size_of_kind(1));
+      case 2: return kept_constant(size_of_kind(2));
+      case 3: return kept_constant(size_of_kind(3));
+      case 4: return kept_constant(size_of_kind(4));
+      case 5: return kept_constant(size_of_kind(5));
+      default: return kept_constant(size_of_kind(6));
+    }
+  }
+
+  // The fixed sizes (code byte and value) by kind.
+  static constexpr unsigned size_of_kind(unsigned kind) {
+    constexpr std::uint8_t kSizes[7] = {0, 25, 9, 3, 1, 2, 5};
+    return kSizes[kind];
+  }
+
+ private:
+  static constexpr std::uint8_t kind_of_size(unsigned size) {
+    std::uint8_t kind = 1;
+    while (kind < 6 && size_of_kind(kind) != size) ++kind;
+    return kind;
+  }
+  // A constant that the compiler neither gathers with the others into a
+  // table nor takes from a register known to hold it: either would put a
+  // load back before the next item's place.
+  [[gnu::always_inline]] static unsigned kept_constant(unsigned value) {
+    asm volatile("" : "+r"(value));
+    return value;
   }
 };
 inline constexpr ItemSizes kItemSizes;
+static_assert([] {
+  for (int byte = 0; byte < 256; ++byte)
+    if (kItemSizes.length_mask[byte] == 0 && ItemSizes::size_of_kind(kItemSizes.kind[byte]) != kItemSizes.base[byte])
+      return false;
+  return true;
+}(), "every fixed size has a branch of its own");
 
 // The bytes that gave the items of one record their sizes (each item's
 // code, and the length byte of a string or a chunk) and where they lie
@@ -154,15 +196,27 @@ inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned
 class LayoutCache {
  public:
   unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room) {
+    if (matches(items, count, room)) return count;
+    return xdata::items_length(items, count, room, replaced(count));
+  }
+
+  // Whether the items of `count` bytes at `items`, in a record with
+  // `room` bytes after the count, are laid out as a layout kept here, so
+  // that the reads take `count` bytes of them.
+  bool matches(const std::uint8_t* items, unsigned count, unsigned room) const {
+    const ItemLayout* const pair = &layouts_[2 * (count % kClasses)];
+    if (count > room) return false;
+    return (pair[0].count == count && pair[0].matches(items)) || (pair[1].count == count && pair[1].matches(items));
+  }
+
+  // The layout of a byte count that gives way to a new one: the one kept
+  // longer, unless the other holds none.
+  ItemLayout& replaced(unsigned count) {
     ItemLayout* const pair = &layouts_[2 * (count % kClasses)];
-    if (count <= room) {
-      if (pair[0].count == count && pair[0].matches(items)) return count;
-      if (pair[1].count == count && pair[1].matches(items)) return count;
-    }
-    // The layout kept longer gives way, unless the other has no layout.
-    ItemLayout& replaced = pair[0].count == 0 || (pair[1].count != 0 && older_[count % kClasses] == 0) ? pair[0] : pair[1];
-    older_[count % kClasses] = &replaced == &pair[0] ? 1 : 0;
-    return xdata::items_length(items, count, room, replaced);
+    std::uint8_t& older = older_[count % kClasses];
+    const unsigned first = static_cast<unsigned>(pair[0].count == 0) | static_cast<unsigned>(pair[1].count != 0 && older == 0);
+    older = static_cast<std::uint8_t>(first);
+    return pair[first != 0 ? 0 : 1];
   }
 
  private:

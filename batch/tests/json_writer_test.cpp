@@ -146,6 +146,32 @@ TEST(JsonWriter, AnglesGoOutInDegreesBesideTheStoredRadians) {
   EXPECT_EQ(d.writer.notes, std::vector<std::string>{"oblique NaN"});
 }
 
+// Angles of 0, the most common, take a shortcut of their own: the text is
+// that of any other angle, wherever they stand.
+TEST(JsonWriter, ZeroAnglesGoOutAsAnyOther) {
+  struct Case {
+    const char* name;
+    bool line_breaks;
+    bool first;
+    double radians;
+    std::string json;
+  } cases[] = {
+      {"first on a shared line", false, true, 0.0, R"({"a":0,"a_rad":0,"n":1})"},
+      {"after another member", false, false, 0.0, R"({"n":1,"a":0,"a_rad":0,"n":1})"},
+      {"-0 keeps its sign", false, false, -0.0, R"({"n":1,"a":-0,"a_rad":-0,"n":1})"},
+      {"on lines of their own", true, false, 0.0, "{\n  \"n\": 1,\n  \"a\": 0,\n  \"a_rad\": 0,\n  \"n\": 1\n}"},
+  };
+  for (const Case& c : cases) {
+    Document d(c.line_breaks);
+    d.writer.begin_object(c.line_breaks ? JsonWriter::Layout::lines : JsonWriter::Layout::compact);
+    if (!c.first) d.writer.member_integer("n", 1);
+    d.writer.member_angle("a", c.radians);
+    d.writer.member_integer("n", 1);
+    d.writer.end_object();
+    EXPECT_EQ(d.text(), c.json) << c.name;
+  }
+}
+
 // Whole numbers take a shortcut past the floating-point conversion; its
 // text must be what to_chars gives, for every one it takes and around it.
 TEST(NumberText, WholeNumbersPrintAsToCharsPrintsThem) {

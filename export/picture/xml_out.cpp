@@ -22,12 +22,6 @@ void append_exact(std::string& out, double value) {
   out.append(text, batch::write_double(text, value));
 }
 
-XmlOut& XmlOut::number(double value) {
-  if (used_ + batch::kNumberTextSize > kSize) flush();
-  used_ = static_cast<std::size_t>(batch::write_short(buffer_ + used_, value) - buffer_);
-  return *this;
-}
-
 XmlOut& XmlOut::integer(long long value) {
   if (used_ + batch::kNumberTextSize > kSize) flush();
   used_ = static_cast<std::size_t>(batch::write_integer(buffer_ + used_, value) - buffer_);

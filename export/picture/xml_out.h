@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch/number_text.h"
+
 namespace karvel::picture {
 
 // Appends `text` (valid UTF-8) with &, <, > and, for attributes, " escaped.
@@ -36,7 +38,11 @@ class XmlOut {
     return *this;
   }
   // A coordinate of the picture (write_short of batch/number_text.h).
-  XmlOut& number(double value);
+  XmlOut& number(double value) {
+    if (used_ + batch::kNumberTextSize > kSize) flush();
+    used_ = static_cast<std::size_t>(batch::write_short(buffer_ + used_, value) - buffer_);
+    return *this;
+  }
   XmlOut& integer(long long value);
   XmlOut& escaped(std::string_view text);
   void flush();
