@@ -133,8 +133,11 @@ void JsonWriter::utf8_text(std::string_view text) {
   sink_.put('"');
   std::size_t i = 0;
   while (i < text.size()) {
-    if (plain(static_cast<unsigned char>(text[i]))) {
-      sink_.put(text[i++]);
+    // A run of plain bytes goes out in one copy: most texts are one.
+    const std::size_t end = i + plain_prefix(text.substr(i), PlainJson{});
+    if (end > i) {
+      sink_.put(text.substr(i, end - i));
+      i = end;
     } else {
       escaped(next_utf8(text, i));
     }

@@ -47,7 +47,12 @@ std::string line_text(std::string_view text) {
     } else if (b < 0x20 || b == 0x7F) {
       append_hex_byte(out, b);
     } else if (b < 0x80) {
-      out += static_cast<char>(b);
+      // The rest of a run of printable ASCII in one copy.
+      std::size_t end = i + 1;
+      while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F && text[end] != '\\') ++end;
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
     } else {
       const std::size_t length = sequence_length(text, i);
       if (length == 0) {

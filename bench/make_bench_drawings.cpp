@@ -7,6 +7,7 @@
 //   make_bench_drawings small FOLDER COUNT    COUNT small drawings of every version
 //   make_bench_drawings blocks FILE COUNT     COUNT distinct blocks, each inserted once
 //   make_bench_drawings array FILE CELLS      an insert of CELLS x CELLS cells of one block
+//   make_bench_drawings symbols FILE COUNT    COUNT inserts of four blocks of 12 entities each
 // Beside a plain or heavy FILE goes FILE.counts: the records written, by
 // type byte, and the jumps, which the benchmark checks a walk against
 // before it times anything.
@@ -28,6 +29,7 @@
 // of the file. Detours are made while the jump back lands there; past it
 // the main section runs on without them.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <cstdlib>
@@ -487,20 +489,59 @@ bool write_inserts(const char* kind, const std::string& path, long count) {
   return d.write_to(path);
 }
 
+// What instancing in the viewer page would spare: many inserts of a few
+// symbols (four blocks of 12 lines, arcs and circles on layer 0, as
+// symbols are drawn), rotated and spread over a plan on four layers.
+bool write_symbols(const std::string& path, long count) {
+  constexpr std::int16_t v = 4;
+  DrawingBuilder d(v);
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  std::int16_t color = 1;
+  for (const char* name : {"DOORS", "WINDOWS", "FIXTURES", "FURNITURE"})
+    d.add_record(kLayerTable, layer_record(v, name, color++, 0));
+  d.add_record(kLinetypeTable, linetype_record(v, "CONTINUOUS", "Solid line"));
+  for (int b = 0; b < 4; ++b) {
+    const std::uint32_t at = d.block_position();
+    d.add_block_entity(block_begin_record(v, {0, 0}));
+    for (int k = 0; k < 8; ++k) {
+      const double t = k * 0.785398 + b;
+      d.add_block_entity(line_record(v, {0, 0, 0}, {std::cos(t), std::sin(t), 0}));
+    }
+    d.add_block_entity(EntityBytes(v, 3).xy(0, 0).f64(0.5 + 0.1 * b));
+    d.add_block_entity(EntityBytes(v, 3).xy(0.2, 0.2).f64(0.2));
+    d.add_block_entity(EntityBytes(v, 8).xy(0, 0).f64(0.8).f64(0).f64(1.5));
+    d.add_block_entity(EntityBytes(v, 8).xy(0, 0).f64(0.6).f64(3).f64(4.5));
+    d.add_block_entity(block_end_record(v));
+    std::string name = "S";
+    name += std::to_string(b);
+    d.add_record(kBlockTable, block_record(v, name, at));
+  }
+  for (long i = 0; i < count; ++i)
+    d.add_entity(EntityBytes(v, 14)
+                     .layer(static_cast<std::uint16_t>(1 + i % 4))
+                     .options(0x04)
+                     .u16(static_cast<std::uint16_t>(i % 4))
+                     .xy((i % 1000) * 3.0, (i / 1000) * 3.0)
+                     .f64((i % 8) * 0.785398));
+  return d.write_to(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool known = argc == 4 && (std::strcmp(argv[1], "plain") == 0 || std::strcmp(argv[1], "heavy") == 0 ||
                                    std::strcmp(argv[1], "plain-checked") == 0 || std::strcmp(argv[1], "sheet") == 0 ||
                                    std::strcmp(argv[1], "harsh") == 0 || std::strcmp(argv[1], "small") == 0 ||
-                                   std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0);
+                                   std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0 ||
+                                   std::strcmp(argv[1], "symbols") == 0);
   if (!known) {
     std::fprintf(stderr,
                  "usage: make_bench_drawings plain|plain-checked|heavy|harsh|sheet FILE ENTITIES | small FOLDER COUNT | blocks FILE COUNT |"
-                 " array FILE CELLS\n");
+                 " array FILE CELLS | symbols FILE COUNT\n");
     return 2;
   }
   const long count = std::atol(argv[3]);
+  if (std::strcmp(argv[1], "symbols") == 0) return write_symbols(argv[2], count) ? 0 : 1;
   if (std::strcmp(argv[1], "blocks") == 0 || std::strcmp(argv[1], "array") == 0)
     return write_inserts(argv[1], argv[2], count) ? 0 : 1;
   if (std::strcmp(argv[1], "small") != 0) return write_big(argv[1], argv[2], count) ? 0 : 1;

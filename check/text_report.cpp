@@ -24,11 +24,27 @@ std::string text_report(const CheckResult& r) {
   }
   text += '\n';
 
+  // Appended piece by piece: a report holds up to a thousand findings.
   for (const Finding& f : r.findings.kept()) {
-    text += std::string("  ") + severity_name(f.severity) + " " + code_text(f.code) + ": " + section_name(f.section);
-    if (f.offset >= 0) text += " at " + hex(f.offset);
-    text += ": " + line_text(f.message);
-    if (!f.expected.empty()) text += " (expected " + line_text(f.expected) + ", found " + line_text(f.found) + ")";
+    text += "  ";
+    text += severity_name(f.severity);
+    text += ' ';
+    text += code_text(f.code);
+    text += ": ";
+    text += section_name(f.section);
+    if (f.offset >= 0) {
+      text += " at ";
+      text += hex(f.offset);
+    }
+    text += ": ";
+    text += line_text(f.message);
+    if (!f.expected.empty()) {
+      text += " (expected ";
+      text += line_text(f.expected);
+      text += ", found ";
+      text += line_text(f.found);
+      text += ')';
+    }
     text += '\n';
   }
   const std::uint64_t more = r.findings.total() - r.findings.kept().size();

@@ -21,6 +21,14 @@ inline constexpr std::size_t kMainBuffer = 16384;
 inline constexpr std::size_t kBlockBuffer = 8192;
 inline constexpr std::size_t kExtraBuffer = 4096;
 
+// What a walk writes before it reads (entity_walk.h), kept by the drawing
+// between walks; deleted where its type is whole.
+struct WalkScratch;
+struct WalkScratchDelete {
+  void operator()(WalkScratch* scratch) const;
+};
+using WalkScratchPtr = std::unique_ptr<WalkScratch, WalkScratchDelete>;
+
 // Warnings kept per drawing; any more are only counted, so a drawing whose
 // every record is damaged cannot fill memory.
 
@@ -60,8 +68,13 @@ struct Drawing::Impl {
   // the cost of a walk. What a reader holds from an earlier walk does not
   // show in a new one: each record is decoded from its own bytes.
   mutable std::unique_ptr<detail::Reader> spare_reader;
+  // The same for what a walk writes before it reads (its objects of each
+  // kind, its framing batch and extended-data layouts, some 36 KB): a
+  // mutated or damaged drawing walks as many blocks as it names, most of
+  // them ended at once, and each would make and clear its own.
+  mutable detail::WalkScratchPtr spare_walk_scratch;
 
-  // What walks change in a const Drawing (the spare reader, the warnings
+  // What walks change in a const Drawing (the spare reader and scratch, the warnings
   // and which walks recorded theirs) is changed under this lock, so that
   // threads may walk one Drawing at once.
   mutable std::mutex lock;

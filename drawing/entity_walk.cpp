@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "drawing/entity_names.h"
 #include "drawing/frame_fields.h"
@@ -34,7 +35,31 @@ struct NoSink {
   void take_back(std::uint8_t) {}
 };
 
+// The drawing's spare scratch, or a new one.
+WalkScratchPtr take_scratch(const Drawing::Impl& drawing) {
+  {
+    const std::lock_guard<std::mutex> guard(drawing.lock);
+    if (drawing.spare_walk_scratch) return std::move(drawing.spare_walk_scratch);
+  }
+  return WalkScratchPtr(new WalkScratch);
+}
+
+// Keeps the scratch for the next walk with its objects as new and no
+// record framed: a walk starts from them so, and the objects' names would
+// hold the drawing itself. A walk that has not `filled` them left them so.
+void give_back(const Drawing::Impl& drawing, WalkScratchPtr scratch, bool filled) {
+  if (filled) {
+    std::destroy_at(&scratch->objects);
+    std::construct_at(&scratch->objects);
+    scratch->framed.count = scratch->framed.xdata_count = scratch->framed.run_count = 0;
+  }
+  const std::lock_guard<std::mutex> guard(drawing.lock);
+  if (!drawing.spare_walk_scratch) drawing.spare_walk_scratch = std::move(scratch);
+}
+
 }  // namespace
+
+void WalkScratchDelete::operator()(WalkScratch* scratch) const { delete scratch; }
 
 EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& error, const Block* block,
                        std::uint32_t definition, std::size_t block_index, bool frames_only)
@@ -44,24 +69,23 @@ EntityWalk::EntityWalk(std::shared_ptr<const Drawing::Impl> drawing, Error& erro
       block_(block),
       definition_(definition),
       block_index_(block_index),
-      frames_only_(frames_only) {
+      frames_only_(frames_only),
+      scratch_(take_scratch(drawing_)) {
   index = entity_index<OtherRecord>();
   current = &objects_.one_byte;
   frame = &frame_;
   error_ = Error{};
 }
 
-EntityWalk::~EntityWalk() { return_reader(drawing_, std::move(reader_)); }
+EntityWalk::~EntityWalk() {
+  // Only a walk that opened its reader has filled its objects.
+  const bool filled = reader_ != nullptr;
+  return_reader(drawing_, std::move(reader_));
+  give_back(drawing_, std::move(scratch_), filled);
+}
 
 std::unique_ptr<EntityWalk> EntityWalk::restarted() const {
-  if (!ended_before_start_)
-    return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_, frames_only_);
-  // A walk that yields nothing yields nothing again, and says so again.
-  const Error why = error_;
-  auto walk = std::make_unique<EntityWalk>(owner_, error_, nullptr, 0, 0, frames_only_);
-  walk->end_now();
-  error_ = why;
-  return walk;
+  return std::make_unique<EntityWalk>(owner_, error_, block_, definition_, block_index_, frames_only_);
 }
 
 void EntityWalk::start() {
@@ -572,8 +596,9 @@ EntityRange& EntityRange::operator=(EntityRange&&) noexcept = default;
 EntityRange::~EntityRange() = default;
 
 EntityRange::iterator EntityRange::begin() {
-  // A second begin() is a new walk, not the rest of the old one.
-  if (walk_->started()) walk_ = walk_->restarted();
+  // A second begin() is a new walk, not the rest of the old one; a walk
+  // that yields nothing yields nothing again, its error left as it is.
+  if (walk_->started() && !walk_->ended_before_start()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
   return iterator(walk_.get(), walk_.get());
 }
@@ -589,7 +614,7 @@ FrameRange& FrameRange::operator=(FrameRange&&) noexcept = default;
 FrameRange::~FrameRange() = default;
 
 FrameRange::iterator FrameRange::begin() {
-  if (walk_->started()) walk_ = walk_->restarted();
+  if (walk_->started() && !walk_->ended_before_start()) walk_ = walk_->restarted();
   if (!walk_->started()) walk_->next();
   return iterator(walk_.get(), walk_.get());
 }

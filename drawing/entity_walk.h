@@ -19,6 +19,17 @@ namespace karvel::detail {
 struct Reader;
 class Stream;
 
+// What a walk writes before it reads, and so need not be cleared for a
+// new walk: taken from the drawing's spare, given back at the walk's end.
+struct WalkScratch {
+  fields::EntityObjects objects;
+  // The records framed in place in one go.
+  framing::FramedRecords framed;
+  // Extended-data layouts met earlier: what they give does not depend on
+  // which were met, only how soon it is found.
+  xdata::LayoutCache layouts;
+};
+
 class EntityWalk : public detail::WalkPosition {
  public:
   // Walks the entity section, or with `block` set that block's definition
@@ -38,7 +49,9 @@ class EntityWalk : public detail::WalkPosition {
   void start();
   // Ends the walk before it begins: it yields nothing.
   void end_now() { started_ = done = ended_before_start_ = true; }
-  // A new walk of the same records, from the first.
+  bool ended_before_start() const { return ended_before_start_; }
+  // A new walk of the same records, from the first (of a walk not ended
+  // before its start).
   std::unique_ptr<EntityWalk> restarted() const;
   // Moves to the next frame of those a framing walk made at once, if one
   // is left: what next() tries first, and the range's increment inline.
@@ -116,7 +129,8 @@ class EntityWalk : public detail::WalkPosition {
   std::unique_ptr<Reader> reader_;
   const bool frames_only_;
 
-  fields::EntityObjects objects_;
+  WalkScratchPtr scratch_;
+  fields::EntityObjects& objects_ = scratch_->objects;
   RecordFrame frame_;
   // The frames frame_batch made and the next of them to yield: few
   // enough that they stay in the first-level cache beside the window.
@@ -129,10 +143,10 @@ class EntityWalk : public detail::WalkPosition {
   std::unique_ptr<PaddedDecoding> padded_;
 
   // The records framed in place and the next of them to decode.
-  framing::FramedRecords framed_;
+  framing::FramedRecords& framed_ = scratch_->framed;
   std::size_t next_framed_ = 0;
   std::size_t run_ = 0;
-  xdata::LayoutCache layouts_;
+  xdata::LayoutCache& layouts_ = scratch_->layouts;
   // Items and body of a record read piece by piece.
   std::unique_ptr<std::uint8_t[]> items_;
   std::unique_ptr<std::uint8_t[]> body_;

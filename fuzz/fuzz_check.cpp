@@ -1,7 +1,7 @@
 // Drives karvel-check's checker on the input as a drawing's bytes, with
 // both of its outputs. No input may crash, hang or leak; the status must
-// agree with the findings, and a walk that the library stops on must show
-// among them.
+// agree with the findings, a walk that the library stops on must show
+// among them, and the JSON must be well formed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +11,7 @@
 #include "check/check_drawing.h"
 #include "check/json_report.h"
 #include "check/text_report.h"
+#include "fuzz/export_checks.h"
 
 namespace {
 
@@ -51,17 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error) require(has_finding_at(r, error), "the entity walk stopped without a finding");
   }
 
-  // Both outputs: JSON must hold no raw control byte, and the text report
-  // one line per finding at most, whatever the bytes say.
-  const std::string json = karvel::check::json_object(r);
-  // (Searched for by the string's own members, which are not traced: a
-  // loop here would have the fuzzer trace every byte of both outputs.)
-  static const std::string controls = [] {
-    std::string all;
-    for (char c = 1; c < 0x20; ++c) all += c;
-    return all + '\0';
-  }();
-  require(json.find_first_of(controls) == std::string::npos, "a raw control byte in the JSON");
+  // Both outputs: the JSON, a line of JSON Lines as karvel-check writes
+  // it, must be well formed, all UTF-8 and hold no raw control byte, and
+  // the text report one line per finding at most, whatever the bytes say.
+  // (The JSON is read by the export target's checker, which the fuzzer
+  // does not trace: tracing it would spend the search on the output.)
+  const std::string json_fault = karvel::fuzzing::json_fault(karvel::check::json_object(r) + "\n");
+  if (!json_fault.empty()) {
+    std::fprintf(stderr, "fuzz_check: JSON: %s\n", json_fault.c_str());
+    std::abort();
+  }
   const std::string text = karvel::check::text_report(r);
   std::size_t lines = 0;
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) ++lines;

@@ -1,6 +1,7 @@
 #pragma once
-// The fuzzers hand the reader a file: the input bytes are written into an
-// anonymous in-memory file whose /proc path the reader opens like any name.
+// The reports target hands the program a file, as its command line names
+// one: the input bytes are written into an anonymous in-memory file whose
+// /proc path the program opens like any name.
 #include <cstddef>
 #include <cstdint>
 #include <string>

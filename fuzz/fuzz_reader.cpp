@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "access/byte_source.h"
 #include "reader/reader.h"
 #include "entities/entity_scan.h"
 #include "entities/extended_data.h"
-#include "fuzz/fuzz_input.h"
 #include "tables/table_reader.h"
 #include "testing/walk_comparison.h"
 
@@ -45,9 +46,11 @@ void read_entity(Reader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  karvel::fuzzing::InputFile input(data, size);
+  // The bytes read where they lie, as a file's would be: every reader of
+  // the input reads them from memory.
+  const auto input = karvel::detail::borrowed_source(std::span<const std::uint8_t>(data, size));
   auto reader = std::make_unique<Reader>();
-  if (!karvel::detail::drawing_open(*reader, input.path().c_str(), 16384, 8192, 4096)) return 0;
+  if (!karvel::detail::drawing_open(*reader, input, 16384, 8192, 4096)) return 0;
   if (karvel::detail::identify_drawing(*reader)) {
     const karvel::detail::DrawingSlot& slot = reader->slot();
     read_table(*reader, slot.layer_table, karvel::detail::start_layer_table, karvel::detail::read_layer_record);
@@ -74,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   karvel::detail::drawing_close(*reader);
 
   // In calls of an odd size, so that calls end in every kind of place.
-  const std::string difference = karvel::testing::passing_walk_difference(input.path(), 7, 100000);
+  const std::string difference = karvel::testing::passing_walk_difference(input, 7, 100000);
   if (!difference.empty()) {
     std::fprintf(stderr, "passing walk: %s\n", difference.c_str());
     std::abort();
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every report, one after another from the entity summary's walk on,
   // prints what it prints after the decoding walk (the tests run each
   // letter, and each pair, right after the walk).
-  const std::string after = karvel::testing::report_outputs_difference(input.path(), "behlprstuvy");
+  const std::string after = karvel::testing::report_outputs_difference(input, "behlprstuvy");
   if (!after.empty()) {
     std::fprintf(stderr, "reports after the passing walk: %s\n", after.c_str());
     std::abort();

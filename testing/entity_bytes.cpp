@@ -255,4 +255,38 @@ Bytes block_reference_record(std::int16_t version, std::uint16_t block_index, co
   return EntityBytes(version, 14).u16(block_index).xy(at.x, at.y);
 }
 
+std::vector<Bytes> view_items(const ViewportViewValues& v) {
+  std::vector<Bytes> items = {xdata_word(1, 0),
+                              xdata_string("MVIEW"),
+                              xdata_control(true),
+                              xdata_word(70, 16),
+                              xdata_point(10, v.target),
+                              xdata_point(10, v.direction),
+                              xdata_real(40, v.twist),
+                              xdata_real(40, v.height),
+                              xdata_real(40, v.center_x),
+                              xdata_real(40, v.center_y),
+                              xdata_real(40, 50),  // lens length
+                              xdata_real(40, 0),   // front and back clipping
+                              xdata_real(40, 0),
+                              xdata_word(70, v.view_mode)};
+  // Circle zoom, fast zoom, UCS icon, snap, grid, snap style, isopair.
+  for (const std::uint16_t w : {100, 1, 1, 0, 0, 0, 0}) items.push_back(xdata_word(70, w));
+  // Snap angle and base, snap and grid spacing.
+  for (const double r : {0.0, 0.0, 0.0, 10.0, 10.0, 10.0, 10.0}) items.push_back(xdata_real(40, r));
+  items.push_back(xdata_word(70, 0));  // hidden lines in plots
+  items.push_back(xdata_control(true));
+  for (const std::uint16_t layer : v.frozen_layers) items.push_back(xdata_word(3, layer));
+  items.push_back(xdata_control(false));
+  items.push_back(xdata_control(false));
+  return items;
+}
+
+Bytes viewport_record(const Point2& center, double width, double height, std::uint16_t id, const ViewportViewValues& view) {
+  EntityBytes e(4, 24);
+  e.extra_word(1);
+  for (const Bytes& item : view_items(view)) e.xdata(item);
+  return e.xyz(center.x, center.y, 0).f64(width).f64(height).u16(id);
+}
+
 }  // namespace karvel::testing

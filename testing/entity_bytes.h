@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "format/header_variables.h"
 #include "testing/bytes.h"
@@ -108,5 +109,19 @@ Bytes text_record(std::int16_t version_index, const Point2& at, double height, c
 Bytes block_begin_record(std::int16_t version_index, const Point2& base);
 Bytes block_end_record(std::int16_t version_index);
 Bytes block_reference_record(std::int16_t version_index, std::uint16_t block_index, const Point2& at);
+
+// The view a viewport shows of model space, as the ACAD application's
+// MVIEW list of its extended data holds it.
+struct ViewportViewValues {
+  Point3 target{0, 0, 0}, direction{0, 0, 1};
+  double twist = 0.0, height = 1.0, center_x = 0.0, center_y = 0.0;
+  std::uint16_t view_mode = 0;
+  std::vector<std::uint16_t> frozen_layers;  // layer table indices
+};
+// The list's items as the drafting program writes them, from the
+// application's name (index 0) to the list's closing brace.
+std::vector<Bytes> view_items(const ViewportViewValues& view);
+// A viewport of paper space (AC1009) with that list.
+Bytes viewport_record(const Point2& center, double width, double height, std::uint16_t id, const ViewportViewValues& view);
 
 }  // namespace karvel::testing

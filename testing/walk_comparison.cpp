@@ -91,11 +91,13 @@ std::string difference(const WalkState& passing, const WalkState& decoding) {
   return d.str();
 }
 
+// A reader of the drawing at a path (a name) or of a source.
 struct Opened {
   std::unique_ptr<Reader> reader = std::make_unique<Reader>();
   int identified = 0;
-  explicit Opened(const std::string& path) {
-    if (drawing_open(*reader, path.c_str(), 16384, 8192, 4096)) identified = identify_drawing(*reader);
+  template <typename From>
+  explicit Opened(const From& from) {
+    if (drawing_open(*reader, from, 16384, 8192, 4096)) identified = identify_drawing(*reader);
   }
   ~Opened() { drawing_close(*reader); }
 };
@@ -164,10 +166,13 @@ int next_decoded(Reader& reader) {
   return r;
 }
 
-std::string passing_walk_difference(const std::string& path, std::size_t capacity, std::size_t record_limit) {
-  Opened decoding(path);
-  Opened passing(path);
-  Opened counting(path);
+namespace {
+
+template <typename From>
+std::string passing_walk_difference_from(const From& from, std::size_t capacity, std::size_t record_limit) {
+  Opened decoding(from);
+  Opened passing(from);
+  Opened counting(from);
   if (decoding.identified != passing.identified) return "the drawing is identified once only";
   if (!decoding.identified) return "";
   start_entity_scan(*decoding.reader);
@@ -202,9 +207,10 @@ std::string passing_walk_difference(const std::string& path, std::size_t capacit
   return "";
 }
 
-std::string report_outputs_difference(const std::string& path, const std::string& letters) {
-  Opened passing(path);
-  Opened decoding(path);
+template <typename From>
+std::string report_outputs_difference_from(const From& from, const std::string& letters) {
+  Opened passing(from);
+  Opened decoding(from);
   if (passing.identified != decoding.identified) return "the drawing is identified once only";
   if (!passing.identified) return "";
   {
@@ -230,6 +236,25 @@ std::string report_outputs_difference(const std::string& path, const std::string
     if (!d.empty()) return "after " + which + ", " + d;
   }
   return "";
+}
+
+}  // namespace
+
+std::string passing_walk_difference(const std::string& path, std::size_t capacity, std::size_t record_limit) {
+  return passing_walk_difference_from(path.c_str(), capacity, record_limit);
+}
+
+std::string passing_walk_difference(const std::shared_ptr<const ByteSource>& source, std::size_t capacity,
+                                    std::size_t record_limit) {
+  return passing_walk_difference_from(source, capacity, record_limit);
+}
+
+std::string report_outputs_difference(const std::string& path, const std::string& letters) {
+  return report_outputs_difference_from(path.c_str(), letters);
+}
+
+std::string report_outputs_difference(const std::shared_ptr<const ByteSource>& source, const std::string& letters) {
+  return report_outputs_difference_from(source, letters);
 }
 
 }  // namespace karvel::testing

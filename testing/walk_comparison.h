@@ -29,6 +29,7 @@
 // of the file a stream's buffer holds, since any window gives the same
 // bytes.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "reader/reader.h"
@@ -50,6 +51,9 @@ int next_decoded(Reader& reader);
 // Stops agreeing after `record_limit` records.
 std::string passing_walk_difference(const std::string& path, std::size_t capacity,
                                     std::size_t record_limit = 1000000);
+// The same on readers of `source`: bytes in memory, without a file.
+std::string passing_walk_difference(const std::shared_ptr<const ByteSource>& source, std::size_t capacity,
+                                    std::size_t record_limit = 1000000);
 
 // Opens the drawing at `path` on two readers; on one the entity summary
 // (letter e) walks the entity section, passing over bodies, on the other
@@ -61,5 +65,6 @@ std::string passing_walk_difference(const std::string& path, std::size_t capacit
 // or the next drawing of a run, finds of the walk, so equal outputs
 // here hold for any string of letters and any drawings after.
 std::string report_outputs_difference(const std::string& path, const std::string& letters);
+std::string report_outputs_difference(const std::shared_ptr<const ByteSource>& source, const std::string& letters);
 
 }  // namespace karvel::testing

@@ -39,6 +39,7 @@ include/karvel/tables.h
 include/karvel/text.h
 include/karvel/transform.h
 include/karvel/version.h
+include/karvel/viewport_view.h
 lib/cmake/karvel/karvelConfig.cmake
 lib/cmake/karvel/karvelConfigVersion.cmake
 lib/cmake/karvel/karvelTargets-release.cmake

@@ -25,16 +25,24 @@ class BoundsCanvas : public Canvas {
   void open_group(const ElementInfo& info) override;
   void close_group() override;
   void placeholder(const ElementInfo&) override {}
+  // The view lies inside the viewport's frame, which is measured already.
+  ViewShown model_view(const ModelView&) override {
+    ++model_views_;
+    return ViewShown::frame_only;
+  }
 
   // The extents of what is shown; of everything when nothing is shown.
   Box extents() const;
   // Paths, ellipses and texts drawn that are shown.
   std::uint64_t shown_elements() const { return shown_elements_; }
+  // Viewports whose view of model space the painter would draw.
+  std::uint64_t model_views() const { return model_views_; }
 
  private:
   Box& box_for(const ElementInfo& info);
   Box shown_, all_;
   std::uint64_t shown_elements_ = 0;
+  std::uint64_t model_views_ = 0;
   std::vector<bool> hidden_groups_;
 };
 

@@ -140,7 +140,26 @@ ElementKey CairoCanvas::key_of(const ElementInfo& info, std::uint64_t kind) cons
   const Rgb c = info.style.color;
   key.add(kind << 32 | std::uint64_t{c.r} << 16 | std::uint64_t{c.g} << 8 | c.b);
   key.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(info.style.dash)));
+  if (view_ > 0) key.add(view_);
   return key;
+}
+
+ViewShown CairoCanvas::model_view(const ModelView& view) {
+  flush();
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, view.corners[0].x, view.corners[0].y);
+  for (int k = 1; k < 4; ++k) cairo_line_to(cr_, view.corners[k].x, view.corners[k].y);
+  cairo_close_path(cr_);
+  cairo_clip(cr_);
+  view_ = ++views_;
+  return ViewShown::walk;
+}
+
+void CairoCanvas::end_view() {
+  flush();
+  cairo_restore(cr_);
+  view_ = 0;
 }
 
 CairoCanvas::FilterKey CairoCanvas::path_key(const ElementInfo& info, const Path& path, Paint paint,

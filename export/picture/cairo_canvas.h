@@ -35,6 +35,9 @@ class CairoCanvas : public Canvas {
   void close_group() override;
   void placeholder(const ElementInfo&) override {}
   bool stopped() const override { return cairo_status(cr_) != CAIRO_STATUS_SUCCESS; }
+  // A view is drawn by the painter's walk, clipped to the viewport's frame.
+  ViewShown model_view(const ModelView& view) override;
+  void end_view() override;
 
   // Strokes what is still pending.
   void finish();
@@ -100,6 +103,9 @@ class CairoCanvas : public Canvas {
   bool pending_ = false;
   Look pending_look_;
   std::size_t pending_steps_ = 0;
+  // The view being drawn, counted from 1; 0 outside views. An element
+  // repeats only one of the same view: another view clips it elsewhere.
+  std::uint64_t view_ = 0, views_ = 0;
 };
 
 }  // namespace karvel::picture

@@ -25,9 +25,11 @@ const ViewBox& CairoPicture::measure() {
   box_ = view_box(shown.extents());
   shown_elements_ = shown.shown_elements();
   // What the walk drew at one picture size is what a second walk would
-  // draw at the picture's own, unless some figure follows the size.
+  // draw at the picture's own, unless some figure follows the size; the
+  // measuring walk draws no viewport's view of model space, which the
+  // second walk draws clipped to its frame.
   auto& kept = shows_paper ? paper_recording : model_recording;
-  if (!kept->overflowed() && !painter_.sized_by_picture()) recording_ = std::move(kept);
+  if (!kept->overflowed() && !painter_.sized_by_picture() && shown.model_views() == 0) recording_ = std::move(kept);
   painter_.set_picture_size(box_.larger());
   painter_.set_paper_space(shows_paper);
   return box_;

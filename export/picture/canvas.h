@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/picture/color_index.h"
+#include "export/picture/plan_transform.h"
 #include <karvel/geometry.h>
 
 namespace karvel::picture {
@@ -83,6 +84,27 @@ struct TextPlacement {
   std::string_view font;  // the style's font file, UTF-8
 };
 
+// A viewport of paper space onto model space, as the painter gives it
+// once the viewport's frame is drawn.
+struct ModelView {
+  Vec2 corners[4];  // the frame in paper space, counter-clockwise from its lower left
+  // World coordinates of model space to paper space: for a plan view a
+  // map of the plane (moved, scaled, turned by the view's twist); else a
+  // parallel projection along the view's direction.
+  Affine to_paper;
+  bool plan = true;
+  double scale = 1.0;  // paper units per unit of model space
+  // The layers frozen in this viewport alone (the layer table's).
+  std::vector<const LayerLook*> frozen;
+};
+
+// What a canvas does with a model view.
+enum class ViewShown {
+  frame_only,  // nothing of model space (the extents need only the frame)
+  walk,        // the painter draws model space through to_paper, then calls end_view()
+  shown,       // the canvas showed model space itself (a reference to its drawing)
+};
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -105,6 +127,10 @@ class Canvas {
   // An entity with nothing to draw (values that are not finite or lie
   // impossibly far out): it still appears, so that every entity does.
   virtual void placeholder(const ElementInfo& info) = 0;
+  // A viewport's view of model space (see ModelView), inside the group of
+  // the viewport's frame's space.
+  virtual ViewShown model_view(const ModelView&) { return ViewShown::frame_only; }
+  virtual void end_view() {}
 };
 
 }  // namespace karvel::picture

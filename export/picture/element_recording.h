@@ -121,6 +121,9 @@ class RecordingCanvas : public Canvas {
   void open_group(const ElementInfo& info) override;
   void close_group() override;
   void placeholder(const ElementInfo& info) override { bounds_.placeholder(info); }
+  // Counted by the bounds canvas; the recording holds no view (see
+  // CairoPicture::measure).
+  ViewShown model_view(const ModelView& view) override { return bounds_.model_view(view); }
 
  private:
   bool hidden(const ElementInfo& info) const;

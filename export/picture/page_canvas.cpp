@@ -252,6 +252,19 @@ void PageCanvas::placeholder(const ElementInfo& info) {
   flush_if_full();
 }
 
+ViewShown PageCanvas::model_view(const ModelView& view) {
+  // The group belongs to no layer, so that what it holds shows whatever
+  // the viewport's layer does.
+  Style look;
+  look.color = index_color(7);
+  header(ElementInfo{"VIEW", look, {}}, kGroupOpen, 0);
+  flush_if_full();
+  for (const Vec2& corner : view.corners) view_corners_.push_back(corner);
+  return ViewShown::walk;
+}
+
+void PageCanvas::end_view() { close_group(); }
+
 void PageCanvas::flush_if_full() {
   if ((words_.size() + coords_.size()) * 4 >= kBlockBytes) flush_geometry();
 }
@@ -334,6 +347,16 @@ void PageCanvas::write_tables(const std::vector<DashArray>& dashes, const std::a
   for (std::size_t i = 0; i < types_.size(); ++i) {
     if (i) json += ',';
     append_json_string(json, types_[i]);
+  }
+  if (!view_corners_.empty()) {
+    json += "],\"views\":[";
+    for (std::size_t i = 0; i < view_corners_.size(); ++i) {
+      json += i % 4 == 0 ? (i ? "],[" : "[") : ",";
+      append_exact(json, view_corners_[i].x - origin_.x);
+      json += ',';
+      append_exact(json, view_corners_[i].y - origin_.y);
+    }
+    json += ']';
   }
   json += "],\"elements\":" + std::to_string(elements_) + ",\"strings\":" + std::to_string(string_count_) +
           ",\"blocks\":" + std::to_string(blocks_) + "}";

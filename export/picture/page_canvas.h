@@ -55,6 +55,10 @@ class PageCanvas : public Canvas {
   void close_group() override;
   void placeholder(const ElementInfo& info) override;
   bool stopped() const override { return out_.failed(); }
+  // A view is a group of type VIEW that the painter's walk draws into;
+  // the page clips what it holds to the frame, which the tables list.
+  ViewShown model_view(const ModelView& view) override;
+  void end_view() override;
 
   // Writes what is still buffered.
   void finish();
@@ -62,7 +66,8 @@ class PageCanvas : public Canvas {
   // "layers" (name, colour,
   // hidden, in the order of the styles' layer numbers), "styles" (layer,
   // colour, dash, invisible), "dashes" (lengths, offset), "types", and
-  // the counts of elements, strings and blocks.
+  // the counts of elements, strings and blocks; with views, "views" (the
+  // frame of each VIEW group in turn, its four corners x y).
   // `view_box` (x0, y0, width, height) is the box the space shows first.
   void write_tables(const std::vector<DashArray>& dashes, const std::array<double, 4>& view_box);
 
@@ -103,6 +108,7 @@ class PageCanvas : public Canvas {
   std::vector<std::string> types_;
   std::uint64_t elements_ = 0;
   std::uint64_t blocks_ = 0;
+  std::vector<Vec2> view_corners_;  // four a view
 };
 
 // `text` as a JSON string, with < written \u003c so that no "</script"

@@ -8,6 +8,7 @@
 
 #include "batch/number_text.h"
 #include "export/picture/glyph_advances.h"
+#include "export/picture/viewport_transform.h"
 #include "export/picture/xml_out.h"
 
 namespace karvel::picture {
@@ -31,6 +32,11 @@ constexpr double kFontPerHeight = 1.0 / 0.72;
 // within the descent, and a little above the capitals.
 constexpr double kUnderline = -0.12;
 constexpr double kOverline = kCapitalTop + 0.08;
+// Each viewport's view walks the whole entity section again: so that a
+// drawing of many viewports cannot multiply the work without end, a
+// picture draws this many views at most (the drafting program shows 16
+// at once by default, 48 at most).
+constexpr int kMostViews = 64;
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 double degrees(double radians) { return radians * 180.0 / kPi; }
@@ -166,7 +172,7 @@ Style Painter::resolve(const EntityCommon& c, const Context& ctx) {
     s.dash = ctx.dash;
   else
     s.dash = dash_of(c.linetype);
-  s.hidden = s.layer->hidden || ctx.frozen;
+  s.hidden = s.layer->hidden || ctx.frozen || (in_view_ && frozen(s.layer));
   return s;
 }
 
@@ -255,6 +261,8 @@ Error Painter::paint(Canvas& canvas, Canvas* paper) {
   texts_ = canvas.wants_texts();
   block_entities_left_ = options_.max_block_entities;
   inserts_cut_ = 0;
+  views_left_out_ = 0;
+  views_walked_ = 0;
   sized_by_picture_ = false;
   const int walk = walks_ == 0 ? 0 : 1;
   ++walks_;
@@ -510,7 +518,8 @@ void Painter::paint(const Viewport& e, const Context& ctx, Sequence&, Canvas& ca
   data_value("height", e.height);
   data_value("id", e.id);
   end_data();
-  const ElementInfo element = info("VIEWPORT", resolve(e, ctx));
+  const Style style = resolve(e, ctx);
+  const ElementInfo element = info("VIEWPORT", style);
   const double hw = e.width / 2, hh = e.height / 2;
   const Vec2 corners[4] = {ctx.m.plan({e.center.x - hw, e.center.y - hh, e.center.z}),
                            ctx.m.plan({e.center.x + hw, e.center.y - hh, e.center.z}),
@@ -523,6 +532,50 @@ void Painter::paint(const Viewport& e, const Context& ctx, Sequence&, Canvas& ca
   }
   path_.close();
   canvas.path(element, path_, Paint::stroke, 0.0);
+  // A viewport on a frozen layer shows nothing of model space; nor one
+  // inside a block (paper space's inserts draw their blocks' frames).
+  if (ctx.depth > 0 || frozen(style.layer)) return;
+  const ViewportView read = viewport_view(e);
+  std::optional<ModelView> view = viewport_transform(e, read);
+  if (!view || views_walked_ >= kMostViews) {
+    ++views_left_out_;
+    return;
+  }
+  ++views_walked_;
+  for (const std::uint16_t index : read.frozen_layer_indices)
+    if (index < layers_.size()) view->frozen.push_back(&layers_[index]);
+  if (canvas.model_view(*view) == ViewShown::walk) {
+    walk_view(*view, canvas);
+    canvas.end_view();
+  }
+}
+
+void Painter::walk_view(const ModelView& view, Canvas& canvas) {
+  // The entities of model space, drawn into paper space through the
+  // view's map; the walk counts against the bound of block entities, as
+  // it draws them again.
+  const bool space = paper_;
+  paper_ = false;
+  in_view_ = true;
+  view_frozen_ = view.frozen;
+  Context ctx = model_;
+  ctx.m = view.to_paper;
+  Sequence seq;
+  Error error;
+  for (EntityRef entity : drawing_.entities(error)) {
+    if (block_entities_left_ == 0 || canvas.stopped()) break;
+    --block_entities_left_;
+    feed(entity, ctx, seq, canvas);
+  }
+  finish_walk(seq, canvas);
+  view_frozen_.clear();
+  in_view_ = false;
+  paper_ = space;
+}
+
+bool Painter::frozen(const LayerLook* layer) const {
+  if (!layer) return false;
+  return layer->frozen || std::find(view_frozen_.begin(), view_frozen_.end(), layer) != view_frozen_.end();
 }
 
 // Traces, solids, 3D faces -------------------------------------------------
@@ -822,18 +875,18 @@ void Painter::block(const Block* b, const Affine& m, const Context& inner, Canva
 // An insert (or dimension) on a layer that is off still shows what its
 // block holds on other layers: only what lies on layer 0 takes the
 // insert's layer and goes with it. On a frozen layer the whole insert goes.
-Style Painter::group_style(Style style, const Context& ctx) {
-  style.hidden = ctx.frozen || style.layer->frozen;
+Style Painter::group_style(Style style, const Context& ctx) const {
+  style.hidden = ctx.frozen || frozen(style.layer);
   return style;
 }
 
-Painter::Context Painter::inside(const Style& style, const Context& ctx) {
+Painter::Context Painter::inside(const Style& style, const Context& ctx) const {
   Context inner;
   inner.layer = style.layer;
   inner.color = style.color;
   inner.dash = style.dash;
   inner.depth = ctx.depth + 1;
-  inner.frozen = ctx.frozen || style.layer->frozen;
+  inner.frozen = ctx.frozen || frozen(style.layer);
   return inner;
 }
 

@@ -51,6 +51,10 @@ class Painter {
   // Inserts not drawn whole: a block that inserts itself, nesting too
   // deep, or the limit of block entities reached.
   std::uint64_t inserts_cut() const { return inserts_cut_; }
+  // Viewports of paper space whose view of model space is not drawn (its
+  // frame alone is): a perspective view, a view the viewport's data does
+  // not hold whole, or past the most views a picture draws.
+  std::uint64_t views_left_out() const { return views_left_out_; }
   // What the copies of block definitions kept for their next insert hold,
   // in bytes as they are counted against the options' bound.
   std::size_t block_cache_bytes() const { return cache_bytes_; }
@@ -126,6 +130,11 @@ class Painter {
   void text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
                    const std::string& characters, Canvas& canvas);
   void block(const Block* block, const Affine& m, const Context& inner, Canvas& canvas);
+  // Model space drawn through a viewport's view, in a walk of its own.
+  void walk_view(const ModelView& view, Canvas& canvas);
+  // Whether what lies on the layer is frozen: in the drawing, or in the
+  // viewport whose view is drawn.
+  bool frozen(const LayerLook* layer) const;
   // The block's entry in the block table; SIZE_MAX for one outside it.
   std::size_t cache_slot(const Block* block) const;
 
@@ -138,8 +147,8 @@ class Painter {
 
   Style resolve(const EntityCommon& c, const Context& ctx);
   // The look of an insert's group, and the context of what it holds.
-  static Style group_style(Style style, const Context& ctx);
-  static Context inside(const Style& style, const Context& ctx);
+  Style group_style(Style style, const Context& ctx) const;
+  Context inside(const Style& style, const Context& ctx) const;
   const LayerLook* layer_of(const EntityCommon& c);
   int dash_of(std::string_view linetype_name) const;
   ElementInfo info(const char* type, const Style& style) const { return {type, style, data_}; }
@@ -183,6 +192,10 @@ class Painter {
   bool gathering_ = false;  // a block is being walked into the cache
   std::uint64_t block_entities_left_ = 0;
   std::uint64_t inserts_cut_ = 0;
+  std::uint64_t views_left_out_ = 0;
+  int views_walked_ = 0;  // in this paint()
+  bool in_view_ = false;  // model space is being drawn through a viewport
+  std::vector<const LayerLook*> view_frozen_;
   bool details_ = false;
   bool texts_ = false;
   int walks_ = 0;  // paint() calls so far: the first measures

@@ -191,6 +191,42 @@ void SvgCanvas::placeholder(const ElementInfo& info) {
   out_.put("/>\n");
 }
 
+ViewShown SvgCanvas::model_view(const ModelView& view) {
+  // The view stands beside the runs of its space, never inside one.
+  if (run_open_) {
+    out_.put("</g>\n");
+    groups_.pop_back();
+    run_open_ = false;
+  }
+  if (groups_.size() != 1) return ViewShown::frame_only;
+  const std::string id = "karvel-view-" + std::to_string(++views_);
+  out_.put("<clipPath id=\"").put(id).put("\">\n<path d=\"");
+  for (int k = 0; k < 4; ++k) out_.put(k == 0 ? 'M' : 'L').number(view.corners[k].x).put(' ').number(view.corners[k].y);
+  out_.put("Z\"/>\n</clipPath>\n<g data-view=\"").integer(views_).put("\" clip-path=\"url(#").put(id).put(")\"");
+  const bool reference = !model_id_.empty() && view.plan && view.frozen.empty();
+  if (!reference) {
+    out_.put(">\n");
+    outer_groups_ = groups_;
+    groups_.resize(1);
+    return ViewShown::walk;
+  }
+  const Transform& m = view.to_paper;
+  out_.put("><use href=\"#").put(model_id_).put("\" transform=\"matrix(").number(m.m[0][0]).put(' ');
+  out_.number(m.m[1][0]).put(' ').number(m.m[0][1]).put(' ').number(m.m[1][1]).put(' ').number(m.m[0][3]).put(' ');
+  out_.number(m.m[1][3]).put(")\" stroke-width=\"").number(hairline_ / view.scale).put("\"/></g>\n");
+  return ViewShown::shown;
+}
+
+void SvgCanvas::end_view() {
+  while (groups_.size() > 1) {
+    out_.put("</g>\n");
+    groups_.pop_back();
+  }
+  run_open_ = false;
+  out_.put("</g>\n");
+  groups_ = outer_groups_;
+}
+
 void SvgCanvas::finish() {
   while (groups_.size() > 1) {
     out_.put("</g>\n");

@@ -3,6 +3,8 @@
 // Model-space entities go into groups of consecutive entities on one
 // layer, <g data-layer="NAME">, which carry the layer's colour, linetype
 // and visibility; an element writes only what differs from its group.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/picture/canvas.h"
@@ -25,6 +27,18 @@ class SvgCanvas : public Canvas {
   void close_group() override;
   void placeholder(const ElementInfo& info) override;
   bool stopped() const override { return out_.failed(); }
+  // A view is a group clipped to the viewport's frame: a <use> of the
+  // group of model space where one was set and the view can show it as
+  // it is (a plan view with no layer frozen in it), else what the
+  // painter's walk draws into it.
+  ViewShown model_view(const ModelView& view) override;
+  void end_view() override;
+  // The id of the group that holds model space's elements, and the width
+  // of this canvas's hairline: a <use> of it draws its lines that wide.
+  void set_model_reference(std::string_view id, double hairline) {
+    model_id_ = id;
+    hairline_ = hairline;
+  }
 
   // Closes every group still open.
   void finish();
@@ -48,6 +62,11 @@ class SvgCanvas : public Canvas {
   const std::vector<DashArray>& dashes_;
   std::vector<GroupLook> groups_;  // [0] the root, [1] the layer run when open
   bool run_open_ = false;
+  std::string model_id_;
+  double hairline_ = 0.0;
+  int views_ = 0;  // for the clip paths' ids
+  // The groups outside the view being walked.
+  std::vector<GroupLook> outer_groups_;
 };
 
 }  // namespace karvel::picture

@@ -33,6 +33,7 @@ void SvgPicture::measure() {
   model_extents_ = model.extents();
   paper_extents_ = paper.extents();
   paper_elements_ = paper.shown_elements();
+  model_views_ = paper.model_views();
   paper_shown_ = picture::shows_paper_space(drawing_.header().tilemode, model.shown_elements(), paper.shown_elements());
   measured_ = true;
 }
@@ -52,10 +53,18 @@ Error SvgPicture::write_space(XmlOut& out, bool paper) {
   out.put(" transform=\"scale(1 -1)\" fill=\"none\" stroke=\"");
   out.put(std::string_view(hex, write_hex(black, hex))).put("\" stroke-width=\"").number(larger / std::max(1, options_.pixels));
   out.put("\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n");
+  // Where paper space's viewports show model space, they refer to a group
+  // of its elements; its outer group, which may be hidden, carries the
+  // look of the model picture alone.
+  const bool referred = !paper && model_views_ > 0;
+  if (referred) out.put("<g id=\"karvel-model-space\">\n");
   SvgCanvas canvas(out, painter_.dashes(), black);
+  if (paper) canvas.set_model_reference("karvel-model-space", larger / std::max(1, options_.pixels));
   const Error error = painter_.paint(canvas);
   canvas.finish();
+  if (referred) out.put("</g>\n");
   out.put("</g>\n");
+  if (paper) views_left_out_ = painter_.views_left_out();
   inserts_cut_ += painter_.inserts_cut();
   return error;
 }
@@ -98,6 +107,9 @@ void SvgPicture::write(XmlOut& out, bool xml_declaration) {
   if (inserts_cut_ > 0)
     out.put("<!-- ").integer(static_cast<long long>(inserts_cut_))
         .put(" inserts not drawn whole: a block inserting itself, nesting too deep, or the limit of block entities reached -->\n");
+  if (views_left_out_ > 0)
+    out.put("<!-- ").integer(static_cast<long long>(views_left_out_))
+        .put(" viewports drawn as their frames alone: a perspective view, a view their data does not hold whole, or more views than a picture draws -->\n");
   out.put("</svg>\n");
   out.flush();
 }

@@ -49,6 +49,8 @@ class SvgPicture {
   std::uint64_t paper_elements_ = 0;
   bool paper_shown_ = false;
   std::uint64_t inserts_cut_ = 0;
+  std::uint64_t model_views_ = 0;     // viewports of paper space that show model space
+  std::uint64_t views_left_out_ = 0;  // and those that cannot
   Error measure_error_;
   bool measured_ = false;
 };

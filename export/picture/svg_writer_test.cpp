@@ -224,6 +224,80 @@ TEST(SvgWriter, EachSpaceInAGroupOfItsOwnTheOneTheDrawingWasLeftInShown) {
   }
 }
 
+// Model space seen through a viewport of paper space framed from (5, 5) to
+// (35, 25), its view 10 high about (100, 100): twice as large, (100, 100)
+// at (20, 15). Model space: a circle of radius 2 at (100, 100) on layer 0
+// and a line from (90, 100) to (110, 100) on layer WALLS.
+TEST(SvgWriter, ViewportsShowModelSpaceThroughTheirViews) {
+  ViewportViewValues plan;
+  plan.height = 10;
+  plan.center_x = 100;
+  plan.center_y = 100;
+  ViewportViewValues frozen = plan, side = plan, perspective = plan, own = plan;
+  frozen.frozen_layers = {1};
+  side.target = {100, 100, 0};
+  side.direction = {0, -1, 0};
+  side.center_x = side.center_y = 0;
+  perspective.view_mode = 1;
+  struct Case {
+    const char* name;
+    std::uint16_t id;
+    const ViewportViewValues* view;  // nullptr: a viewport without its list
+    // What paper space holds: a reference to model space's group, the
+    // model's line drawn into it again (and where), a note of a view left out.
+    bool reference;
+    const char* walked_line;
+    bool left_out;
+  } cases[] = {
+      {"a plan view refers to model space's group", 2, &plan, true, nullptr, false},
+      {"a layer frozen in the view: model space drawn again without it", 2, &frozen, false, "d=\"M0 15L40 15\"",
+       false},
+      {"seen from the side: a parallel projection drawn", 2, &side, false, "d=\"M0 15L40 15\"", false},
+      {"a perspective view: the frame alone", 2, &perspective, false, nullptr, true},
+      {"a viewport without its view: the frame alone", 2, nullptr, false, nullptr, true},
+      {"viewport 1 is paper space's own view", 1, &own, false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    DrawingBuilder d = drawing_with({layer_record(v, "WALLS", 1, 0)});
+    d.vars.tilemode = 0;
+    d.add_entity(EntityBytes(v, 3).xy(100, 100).f64(2));
+    d.add_entity(EntityBytes(v, 1).layer(1).xyz(90, 100, 0).xyz(110, 100, 0));
+    d.add_entity(EntityBytes(v, 1).extra_word(1).xyz(0, 0, 0).xyz(40, 30, 0));
+    if (c.view)
+      d.add_entity(viewport_record({20, 15}, 30, 20, c.id, *c.view));
+    else
+      d.add_entity(EntityBytes(v, 24).extra_word(1).xyz(20, 15, 0).f64(30).f64(20).u16(c.id));
+    const std::string svg = svg_of(d);
+    expect_balanced(svg);
+    const std::string paper = svg.substr(svg.find("<g id=\"karvel-paper\""));
+    EXPECT_EQ(count(svg, "<g id=\"karvel-model-space\">"), c.reference || c.walked_line ? 1u : 0u) << c.name;
+    EXPECT_EQ(count(paper, "<use href=\"#karvel-model-space\" transform=\"matrix(2 0 0 2 -180 -185)\""),
+              c.reference ? 1u : 0u)
+        << c.name << "\n" << paper;
+    const bool view = c.reference || c.walked_line;
+    EXPECT_EQ(count(paper, "<clipPath id=\"karvel-view-1\">\n<path d=\"M5 5L35 5L35 25L5 25Z\"/>\n</clipPath>"),
+              view ? 1u : 0u)
+        << c.name;
+    EXPECT_EQ(count(paper, "clip-path=\"url(#karvel-view-1)\""), view ? 1u : 0u) << c.name;
+    const auto lines = elements(paper, "LINE");
+    ASSERT_EQ(lines.size(), c.walked_line ? 2u : 1u) << c.name << "\n" << paper;
+    if (c.walked_line) {
+      EXPECT_NE(lines[1].find(c.walked_line), std::string::npos) << c.name << "\n" << lines[1];
+    }
+    EXPECT_EQ(count(svg, "viewports drawn as their frames alone"), c.left_out ? 1u : 0u) << c.name;
+  }
+  // Frozen in the view, the line's layer is hidden there alone.
+  DrawingBuilder d = drawing_with({layer_record(v, "WALLS", 1, 0)});
+  d.vars.tilemode = 0;
+  d.add_entity(EntityBytes(v, 1).layer(1).xyz(90, 100, 0).xyz(110, 100, 0));
+  d.add_entity(viewport_record({20, 15}, 30, 20, 2, frozen));
+  const std::string svg = svg_of(d);
+  const std::string model = svg.substr(0, svg.find("<g id=\"karvel-paper\""));
+  const std::string paper = svg.substr(svg.find("<g id=\"karvel-paper\""));
+  EXPECT_EQ(count(model, "<g data-layer=\"WALLS\" stroke=\"#ff0000\">"), 1u) << model;
+  EXPECT_EQ(count(paper, "<g data-layer=\"WALLS\" stroke=\"#ff0000\" display=\"none\">"), 1u) << paper;
+}
+
 TEST(SvgWriter, ThicknessShowsWhereTheExtrusionIsTilted) {
   DrawingBuilder d = drawing_with();
   // Extrusion +X: object (x, y, z) is world (z, x, y) seen from the side;

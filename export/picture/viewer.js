@@ -157,7 +157,27 @@
     }
     // Groups left open (a walk stopped early) end with the elements.
     while (opened.length) { const e = opened.pop(); if (e >= 0) eEnd[e] = items; }
+    // What a viewport shows of model space lies in a VIEW group, clipped
+    // to the viewport's frame: each element's view, -1 outside any.
+    const frames = Array.isArray(space.tables.views) ? space.tables.views : [];
+    let view = null, frameBoxes = [];
+    if (frames.length) {
+      const viewType = (space.tables.types || []).indexOf('VIEW') + 1;
+      const eView = new Int32Array(entities);
+      let next = 0;
+      for (let e = 0; e < entities; e++) {
+        const p = eParent[e];
+        eView[e] = viewType && eType[e] === viewType ? (next < frames.length ? next++ : -1) : p >= 0 ? eView[p] : -1;
+      }
+      view = new Int32Array(items);
+      for (let k = 0; k < items; k++) view[k] = owner[k] >= 0 ? eView[owner[k]] : -1;
+      frameBoxes = frames.map(function (f) {
+        const xs = [f[0], f[2], f[4], f[6]], ys = [f[1], f[3], f[5], f[7]];
+        return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+      });
+    }
     Object.assign(space, {
+      view: view, frameBoxes: frameBoxes,
       items: items, kind: kind, flags: flags, style: style, owner: owner, wordAt: wordAt, coordAt: coordAt,
       count: count, text: text, entities: entities, eType: eType, eData: eData, eParent: eParent,
       eStyle: eStyle, eFirst: eFirst, eEnd: eEnd,
@@ -260,6 +280,14 @@
           if (wx > box[2]) box[2] = wx; if (wy > box[3]) box[3] = wy;
         }
         texts.push(i);
+      }
+      // Inside a view, only what its frame shows counts.
+      const v = space.view ? space.view[i] : -1;
+      if (v >= 0) {
+        const f = space.frameBoxes[v];
+        box[0] = Math.max(box[0], f[0]); box[1] = Math.max(box[1], f[1]);
+        box[2] = Math.min(box[2], f[2]); box[3] = Math.min(box[3], f[3]);
+        if (!(box[1] <= box[3])) box[0] = NaN;
       }
       if (!(box[0] <= box[2])) box[0] = box[1] = box[2] = box[3] = NaN;
       boxes.set(box, 4 * i);
@@ -523,7 +551,10 @@
     const candidates = query(s, vx0, vy0, vx1, vy1, false);
     const W = canvas.width, H = canvas.height;
     let dots = null;
-    const strokes = new Map(), fills = [], wide = [], texts = [], greeked = new Map();
+    // What lies outside any view, then what each view holds: drawn by
+    // the same lists, a view's clipped to its frame.
+    const lists = () => ({ strokes: new Map(), fills: [], wide: [], texts: [], greeked: new Map() });
+    const outside = lists(), inViews = new Map();
     const k = scale * ratio, tx = (width / 2 + (o[0] - cx) * scale) * ratio, ty = (height / 2 + (cy - o[1]) * scale) * ratio;
     let dotCount = 0;
     for (let n = 0; n < candidates.length; n++) {
@@ -532,6 +563,12 @@
       const x0 = b[4 * i], y0 = b[4 * i + 1], x1 = b[4 * i + 2], y1 = b[4 * i + 3];
       if (x1 < vx0 || x0 > vx1 || y1 < vy0 || y0 > vy1) continue;
       const kind = s.kind[i];
+      const v = s.view ? s.view[i] : -1;
+      let list = outside;
+      if (v >= 0) {
+        list = inViews.get(v);
+        if (!list) inViews.set(v, list = lists());
+      }
       if ((x1 - x0) * scale < 1.5 && (y1 - y0) * scale < 1.5) {
         if (!dots) dots = new Uint32Array(W * H);
         const px = Math.floor((x0 + x1) / 2 * k + tx), py = Math.floor(-(y0 + y1) / 2 * k + ty);
@@ -543,20 +580,20 @@
         const size = s.coords[at + 6] * Math.sqrt(Math.abs(s.coords[at] * s.coords[at + 3] - s.coords[at + 1] * s.coords[at + 2]));
         if (size * scale < 4) {
           const st = s.style[i];
-          if (!greeked.has(st)) greeked.set(st, []);
-          greeked.get(st).push(i);
+          if (!list.greeked.has(st)) list.greeked.set(st, []);
+          list.greeked.get(st).push(i);
         } else {
-          texts.push(i);
+          list.texts.push(i);
         }
         continue;
       }
       const paint = (s.flags[i] >> 3) & 3;
-      if (paint !== 0) { fills.push(i); continue; }
-      if (s.flags[i] & 32) { wide.push(i); continue; }
+      if (paint !== 0) { list.fills.push(i); continue; }
+      if (s.flags[i] & 32) { list.wide.push(i); continue; }
       const st = s.style[i];
-      let list = strokes.get(st);
-      if (!list) strokes.set(st, list = []);
-      list.push(i);
+      let strokes = list.strokes.get(st);
+      if (!strokes) list.strokes.set(st, strokes = []);
+      strokes.push(i);
     }
     if (dots) {
       // Behind the outlines: the background where no dot is.
@@ -564,35 +601,7 @@
       for (let p = 0; p < dots.length; p++) if (dots[p] === 0) dots[p] = bg;
       ctx.putImageData(new ImageData(new Uint8ClampedArray(dots.buffer), W, H), 0, 0);
     }
-    setWorld(ctx);
-    ctx.lineCap = 'round';
-    ctx.lineJoin = 'round';
     const hair = 1 / scale;
-    // Fills in the order drawn, so that a later one lies over an earlier.
-    for (const i of fills) {
-      const css = s.css[s.style[i]];
-      ctx.beginPath();
-      pathOf(s, i, ctx);
-      ctx.fillStyle = css;
-      ctx.fill();
-      if (((s.flags[i] >> 3) & 3) === 1) {
-        ctx.setLineDash([]);
-        ctx.lineWidth = hair;
-        ctx.strokeStyle = css;
-        ctx.stroke();
-      }
-    }
-    for (const [st, list] of greeked) {
-      ctx.globalAlpha = 0.4;
-      ctx.fillStyle = s.css[st];
-      ctx.beginPath();
-      for (const i of list) {
-        const x0 = b[4 * i], y0 = b[4 * i + 1];
-        ctx.rect(x0, y0, Math.max(b[4 * i + 2] - x0, hair), Math.max(b[4 * i + 3] - y0, hair));
-      }
-      ctx.fill();
-      ctx.globalAlpha = 1;
-    }
     const dashes = new Map();
     function dashOf(st) {
       const d = s.tables.styles[st][2];
@@ -605,34 +614,78 @@
       ctx.setLineDash(d ? d.lengths : []);
       ctx.lineDashOffset = d ? d.offset : 0;
     }
-    ctx.lineWidth = hair;
-    for (const [st, list] of strokes) {
-      ctx.strokeStyle = s.css[st];
-      applyDash(st);
+    // The views first: what paper space draws after its viewports lies
+    // over them.
+    for (const [v, list] of inViews) {
+      const f = s.frameBoxes[v];
+      ctx.save();
+      setWorld(ctx);
       ctx.beginPath();
-      for (const i of list) pathOf(s, i, ctx);
-      ctx.stroke();
+      ctx.rect(f[0], f[1], f[2] - f[0], f[3] - f[1]);
+      ctx.clip();
+      drawLists(list);
+      ctx.restore();
     }
-    ctx.lineCap = 'butt';
-    ctx.lineJoin = 'miter';
-    ctx.miterLimit = 4;  // the SVG's, which the extents allow for
-    for (const i of wide) {
-      const st = s.style[i];
-      ctx.strokeStyle = s.css[st];
-      applyDash(st);
-      ctx.lineWidth = Math.max(hair, s.coords[s.coordAt[i]]);
-      ctx.beginPath();
-      pathOf(s, i, ctx);
-      ctx.stroke();
-    }
-    ctx.setLineDash([]);
-    ctx.font = kFontPx + 'px ' + kFont;
-    ctx.textAlign = 'left';
-    ctx.textBaseline = 'alphabetic';
-    for (const i of texts) drawText(ctx, s, i, s.css[s.style[i]]);
+    drawLists(outside);
     stats.dots = dotCount;
     stats.drawn = candidates.length;
     return finishRender(started);
+
+    function drawLists({ strokes, fills, wide, texts, greeked }) {
+      setWorld(ctx);
+      ctx.lineCap = 'round';
+      ctx.lineJoin = 'round';
+      // Fills in the order drawn, so that a later one lies over an earlier.
+      for (const i of fills) {
+        const css = s.css[s.style[i]];
+        ctx.beginPath();
+        pathOf(s, i, ctx);
+        ctx.fillStyle = css;
+        ctx.fill();
+        if (((s.flags[i] >> 3) & 3) === 1) {
+          ctx.setLineDash([]);
+          ctx.lineWidth = hair;
+          ctx.strokeStyle = css;
+          ctx.stroke();
+        }
+      }
+      for (const [st, list] of greeked) {
+        ctx.globalAlpha = 0.4;
+        ctx.fillStyle = s.css[st];
+        ctx.beginPath();
+        for (const i of list) {
+          const x0 = b[4 * i], y0 = b[4 * i + 1];
+          ctx.rect(x0, y0, Math.max(b[4 * i + 2] - x0, hair), Math.max(b[4 * i + 3] - y0, hair));
+        }
+        ctx.fill();
+        ctx.globalAlpha = 1;
+      }
+      ctx.lineWidth = hair;
+      for (const [st, list] of strokes) {
+        ctx.strokeStyle = s.css[st];
+        applyDash(st);
+        ctx.beginPath();
+        for (const i of list) pathOf(s, i, ctx);
+        ctx.stroke();
+      }
+      ctx.lineCap = 'butt';
+      ctx.lineJoin = 'miter';
+      ctx.miterLimit = 4;  // the SVG's, which the extents allow for
+      for (const i of wide) {
+        const st = s.style[i];
+        ctx.strokeStyle = s.css[st];
+        applyDash(st);
+        ctx.lineWidth = Math.max(hair, s.coords[s.coordAt[i]]);
+        ctx.beginPath();
+        pathOf(s, i, ctx);
+        ctx.stroke();
+      }
+      ctx.setLineDash([]);
+      ctx.font = kFontPx + 'px ' + kFont;
+      ctx.textAlign = 'left';
+      ctx.textBaseline = 'alphabetic';
+      for (const i of texts) drawText(ctx, s, i, s.css[s.style[i]]);
+    }
   }
 
   function finishRender(started) {
@@ -1010,6 +1063,12 @@
         if (i <= best || !s.visible[i]) continue;
         const b = s.boxes;
         if (x < b[4 * i] - t || x > b[4 * i + 2] + t || y < b[4 * i + 1] - t || y > b[4 * i + 3] + t) continue;
+        // What a view holds is there only inside its frame.
+        const v = s.view ? s.view[i] : -1;
+        if (v >= 0) {
+          const f = s.frameBoxes[v];
+          if (x < f[0] || x > f[2] || y < f[1] || y > f[3]) continue;
+        }
         if (s.kind[i] === 3) { best = i; continue; }
         const path = new Path2D();
         pathOf(s, i, path);

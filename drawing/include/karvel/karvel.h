@@ -14,3 +14,4 @@
 #include "karvel/text.h"
 #include "karvel/transform.h"
 #include "karvel/version.h"
+#include "karvel/viewport_view.h"

@@ -1,6 +1,7 @@
 """The pictures of drawings with known answers: each drawing of
-make_picture_cases drawn as SVG (rendered by rsvg-convert), as PNG and
-as PDF (rendered by pdftoppm), and in each every probe's place drawn or
+make_picture_cases drawn as SVG (rendered by rsvg-convert, and by
+Chromium where it is installed), as PNG and as PDF (rendered by
+pdftoppm), and in each every probe's place drawn or
 empty as its case says, in the same colour as the SVG's; the PDF's texts
 found by pdftotext.
 
@@ -26,6 +27,15 @@ def formats(export):
     return [f for f in ('png', 'pdf') if f'  {f}  ' in text]
 
 
+def chromium_render(chromium, svg, png, root):
+    """The SVG as Chromium shows it at its own width and height."""
+    width, height = int(float(root.get('width'))), int(float(root.get('height')))
+    sandbox = ['--no-sandbox'] if os.geteuid() == 0 else []
+    subprocess.run([chromium, '--headless', '--disable-gpu', '--hide-scrollbars', *sandbox,
+                    f'--screenshot={png}', f'--window-size={width},{height}', 'file://' + os.path.abspath(svg)],
+                   check=True, capture_output=True, timeout=120)
+
+
 def main():
     make_cases, export, work = sys.argv[1:4]
     for needed, package in (('rsvg-convert', 'librsvg2-bin'), ('pdftoppm', 'poppler-utils'),
@@ -38,6 +48,9 @@ def main():
     except ImportError:
         print('SKIP: Python Imaging Library missing (Debian package python3-pil)')
         return SKIP
+    chromium = shutil.which('chromium')
+    if chromium is None:
+        print('note: chromium is not installed (Debian package chromium); the SVG is rendered by rsvg-convert alone')
     drawn_with_cairo = formats(export)
     if not drawn_with_cairo:
         print('note: karvel-export was built without cairo; the SVG alone is checked')
@@ -51,6 +64,11 @@ def main():
         root = ET.parse(svg).getroot()
         reference = Image.open(svg_png).convert('RGB')
         pictures = [('SVG', reference, svg_facts.PixelMap(root))]
+        if chromium:
+            shown = os.path.join(work, name + '.chromium.png')
+            chromium_render(chromium, svg, shown, root)
+            image = Image.open(shown).convert('RGB')
+            pictures.append(('SVG in Chromium', image, svg_facts.PixelMap(root, image.width, image.height)))
         if 'png' in drawn_with_cairo:
             png = os.path.join(work, name + '.png')
             subprocess.run([export, '-q', '-f', 'png', '-o', png, drawing], check=True)

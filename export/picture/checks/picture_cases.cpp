@@ -286,6 +286,91 @@ PictureCase paper_space_case() {
            empty(30, 10, "inside the border, right of the circle")}};
 }
 
+// Left in paper space, a border (0, 0) to (40, 30) and a viewport framed
+// from (5, 5) to (35, 25) onto model space: its view is 10 high about
+// (100, 100), so model space shows twice as large, (100, 100) at the
+// frame's centre (20, 15). Model space holds a circle of radius 2 at
+// (100, 100) on layer 0, a line through it from (90, 100) to (110, 100)
+// on layer WALLS, and a circle at (130, 100) that lies outside the view.
+DrawingBuilder viewport_drawing(const ViewportViewValues& view) {
+  DrawingBuilder d = started_drawing(kVersion);
+  d.vars.extmin = {1e20, 1e20, 1e20};
+  d.vars.extmax = {-1e20, -1e20, -1e20};
+  d.vars.tilemode = 0;
+  d.add_record(kLayerTable, layer_record(kVersion, "WALLS", 1, 0));
+  d.add_entity(EntityBytes(kVersion, 3).xy(100, 100).f64(2));
+  d.add_entity(EntityBytes(kVersion, 1).layer(1).xyz(90, 100, 0).xyz(110, 100, 0));
+  d.add_entity(EntityBytes(kVersion, 3).xy(130, 100).f64(2));
+  ViewportViewValues own;  // paper space's own view: drawn by no picture
+  own.height = 30;
+  own.center_x = 20;
+  own.center_y = 15;
+  d.add_entity(viewport_record({20, 15}, 40, 30, 1, own));
+  const Point3 corners[5] = {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}, {0, 0, 0}};
+  for (int i = 0; i < 4; ++i)
+    d.add_entity(EntityBytes(kVersion, 1).extra_word(1).xyz(corners[i].x, corners[i].y, 0).xyz(corners[i + 1].x, corners[i + 1].y, 0));
+  d.add_entity(viewport_record({20, 15}, 30, 20, 2, view));
+  return d;
+}
+
+ViewportViewValues plan_view() {
+  ViewportViewValues view;
+  view.height = 10;
+  view.center_x = 100;
+  view.center_y = 100;
+  return view;
+}
+
+PictureCase viewport_case() {
+  return {"viewport",
+          viewport_drawing(plan_view()),
+          {drawn(20 + 4 * std::cos(kPi / 4), 15 + 4 * std::sin(kPi / 4), "the circle at 45 degrees, twice as large"),
+           drawn(20, 19, "its top"),
+           empty_in(18.5, 16, 21.5, 18, "inside the circle, above the line"),
+           drawn(30, 15, "the line on WALLS inside the frame"),
+           drawn(5, 20, "the frame's left side"),
+           empty_in(1, 14, 4, 16, "the line left of the frame: clipped"),
+           empty_in(36, 14, 39, 16, "and right of it"),
+           empty_in(6, 6, 16, 12, "inside the frame, below the line")}};
+}
+
+PictureCase viewport_frozen_layer_case() {
+  ViewportViewValues view = plan_view();
+  view.frozen_layers = {1};  // WALLS frozen in this viewport
+  return {"viewport_frozen_layer",
+          viewport_drawing(view),
+          {drawn(24, 15, "the circle on layer 0"),
+           empty_in(27, 14, 34, 16, "the line on WALLS, frozen in the viewport"),
+           empty_in(6, 14, 15, 16, "left of the circle too")}};
+}
+
+PictureCase viewport_twisted_case() {
+  ViewportViewValues view = plan_view();
+  view.twist = kPi / 2;  // model space turned a quarter turn counter-clockwise
+  return {"viewport_twisted",
+          viewport_drawing(view),
+          {drawn(20, 22, "the line, upright above the circle"),
+           drawn(20, 8, "and below it"),
+           drawn(16, 15, "the circle's left"),
+           empty_in(26, 14, 34, 16, "where the line lies untwisted")}};
+}
+
+PictureCase viewport_from_the_side_case() {
+  // Seen from -Y towards +Y: model x runs across the frame, model z up;
+  // every point of the plane z = 0 lies on the frame's middle line.
+  ViewportViewValues view = plan_view();
+  view.target = {100, 100, 0};
+  view.direction = {0, -1, 0};
+  view.center_x = 0;
+  view.center_y = 0;
+  return {"viewport_from_the_side",
+          viewport_drawing(view),
+          {drawn(30, 15, "the line, edge on"),
+           drawn(22, 15, "the circle, edge on"),
+           empty_in(6, 17, 34, 24, "above the plane"),
+           empty_in(6, 6, 34, 13, "below it")}};
+}
+
 }  // namespace
 
 std::vector<PictureCase> picture_cases() {
@@ -303,6 +388,10 @@ std::vector<PictureCase> picture_cases() {
   cases.push_back(dashed_case());
   cases.push_back(dotted_case());
   cases.push_back(paper_space_case());
+  cases.push_back(viewport_case());
+  cases.push_back(viewport_frozen_layer_case());
+  cases.push_back(viewport_twisted_case());
+  cases.push_back(viewport_from_the_side_case());
   cases.push_back(long_layer_name_case());
   cases.push_back(aligned_text_case());
   cases.push_back(text_rules_case());

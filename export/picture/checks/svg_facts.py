@@ -34,11 +34,17 @@ def model_counts(root):
 
 
 def external_references(text):
-    """Anything in the file that would make a reader fetch something."""
+    """Anything in the file that would make a reader fetch something: a
+    reference to an element of the file itself (href="#id", url(#id): a
+    viewport's view of model space) fetches nothing."""
     found = []
     for needle in ('href', 'url(', '<image', '<script', '@import', '<foreignObject'):
         if needle in text:
             found.append(needle)
+    if re.search(r'href="[^#]', text) is None and 'href' in found:
+        found.remove('href')
+    if re.search(r'url\([^#]', text) is None and 'url(' in found:
+        found.remove('url(')
     return found
 
 
