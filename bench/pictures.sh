@@ -4,7 +4,7 @@
 # against cat of the drawing (page cache warm, medians of hyperfine runs);
 # their peak memory for that drawing and for one of 1 MB; 10,000 small
 # drawings made into 256-pixel thumbnails in one command, on one core and
-# on every core; and the SVG of a drawing of 65,535 distinct blocks (peak
+# on every core (-j); and the SVG of a drawing of 65,535 distinct blocks (peak
 # memory) and of a 65535 x 65535 insert array (refused at its bound).
 #   bench/pictures.sh                      (5,000,000 entities)
 #   ENTITIES=500000 bench/pictures.sh      (a quicker, smaller run)
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh hyperfine time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target make_bench_drawings karvel-export >/dev/null
+cmake --build build -j2 --target make_bench_drawings typed_walk karvel-export >/dev/null
 
 entities=${ENTITIES:-5000000}
 work=build/bench
@@ -41,6 +41,18 @@ cat = r[0]['median']
 for name, result in zip(('cat BIG', 'PNG of BIG', 'PDF of BIG'), r):
     print('%-12s %9.1f ms median, %6.1f x cat' % (name, result['median'] * 1e3, result['median'] / cat))
 " "$work/pictures.json"
+# The same in turn, round after round (bench/interleave.py), with the
+# library's typed walk of BIG, the floor of any picture of it: ratios
+# paired by round hold better on a busy machine.
+python3 bench/interleave.py 5 1 "cat $big >/dev/null" "build/bench/typed_walk $big >/dev/null" \
+  "$export -q -f png -o /dev/null $big" "$export -q -f pdf -o /dev/null $big" >"$work/pictures-interleaved.json"
+python3 -c "
+import json, sys
+r = json.load(open(sys.argv[1]))
+print('%-16s %9.1f ms median' % ('cat BIG', r[0]['median_ms']))
+for name, result in zip(('typed walk BIG', 'PNG of BIG', 'PDF of BIG'), r[1:]):
+    print('%-16s %9.1f ms median, %6.1f x cat (paired)' % (name, result['median_ms'], result['paired_ratio']))
+" "$work/pictures-interleaved.json"
 $export -q -f png -o "$work/BIG.png" "$big"
 $export -q -f pdf -o "$work/BIG.pdf" "$big"
 echo "BIG.png: $(stat -c %s "$work/BIG.png") bytes; BIG.pdf: $(stat -c %s "$work/BIG.pdf") bytes"
@@ -66,20 +78,14 @@ echo "peak memory $(rss $export -q -f svg -o /dev/null "$array") KiB; output lef
 echo "== 10,000 small drawings to 256-pixel thumbnails"
 bytes=$(cat "$small"/*.DWG | wc -c)
 echo "$(ls "$small" | wc -l) drawings, $bytes bytes"
-one_core() {
+# One command for the folder, its drawings on one core (-j 1) and on all.
+for jobs in 1 "$(nproc)"; do
   rm -rf "$work/thumbs" && mkdir "$work/thumbs"
-  find "$small" -name '*.DWG' -print0 | sort -z | xargs -0 $export -q -f png --width 256 -d "$work/thumbs"
-}
-every_core() {
-  rm -rf "$work/thumbs" && mkdir "$work/thumbs"
-  find "$small" -name '*.DWG' -print0 | sort -z |
-    xargs -0 -P "$(nproc)" -n 100 $export -q -f png --width 256 -d "$work/thumbs"
-}
-for run in one_core every_core; do
   start=$(date +%s.%N)
-  $run
+  /usr/bin/time -o "$work/rss.txt" -f %M $export -q -f png --width 256 -j "$jobs" -d "$work/thumbs" "$small"
   end=$(date +%s.%N)
-  echo "$run: $(python3 -c "print('%.2f s' % ($end - $start))"), $(ls "$work/thumbs" | wc -l) thumbnails"
+  echo "-j $jobs: $(python3 -c "print('%.2f s' % ($end - $start))"), $(find "$work/thumbs" -name '*.png' | wc -l) thumbnails," \
+    "peak memory $(tail -1 "$work/rss.txt") KiB"
 done
 start=$(date +%s.%N)
 cat "$small"/*.DWG >/dev/null

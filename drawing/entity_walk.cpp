@@ -29,6 +29,19 @@ constexpr std::uint8_t kBlockBegin = 12;
 
 unsigned long long hex(std::int64_t v) { return static_cast<unsigned long long>(v); }
 
+// The layout of each type in each version, as layout_of gives it, to
+// look up: the framing walk's batch finds a record's kind by a load
+// instead of a jump through layout_of's table, which records of mixed
+// kinds mispredict.
+struct LayoutsByType {
+  layouts::Layout of[VER_AC1009 + 1][128] = {};
+  constexpr LayoutsByType() {
+    for (std::int16_t version = 0; version <= VER_AC1009; ++version)
+      for (unsigned type = 0; type < 128; ++type) of[version][type] = layouts::layout_of(type, version);
+  }
+};
+constexpr LayoutsByType kLayoutsByType;
+
 // The typed walk keeps no count of type bytes.
 struct NoSink {
   void put(std::uint8_t) {}
@@ -191,6 +204,8 @@ bool EntityWalk::step() {
   const bool section_known = dir.block_size > 0 && block_end <= drawing_.file_size;
   const std::size_t layers = layer_count_;
   const std::int16_t version = drawing_.version_index;
+  const bool version_known = version >= 0 && version <= VER_AC1009;
+  const layouts::Layout* const layout_of_type = kLayoutsByType.of[version_known ? version : 0];
   const Stream* const extra_stream = &slot.extra_stream;
   const std::size_t last = std::min(framed_.count, next_framed_ + kFrameBatch);
   std::size_t i = next_framed_;
@@ -242,7 +257,8 @@ bool EntityWalk::step() {
       context.options = h.options;
       context.extra_flags = h.extra_flags;
       context.block_walk = block_walk;
-      const layouts::Layout layout = layouts::layout_of(context.type, version);
+      const layouts::Layout layout =
+          version_known ? layout_of_type[context.type] : layouts::layout_of(context.type, version);
       RecordFrame& f = batch_[n++];
       f.deleted = (h.type_byte & 0x80) != 0;
       const std::size_t taken =
@@ -694,7 +710,8 @@ EntityCounts Drawing::count_entities(Error& error) const {
   // The entity summary's own walk: counts by type byte, bit 7 for deleted.
   constexpr std::size_t kBatch = 4096;
   long by_type_byte[256] = {};
-  while (karvel::count_entities(*reader, by_type_byte, kBatch) == kBatch) {
+  xdata::WalkLayouts layouts;
+  while (karvel::count_entities(*reader, by_type_byte, kBatch, layouts) == kBatch) {
   }
   for (int b = 0; b < 128; ++b) {
     counts.live[static_cast<std::size_t>(b)] = static_cast<std::uint64_t>(by_type_byte[b]);

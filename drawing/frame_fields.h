@@ -32,6 +32,10 @@ struct NumbersOfItems {
 };
 inline constexpr NumbersOfItems kNumbersOfItems;
 
+// What an item's numbers are read from where it holds fewer than three:
+// zeros, which are finite.
+alignas(8) inline constexpr std::uint8_t kNoNumbers[24] = {};
+
 // A real as the file stores it, little-endian as the machine holds it.
 inline double value_at(const std::uint8_t* p) {
   double v;
@@ -47,25 +51,23 @@ class FrameOut {
       : frame_(frame), open_(sequence_open), d_(d) {}
 
   // The points and reals of the extended data's items, which fill
-  // `length` bytes from `items` (as the extended-data reads took them).
+  // `length` bytes from `items` (as the extended-data reads took them);
+  // items[length] must be readable, as for the reads (the body's first
+  // byte, or the byte behind the record, which the framing keeps in the
+  // window, or the item buffer's). Without a branch on an item's kind:
+  // extended data mixes them.
   void xdata_numbers(const std::uint8_t* items, std::size_t length) {
     double sum = 0.0;
     for (std::size_t at = 0; at < length;) {
       const std::uint8_t code = items[at];
       const unsigned numbers = kNumbersOfItems.of_byte[code];
-      if (numbers != 0) {
-        const double a = value_at(items + at + 1);
-        sum += a - a;
-        if (numbers == 3) {
-          const double b = value_at(items + at + 9);
-          const double c = value_at(items + at + 17);
-          sum += (b - b) + (c - c);
-        }
-      }
-      // A string or chunk has its length byte behind the code, inside
-      // the items; any other item is its code and a fixed value.
-      at += xdata::is_counted(static_cast<std::int8_t>(code)) ? 2u + items[at + 1]
-                                                              : 1u + xdata::kFixedValueSizes.of_byte[code];
+      const std::uint8_t* const first = numbers != 0 ? items + at + 1 : kNoNumbers;
+      const std::uint8_t* const more = numbers == 3 ? items + at + 9 : kNoNumbers;
+      const double a = value_at(first), b = value_at(more), c = value_at(more + 8);
+      sum += (a - a) + (b - b) + (c - c);
+      // The size without a branch either: a counted item's length byte
+      // masked in, none for any other.
+      at += xdata::kItemSizes.base[code] + (items[at + 1] & xdata::kItemSizes.length_mask[code]);
     }
     sum_ += sum;
   }

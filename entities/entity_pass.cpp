@@ -29,7 +29,7 @@ namespace {
 // as decoding them in turn would: the record header of the last, the
 // record buffer and sequence_open.
 template <typename Sink>
-std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdata::LayoutCache& layouts) {
+[[gnu::always_inline]] inline std::size_t pass_in_place(Reader& reader, Sink& sink, std::size_t capacity, xdata::WalkLayouts& layouts) {
   FramedRecords records;
   DrawingSlot& slot = reader.slot();
   frame_windows(reader, sink, capacity, layouts, records);
@@ -102,10 +102,8 @@ struct CountedTypeBytes {
 };
 
 template <typename Sink>
-std::size_t pass_records(Reader& reader, Sink sink, std::size_t capacity) {
+std::size_t pass_records(Reader& reader, Sink sink, std::size_t capacity, xdata::WalkLayouts& layouts) {
   const EntityRecord& e = reader.entity;
-  // Layouts of extended data are kept for the call.
-  xdata::LayoutCache layouts;
   std::size_t passed = 0;
   while (passed < capacity) {
     if (const std::size_t n = pass_in_place(reader, sink, capacity - passed, layouts)) {
@@ -124,11 +122,17 @@ std::size_t pass_records(Reader& reader, Sink sink, std::size_t capacity) {
 }  // namespace
 
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity) {
-  return pass_records(reader, StoredTypeBytes{type_bytes}, capacity);
+  xdata::WalkLayouts layouts;
+  return pass_records(reader, StoredTypeBytes{type_bytes}, capacity, layouts);
+}
+
+std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity, xdata::WalkLayouts& layouts) {
+  return pass_records(reader, CountedTypeBytes{counts}, capacity, layouts);
 }
 
 std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity) {
-  return pass_records(reader, CountedTypeBytes{counts}, capacity);
+  xdata::WalkLayouts layouts;
+  return count_entities(reader, counts, capacity, layouts);
 }
 
 }  // namespace karvel::detail

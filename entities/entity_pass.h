@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "entities/xdata_items.h"
 #include "reader/reader.h"
 
 namespace karvel::detail {
@@ -39,5 +40,13 @@ std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t 
 // The same walk, adding one to counts[type byte] for each record passed
 // instead of storing the type bytes.
 std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity);
+
+// The same, with the layouts of extended data met in earlier calls of the
+// same walk, which this call adds to: a caller that walks in many calls
+// keeps them from one to the next, so that a record whose items repeat
+// an earlier record's layout is checked at its places rather than
+// walked, whichever call met that layout. Any layouts may be given (each
+// is checked at every place it names): the walk is the same.
+std::size_t count_entities(Reader& reader, long (&counts)[256], std::size_t capacity, xdata::WalkLayouts& layouts);
 
 }  // namespace karvel::detail

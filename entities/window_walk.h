@@ -191,7 +191,8 @@ template <bool kCapacityBinds, typename Sink>
 // items, or by walking them. Every such record lies whole in its window
 // with the byte behind it (the last of a window that did not was given
 // back), which the item walk may look at.
-inline void measure_items(FramedRecords& records, std::size_t first, xdata::LayoutCache& layouts) {
+template <typename Layouts>
+void measure_items(FramedRecords& records, std::size_t first, Layouts& layouts) {
   for (std::size_t k = first; k < records.xdata_count; ++k) {
     const std::size_t i = records.with_xdata[k];
     const std::uint8_t* const p = records.starts[i];
@@ -211,8 +212,8 @@ inline void measure_items(FramedRecords& records, std::size_t first, xdata::Layo
 // framed, into `records`; the streams stand past them and the walk has
 // counted them. The streams' buffers are not refilled meanwhile, so every
 // record framed stays where it was met until the streams are read again.
-template <typename Sink>
-std::size_t frame_windows(Reader& reader, Sink& sink, std::size_t capacity, xdata::LayoutCache& layouts,
+template <typename Sink, typename Layouts>
+std::size_t frame_windows(Reader& reader, Sink& sink, std::size_t capacity, Layouts& layouts,
                           FramedRecords& records) {
   DrawingSlot& slot = reader.slot();
   const SectionDirectory& dir = slot.directory;

@@ -108,8 +108,10 @@ static_assert([] {
 // the extended-data reads take the same bytes of it.
 struct ItemLayout {
   static constexpr std::size_t kMaxChecks = 32;
-  std::uint16_t count = 0;  // the items' byte count, which they fill; 0 for no layout
-  std::uint8_t checks = 0;
+  // Set by items_length (a cache holds layouts it has not yet set, so
+  // that making one writes nothing but which it holds).
+  std::uint16_t count;  // the items' byte count, which they fill; 0 for no layout
+  std::uint8_t checks;
   std::array<std::uint16_t, kMaxChecks> at;  // set up to `checks`
   std::array<std::uint8_t, kMaxChecks> byte;
 
@@ -118,7 +120,8 @@ struct ItemLayout {
   // that finds a difference ends the search, since most layouts that
   // differ do so at their first items.
   bool matches(const std::uint8_t* items) const {
-    for (std::size_t i = 0; i < checks; i += 4) {
+    const std::size_t n = checks;
+    for (std::size_t i = 0; i < n; i += 4) {
       const unsigned differ =
           static_cast<unsigned>(items[at[i]] ^ byte[i]) | static_cast<unsigned>(items[at[i + 1]] ^ byte[i + 1]) |
           static_cast<unsigned>(items[at[i + 2]] ^ byte[i + 2]) | static_cast<unsigned>(items[at[i + 3]] ^ byte[i + 3]);
@@ -188,41 +191,65 @@ inline unsigned items_length(const std::uint8_t* items, unsigned count, unsigned
   return taken;
 }
 
-// Layouts met earlier in a walk, two for each of a few classes of byte
-// count, so that records whose extended data is laid out as an earlier
-// record's are checked at its places instead of walked item by item:
-// the extended data of one application keeps its layout from record to
-// record, with other values.
-class LayoutCache {
+// Layouts met earlier in a walk, two for each of kClasses classes of
+// byte count and first bytes, so that records whose extended data is laid
+// out as an earlier record's are checked at its places instead of walked
+// item by item: the extended data of one application keeps its layout
+// from record to record, with other values. A class is the byte count's
+// with the items' second byte (a string's or chunk's length where one
+// comes first), so that layouts of one count whose first string differs
+// in length keep apart.
+template <std::size_t kClasses>
+class LayoutCacheOf {
+  static_assert((kClasses & (kClasses - 1)) == 0);
+
  public:
+  // What xdata::items_length returns for these items, from a layout kept
+  // where one matches, else by walking them (and keeping their layout).
   unsigned items_length(const std::uint8_t* items, unsigned count, unsigned room) {
-    if (matches(items, count, room)) return count;
-    return xdata::items_length(items, count, room, replaced(count));
-  }
-
-  // Whether the items of `count` bytes at `items`, in a record with
-  // `room` bytes after the count, are laid out as a layout kept here, so
-  // that the reads take `count` bytes of them.
-  bool matches(const std::uint8_t* items, unsigned count, unsigned room) const {
-    const ItemLayout* const pair = &layouts_[2 * (count % kClasses)];
-    if (count > room) return false;
-    return (pair[0].count == count && pair[0].matches(items)) || (pair[1].count == count && pair[1].matches(items));
-  }
-
-  // The layout of a byte count that gives way to a new one: the one kept
-  // longer, unless the other holds none.
-  ItemLayout& replaced(unsigned count) {
-    ItemLayout* const pair = &layouts_[2 * (count % kClasses)];
-    std::uint8_t& older = older_[count % kClasses];
-    const unsigned first = static_cast<unsigned>(pair[0].count == 0) | static_cast<unsigned>(pair[1].count != 0 && older == 0);
-    older = static_cast<std::uint8_t>(first);
-    return pair[first != 0 ? 0 : 1];
+    const std::size_t c = class_of(items, count, room);
+    if (matches(items, count, room, c)) return count;
+    return xdata::items_length(items, count, room, replaced(c));
   }
 
  private:
-  static constexpr std::size_t kClasses = 32;
-  std::array<ItemLayout, 2 * kClasses> layouts_;  // count 0 until used
-  std::array<std::uint8_t, kClasses> older_{};    // which of each pair was replaced longer ago
+  static std::size_t class_of(const std::uint8_t* items, unsigned count, unsigned room) {
+    const unsigned second = count != 0 && room != 0 ? items[1] : 0;  // items[min(count, room)] is readable
+    return (count * 31u + second * 7u) & (kClasses - 1);
+  }
+
+  // Whether the items are laid out as a layout of their class, so that
+  // the reads take `count` bytes of them.
+  bool matches(const std::uint8_t* items, unsigned count, unsigned room, std::size_t c) const {
+    if (count > room) return false;
+    const ItemLayout* const pair = &layouts_[2 * c];
+    const unsigned held = held_[c];
+    return ((held & 1) != 0 && pair[0].count == count && pair[0].matches(items)) ||
+           ((held & 2) != 0 && pair[1].count == count && pair[1].matches(items));
+  }
+
+  // The layout of a class that gives way to a new one: the one kept
+  // longer, unless the other holds none.
+  ItemLayout& replaced(std::size_t c) {
+    ItemLayout* const pair = &layouts_[2 * c];
+    const unsigned held = held_[c];
+    const bool first_empty = (held & 1) == 0 || pair[0].count == 0;
+    const bool second_held = (held & 2) != 0 && pair[1].count != 0;
+    const bool first = first_empty || (second_held && (held & 4) == 0);
+    held_[c] = static_cast<std::uint8_t>((held & 3) | (first ? 1 | 4 : 2));
+    return pair[first ? 0 : 1];
+  }
+
+  std::array<ItemLayout, 2 * kClasses> layouts_;  // those held_ names set
+  // For each class: bit 0 and 1, whether its first and second layout are
+  // set; bit 2, whether the first was replaced last.
+  std::array<std::uint8_t, kClasses> held_{};
 };
+
+// The layouts the library's typed walk keeps in each walk (5 KB), and
+// the larger set that a counting walk's caller keeps from call to call
+// (50 KB): records of many layouts find theirs again there.
+using LayoutCache = LayoutCacheOf<32>;
+using WalkLayouts = LayoutCacheOf<256>;
 
 }  // namespace karvel::detail::xdata

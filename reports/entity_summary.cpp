@@ -106,11 +106,12 @@ void print_entity_summary(Reader& reader, const char* report_name, const ReportO
   // over rather than decoded; the reader is left as decoding would leave
   // it.
   long counts[256] = {};
+  xdata::WalkLayouts layouts;
   constexpr std::size_t kBatch = 4096;
   spinner.turn();
   std::size_t passed;
   do {
-    passed = count_entities(reader, counts, kBatch);
+    passed = count_entities(reader, counts, kBatch, layouts);
     spinner.turn(passed);  // for each, the turn before the next record is framed
   } while (passed == kBatch);
   spinner.finish();

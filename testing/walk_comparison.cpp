@@ -182,10 +182,15 @@ std::string passing_walk_difference_from(const From& from, std::size_t capacity,
   std::vector<std::uint8_t> type_bytes(capacity);
   std::array<long, 256> decoded_counts{};
   long counts[256] = {};
+  // The counting walk keeps its layouts of extended data from call to
+  // call, as the entity summary does; the storing walk starts each call
+  // with none.
+  xdata::WalkLayouts layouts;
   for (std::size_t n = 0; n < record_limit;) {
     const std::size_t passed = pass_entities(*passing.reader, type_bytes.data(), capacity);
     if (passed > capacity) return "a call passed more records than it was given room for";
-    if (count_entities(*counting.reader, counts, capacity) != passed) return "counting passes other records than storing";
+    if (count_entities(*counting.reader, counts, capacity, layouts) != passed)
+      return "counting passes other records than storing";
     for (std::size_t i = 0; i < passed; ++i, ++n) {
       if (next_decoded(*decoding.reader) != 1) return "the passing walk meets more records than " + std::to_string(n);
       const EntityRecord& e = decoding.reader->entity;

@@ -44,7 +44,9 @@ int next_decoded(Reader& reader);
 // Walks the entity section of the drawing at `path` on three readers in
 // step: one frames, reads the extended data of and decodes each record,
 // the others pass over the records in calls of pass_entities and of
-// count_entities taking `capacity` records at a time. After every such
+// count_entities taking `capacity` records at a time (the counting walk
+// keeping the layouts of extended data from call to call, the storing
+// walk not). After every such
 // call the readers' observable state (above) is compared, and the type
 // bytes stored and counted with the records decoded. Returns "" when the walks agree
 // (and when the drawing is not identified), else where and how they part.

@@ -25,6 +25,9 @@ class BoundsCanvas : public Canvas {
   void open_group(const ElementInfo& info) override;
   void close_group() override;
   void placeholder(const ElementInfo&) override {}
+  // An element counted whose points are in the extents already (a repeat
+  // of one measured).
+  void count(const ElementInfo& info) { box_for(info); }
   // The view lies inside the viewport's frame, which is measured already.
   ViewShown model_view(const ModelView&) override {
     ++model_views_;

@@ -79,7 +79,7 @@ void draw_recording(const ElementRecording& recording, CairoCanvas& canvas) {
         recording.path_of(e, path);
         v.verdict = canvas.classify_path(info, path, e.paint, e.stroke_width, v.key);
       } else if (e.kind == Element::ellipse) {
-        const PathStep& s = recording.ellipse_of(e);
+        const PathStep s = recording.ellipse_of(e);
         v.verdict = canvas.classify_ellipse(info, s.center, s.u, s.v, v.key);
       } else {
         v.verdict = canvas.classify_text(info, recording.placement_of(e), recording.characters_of(e), v.key);
@@ -91,7 +91,7 @@ void draw_recording(const ElementRecording& recording, CairoCanvas& canvas) {
       recording.path_of(e, path);
       canvas.draw_path(info, path, e.paint, e.stroke_width);
     } else if (e.kind == Element::ellipse) {
-      const PathStep& s = recording.ellipse_of(e);
+      const PathStep s = recording.ellipse_of(e);
       canvas.draw_ellipse(info, s.center, s.u, s.v);
     } else {
       canvas.draw_text(info, recording.placement_of(e), recording.characters_of(e));

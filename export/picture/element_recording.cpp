@@ -9,20 +9,34 @@ namespace {
 
 constexpr std::uint64_t kNotSeen = ~std::uint64_t{0};
 
+std::uint8_t kind_code(const PathStep& s) {
+  return static_cast<std::uint8_t>(s.kind | (s.kind == PathStep::arc && s.exact_end ? 4 : 0));
+}
+
+// The numbers a canvas reads of a step, as keep_steps() keeps them.
+template <class F>
+void numbers_of(const PathStep& s, F f) {
+  if (s.kind == PathStep::move || s.kind == PathStep::line) {
+    f(s.point.x), f(s.point.y);
+  } else if (s.kind == PathStep::arc) {
+    f(s.center.x), f(s.center.y), f(s.u.x), f(s.u.y), f(s.v.x), f(s.v.y), f(s.t0), f(s.t1);
+    if (s.exact_end) f(s.point.x), f(s.point.y);
+  }
+}
+
 // Elements are the same when every bit of them is: what is drawn from
 // one is then what is drawn from the other.
 class Hasher {
  public:
   void add(std::uint64_t word) { h_ = std::rotl((h_ ^ word) * 0x9FB21C651E98DF25ull, 29); }
   void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
-  void add(Vec2 p) { add(p.x), add(p.y); }
   void add(std::string_view bytes) {
     add(static_cast<std::uint64_t>(bytes.size()));
     for (const char c : bytes) add(static_cast<std::uint64_t>(static_cast<unsigned char>(c)));
   }
   void add(const PathStep& s) {
-    add(static_cast<std::uint64_t>(s.kind) << 1 | s.exact_end);
-    add(s.point), add(s.center), add(s.u), add(s.v), add(s.t0), add(s.t1);
+    add(std::uint64_t{kind_code(s)});
+    numbers_of(s, [this](double v) { add(v); });
   }
   std::uint64_t done() const {
     std::uint64_t x = h_;
@@ -38,12 +52,7 @@ class Hasher {
 };
 
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-bool same(Vec2 a, Vec2 b) { return same(a.x, b.x) && same(a.y, b.y); }
 
-bool same(const PathStep& a, const PathStep& b) {
-  return a.kind == b.kind && a.exact_end == b.exact_end && same(a.point, b.point) && same(a.center, b.center) &&
-         same(a.u, b.u) && same(a.v, b.v) && same(a.t0, b.t0) && same(a.t1, b.t1);
-}
 
 bool same(const TextPlacement& a, const TextPlacement& b) {
   return same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.d, b.d) && same(a.e, b.e) &&
@@ -89,7 +98,7 @@ ElementRecording::ElementRecording(RecordingBudget& budget) : budget_(budget) {
 }
 
 std::size_t ElementRecording::bytes() const {
-  return held(elements_) + held(steps_) + held(places_) + chars_.capacity() + held(hashes_) + held(table_) +
+  return held(elements_) + held(kinds_) + held(numbers_) + held(places_) + chars_.capacity() + held(hashes_) + held(table_) +
          held(last_seen_) + held(runs_) + held(window_);
 }
 
@@ -98,7 +107,8 @@ void ElementRecording::give_up() {
   budget_.left += charged_;
   charged_ = 0;
   elements_ = {};
-  steps_ = {};
+  kinds_ = {};
+  numbers_ = {};
   places_ = {};
   chars_ = {};
   hashes_ = {};
@@ -171,27 +181,27 @@ std::uint32_t ElementRecording::predicted() const {
 }
 
 template <class Equal, class Hash, class Keep>
-void ElementRecording::add(Equal equal, Hash hash, Keep keep_new) {
+bool ElementRecording::add(Equal equal, Hash hash, Keep keep_new) {
   // The element the last run copies next, when it is that one, needs no
   // hash (a drawing that piles the same entities finds most this way).
   std::uint32_t index = predicted();
+  bool kept = true;
   if (index == kNone || !equal(elements_[index])) {
     const std::uint64_t h = hash();
     index = find(h, equal);
-    if (index == kNone) index = keep_new(h);
+    if (index == kNone) index = keep_new(h), kept = false;
   }
   append(index);
+  return kept && !overflowed_;
 }
 
-void ElementRecording::path(const Style& style, const Path& path, Paint paint, double stroke_width) {
-  if (overflowed_) return;
+bool ElementRecording::path(const Style& style, const Path& path, Paint paint, double stroke_width) {
+  if (overflowed_) return false;
   Element e{Element::path, paint, style.color, style.dash, stroke_width, 0,
             static_cast<std::uint32_t>(path.steps.size())};
-  add(
+  return add(
       [&](const Element& kept) {
-        return same_look(kept, e) &&
-               std::equal(path.steps.begin(), path.steps.end(), steps_.begin() + kept.begin,
-                          [](const PathStep& a, const PathStep& b) { return same(a, b); });
+        return same_look(kept, e) && same_steps(path, kept);
       },
       [&] {
         Hasher h = look_hash(e);
@@ -199,34 +209,39 @@ void ElementRecording::path(const Style& style, const Path& path, Paint paint, d
         return h.done();
       },
       [&](std::uint64_t hash) {
-        e.begin = static_cast<std::uint32_t>(steps_.size());
-        steps_.insert(steps_.end(), path.steps.begin(), path.steps.end());
+        e.begin = static_cast<std::uint32_t>(kinds_.size());
+        e.numbers = static_cast<std::uint32_t>(numbers_.size());
+        keep_steps(path);
         return keep(e, hash);
       });
 }
 
-void ElementRecording::ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v) {
-  if (overflowed_) return;
-  const PathStep step{PathStep::arc, {}, center, u, v, 0.0, 2 * std::numbers::pi, false};
+bool ElementRecording::ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v) {
+  if (overflowed_) return false;
   Element e{Element::ellipse, Paint::stroke, style.color, style.dash, 0.0, 0, 1};
-  add([&](const Element& kept) { return same_look(kept, e) && same(steps_[kept.begin], step); },
+  const double numbers[6] = {center.x, center.y, u.x, u.y, v.x, v.y};
+  return add(
+      [&](const Element& kept) {
+        return same_look(kept, e) && std::equal(numbers, numbers + 6, numbers_.begin() + kept.numbers,
+                                                [](double a, double b) { return same(a, b); });
+      },
       [&] {
         Hasher h = look_hash(e);
-        h.add(step);
+        for (const double n : numbers) h.add(n);
         return h.done();
       },
       [&](std::uint64_t hash) {
-        e.begin = static_cast<std::uint32_t>(steps_.size());
-        steps_.push_back(step);
+        e.numbers = static_cast<std::uint32_t>(numbers_.size());
+        numbers_.insert(numbers_.end(), numbers, numbers + 6);
         return keep(e, hash);
       });
 }
 
-void ElementRecording::text(const Style& style, const TextPlacement& place, std::string_view utf8) {
-  if (overflowed_) return;
+bool ElementRecording::text(const Style& style, const TextPlacement& place, std::string_view utf8) {
+  if (overflowed_) return false;
   Element e{Element::text, Paint::stroke, style.color, style.dash, 0.0, 0, static_cast<std::uint32_t>(utf8.size())};
   e.font_count = static_cast<std::uint32_t>(place.font.size());
-  add(
+  return add(
       [&](const Element& kept) {
         return same_look(kept, e) && kept.font_count == e.font_count && same(places_[kept.place], place) &&
                characters_of(kept) == utf8 &&
@@ -261,8 +276,52 @@ ElementInfo ElementRecording::info(const Element& e) const {
   return {nullptr, style, {}};
 }
 
+void ElementRecording::keep_steps(const Path& path) {
+  for (const PathStep& s : path.steps) {
+    kinds_.push_back(kind_code(s));
+    numbers_of(s, [this](double v) { numbers_.push_back(v); });
+  }
+}
+
+bool ElementRecording::same_steps(const Path& path, const Element& kept) const {
+  const std::uint8_t* kind = kinds_.data() + kept.begin;
+  const double* n = numbers_.data() + kept.numbers;
+  for (const PathStep& s : path.steps) {
+    if (*kind++ != kind_code(s)) return false;
+    bool equal = true;
+    numbers_of(s, [&](double v) { equal = equal && same(v, *n++); });
+    if (!equal) return false;
+  }
+  return true;
+}
+
 void ElementRecording::path_of(const Element& e, Path& path) const {
-  path.steps.assign(steps_.begin() + e.begin, steps_.begin() + e.begin + e.count);
+  path.steps.resize(e.count);
+  const double* n = numbers_.data() + e.numbers;
+  for (std::uint32_t i = 0; i < e.count; ++i) {
+    PathStep& s = path.steps[i];
+    s = PathStep{};
+    const std::uint8_t code = kinds_[e.begin + i];
+    s.kind = static_cast<PathStep::Kind>(code & 3);
+    s.exact_end = (code & 4) != 0;
+    if (s.kind == PathStep::move || s.kind == PathStep::line) {
+      s.point = {n[0], n[1]};
+      n += 2;
+    } else if (s.kind == PathStep::arc) {
+      s.center = {n[0], n[1]};
+      s.u = {n[2], n[3]};
+      s.v = {n[4], n[5]};
+      s.t0 = n[6];
+      s.t1 = n[7];
+      n += 8;
+      if (s.exact_end) s.point = {n[0], n[1]}, n += 2;
+    }
+  }
+}
+
+PathStep ElementRecording::ellipse_of(const Element& e) const {
+  const double* n = numbers_.data() + e.numbers;
+  return {PathStep::arc, {}, {n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]}, 0.0, 2 * std::numbers::pi, false};
 }
 
 TextPlacement ElementRecording::placement_of(const Element& e) const {
@@ -276,18 +335,19 @@ bool RecordingCanvas::hidden(const ElementInfo& info) const {
 }
 
 void RecordingCanvas::path(const ElementInfo& info, const Path& path, Paint paint, double stroke_width) {
+  if (!hidden(info) && !path.empty() && recording_.path(info.style, path, paint, stroke_width))
+    return bounds_.count(info);
   bounds_.path(info, path, paint, stroke_width);
-  if (!hidden(info) && !path.empty()) recording_.path(info.style, path, paint, stroke_width);
 }
 
 void RecordingCanvas::ellipse(const ElementInfo& info, Vec2 center, Vec2 u, Vec2 v) {
+  if (!hidden(info) && recording_.ellipse(info.style, center, u, v)) return bounds_.count(info);
   bounds_.ellipse(info, center, u, v);
-  if (!hidden(info)) recording_.ellipse(info.style, center, u, v);
 }
 
 void RecordingCanvas::text(const ElementInfo& info, const TextPlacement& place, std::string_view utf8) {
+  if (!hidden(info) && !utf8.empty() && recording_.text(info.style, place, utf8)) return bounds_.count(info);
   bounds_.text(info, place, utf8);
-  if (!hidden(info) && !utf8.empty()) recording_.text(info.style, place, utf8);
 }
 
 void RecordingCanvas::open_group(const ElementInfo& info) {

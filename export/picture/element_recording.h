@@ -27,10 +27,11 @@ class ElementRecording {
   explicit ElementRecording(RecordingBudget& budget);
 
   // One element, shown: only what a canvas needs to draw it is kept (its
-  // colour and dash, not its layer or data).
-  void path(const Style& style, const Path& path, Paint paint, double stroke_width);
-  void ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v);
-  void text(const Style& style, const TextPlacement& place, std::string_view utf8);
+  // colour and dash, not its layer or data). True where it is one kept
+  // before (it adds nothing to the extents then).
+  bool path(const Style& style, const Path& path, Paint paint, double stroke_width);
+  bool ellipse(const Style& style, Vec2 center, Vec2 u, Vec2 v);
+  bool text(const Style& style, const TextPlacement& place, std::string_view utf8);
 
   // Whether it passed the bound (and holds nothing any more).
   bool overflowed() const { return overflowed_; }
@@ -45,17 +46,19 @@ class ElementRecording {
     Rgb color;
     int dash = -1;
     double stroke_width = 0.0;
-    // path: its steps; ellipse: one step (centre and axes); text: its
-    // placement, and characters then font name in the character pool.
-    std::uint32_t begin = 0, count = 0;
+    // path: its steps (their kinds from `begin`, their numbers from
+    // `numbers`); ellipse: its centre and axes from `numbers` (count 1);
+    // text: its placement, and characters from `begin` then font name in
+    // the character pool.
+    std::uint32_t begin = 0, count = 0, numbers = 0;
     std::uint32_t place = 0, font_begin = 0, font_count = 0;
   };
   const Element& element(std::size_t i) const { return elements_[i]; }
   ElementInfo info(const Element& e) const;
   // The steps of a path (into `path`, whose room is used again), or the
-  // one step of an ellipse.
+  // one step of an ellipse (a whole turn).
   void path_of(const Element& e, Path& path) const;
-  const PathStep& ellipse_of(const Element& e) const { return steps_[e.begin]; }
+  PathStep ellipse_of(const Element& e) const;
   TextPlacement placement_of(const Element& e) const;
   std::string_view characters_of(const Element& e) const { return {chars_.data() + e.begin, e.count}; }
 
@@ -80,7 +83,7 @@ class ElementRecording {
   // The element `equal` holds the same as one kept, or hashed by `hash`
   // and kept by `keep_new` where none is, at the end of the order.
   template <class Equal, class Hash, class Keep>
-  void add(Equal equal, Hash hash, Keep keep_new);
+  bool add(Equal equal, Hash hash, Keep keep_new);
   // The kept element of `hash` that `equal` holds the same, or kNone.
   template <class Equal>
   std::uint32_t find(std::uint64_t hash, Equal equal) const;
@@ -88,13 +91,20 @@ class ElementRecording {
   // The element at the end of the order; then the bytes held counted
   // against the budget.
   void append(std::uint32_t index);
+  // A path's steps are kept as what a canvas reads of them: the kind,
+  // and a line's or move's point, an arc's centre, axes, angles and (where
+  // it ends exactly there) end point; the rest is 0 in every step the
+  // painter makes.
+  void keep_steps(const Path& path);
+  bool same_steps(const Path& path, const Element& kept) const;
   void give_up();
   std::size_t bytes() const;
 
   RecordingBudget& budget_;
   bool overflowed_ = false;
   std::vector<Element> elements_;
-  std::vector<PathStep> steps_;
+  std::vector<std::uint8_t> kinds_;  // a step's kind, 4 added for an arc's exact end
+  std::vector<double> numbers_;
   std::vector<TextPlacement> places_;  // font left empty: the pool holds it
   std::string chars_;
   std::vector<std::uint64_t> hashes_;  // of each distinct element
@@ -108,7 +118,9 @@ class ElementRecording {
 
 // The canvas of a measuring walk that also records: it hands every call
 // to the bounds canvas, and the shown elements to the recording (what is
-// hidden draws nothing on any canvas that draws).
+// hidden draws nothing on any canvas that draws). An element the
+// recording holds already is only counted by the bounds: its points are
+// in them.
 class RecordingCanvas : public Canvas {
  public:
   RecordingCanvas(BoundsCanvas& bounds, ElementRecording& recording) : bounds_(bounds), recording_(recording) {}

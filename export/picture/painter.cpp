@@ -117,6 +117,7 @@ Painter::Painter(const Drawing& drawing, const PictureOptions& options) : drawin
   // The cache's index, for the whole block table at once (see block()).
   cached_.resize(drawing.blocks().size());
   block_entities_left_ = options.max_block_entities;
+  for (const auto& style : drawing.styles()) style_fonts_.push_back(decode(style.font));
   set_picture_size(1.0);
 }
 
@@ -673,9 +674,9 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   double width_factor = (t.width > 0.0 && std::isfinite(t.width)) ? t.width : 1.0;
   double rotation = std::isfinite(t.rotation) ? t.rotation : 0.0;
   const double slant = std::isfinite(t.oblique) ? std::tan(t.oblique) : 0.0;
-  std::vector<TextRule> rules;
-  const std::string characters =
-      expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }, &rules);
+  const DecodedText& decoded = decoded_text(raw);
+  const std::string& characters = decoded.characters;
+  const std::vector<TextRule>& rules = decoded.rules;
 
   // Where the text hangs: left on the baseline at the insertion point;
   // any other alignment at the alignment point; aligned (3) and fit (5)
@@ -693,7 +694,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
     // Aligned text is scaled whole to lie between the points: its height
     // is the one at which its glyphs' advances make the distance. Fit
     // text keeps its height and is stretched.
-    const double advance = text_advance(characters) * kFontPerHeight;
+    const double advance = decoded.advance * kFontPerHeight;
     if (t.halign == 3 && fit > 0.0 && advance > 0.0 && std::isfinite(fit / advance)) height = fit / advance;
   } else {
     if ((t.halign != 0 || t.valign != 0) && t.align_point) at = {t.align_point->x, t.align_point->y, t.insert.z};
@@ -721,7 +722,7 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
   place.fit_length = fit;
   // The glyphs' advances in the font the pictures name; fit text where a
   // renderer ignores the stretch (rsvg) runs on at its own width.
-  const double natural = text_advance(characters) * place.font_size;
+  const double natural = decoded.advance * place.font_size;
   const double width = fit > 0.0 ? std::max(fit, natural) : natural;
   place.box_x0 = anchor == 0 ? 0.0 : anchor == 1 ? -width / 2 : -width;
   place.box_x1 = place.box_x0 + width;
@@ -760,11 +761,21 @@ void Painter::text(const EntityCommon& c, const char* type, const TextProperties
 void Painter::text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
                           const std::string& characters, Canvas& canvas) {
   if (!texts_) return canvas.text(element, place, {});
-  std::string font;
-  const auto& styles = drawing_.styles();
-  if (t.style_index < styles.size()) font = decode(styles[t.style_index].font);
-  place.font = font;
+  place.font = t.style_index < style_fonts_.size() ? std::string_view(style_fonts_[t.style_index]) : std::string_view();
   canvas.text(element, place, characters);
+}
+
+const Painter::DecodedText& Painter::decoded_text(std::string_view raw) {
+  for (const DecodedText& d : decoded_texts_)
+    if (d.raw == raw) return d;
+  constexpr std::size_t kKept = 8;
+  DecodedText& d = decoded_texts_.size() < kKept ? decoded_texts_.emplace_back()
+                                                 : decoded_texts_[next_decoded_++ % kKept];
+  d.raw.assign(raw);
+  d.rules.clear();
+  d.characters = expand_special_characters(decode(raw), [this](std::string_view b) { return decode(b); }, &d.rules);
+  d.advance = text_advance(d.characters);
+  return d;
 }
 
 void Painter::paint(const Text& e, const Context& ctx, Sequence&, Canvas& canvas) {

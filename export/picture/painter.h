@@ -125,6 +125,16 @@ class Painter {
                      Canvas& canvas);
   void text(const EntityCommon& c, const char* type, const TextProperties& t, std::string_view raw,
             bool invisible, const Context& ctx, Canvas& canvas);
+  // A text's characters decoded, with its lines (%%u, %%o) and its
+  // advance in the pictures' font: the last few are kept, as drawings
+  // repeat their texts (attribute values, labels) again and again.
+  struct DecodedText {
+    std::string raw;
+    std::string characters;
+    std::vector<TextRule> rules;
+    double advance = 0.0;
+  };
+  const DecodedText& decoded_text(std::string_view raw);
   // The glyphs of a text placed (its font's name added where the canvas
   // wants the characters).
   void text_glyphs(const TextProperties& t, const ElementInfo& element, TextPlacement& place,
@@ -201,6 +211,9 @@ class Painter {
   int walks_ = 0;  // paint() calls so far: the first measures
   std::string data_;
   Path path_;
+  std::vector<DecodedText> decoded_texts_;
+  std::size_t next_decoded_ = 0;      // the one to replace next
+  std::vector<std::string> style_fonts_;  // each style's font file, decoded
 };
 
 }  // namespace karvel::picture

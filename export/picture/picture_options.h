@@ -49,7 +49,7 @@ struct PictureOptions {
   // second walk: the bytes that record may hold (0: walk again always),
   // and a call that says so (the records of the first walk then stand
   // for those of the second).
-  std::size_t recording_bytes = 32u << 20;
+  std::size_t recording_bytes = 16u << 20;
   std::function<void()> on_walk_spared;
   // Where set, told why the walk of the entity section stopped early (the
   // picture holds what came before; a comment in it says so too), or
