@@ -1,7 +1,9 @@
 #include "export/picture/xml_out.h"
 
+#include <cstdint>
 
 #include "batch/number_text.h"
+#include "batch/plain_bytes.h"
 
 namespace karvel::picture {
 
@@ -28,17 +30,30 @@ XmlOut& XmlOut::integer(long long value) {
   return *this;
 }
 
+namespace {
+
+// What an attribute or element content holds as it is: all but the four
+// bytes XML escapes here (the text is UTF-8 already).
+struct PlainXml {
+  static std::uint64_t word(std::uint64_t v) {
+    using namespace batch::bytes8;
+    return any_equal(v, '&') | any_equal(v, '<') | any_equal(v, '>') | any_equal(v, '"');
+  }
+  static bool byte(unsigned char b) { return b != '&' && b != '<' && b != '>' && b != '"'; }
+};
+
+}  // namespace
+
 XmlOut& XmlOut::escaped(std::string_view text) {
   std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : nullptr;
-    if (!entity) continue;
+  while (true) {
+    const std::size_t i = from + batch::plain_prefix(text.substr(from), PlainXml{});
+    if (i == text.size()) return put(text.substr(from));
     put(text.substr(from, i - from));
-    put(entity);
+    const char c = text[i];
+    put(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;");
     from = i + 1;
   }
-  return put(text.substr(from));
 }
 
 void XmlOut::flush() {
