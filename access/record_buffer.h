@@ -188,18 +188,20 @@ class BodyCursor {
     std::uint64_t v = 0;
     if (at_ + kWidth <= length_) [[likely]] {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
-    } else {
-      v = take_cut(kWidth);
+    } else if (at_ < length_) {  // past the body, as every field after the first cut one lies, it is zero
+      v = take_cut(body_, length_, at_, kWidth);
     }
     at_ += kWidth;
     return v;
   }
   // A value that the body's end cuts: its bytes in the body, zeros beyond.
-  [[gnu::noinline]] std::uint64_t take_cut(std::size_t width) const {
-    if (at_ >= length_) return 0;  // most often a field wholly past the end
+  // Static, so that the cursor's address does not escape and its position
+  // can stay in a register through a layout.
+  [[gnu::noinline]] static std::uint64_t take_cut(const std::uint8_t* body, std::size_t length, std::size_t at,
+                                                  std::size_t width) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < width; ++i)
-      if (at_ + i < length_) v |= static_cast<std::uint64_t>(body_[at_ + i]) << (8 * i);
+      if (at + i < length) v |= static_cast<std::uint64_t>(body[at + i]) << (8 * i);
     return v;
   }
 

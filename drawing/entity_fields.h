@@ -371,7 +371,7 @@ inline EntityCommon& object_for(layouts::Layout layout, EntityObjects& o, std::s
 // A record's fields, the common ones and its type's, from `in` into the
 // object `c` of its kind among `objects`.
 template <class In>
-void decode_fields(layouts::Layout layout, In& in, layouts::RecordContext& context, EntityObjects& objects,
+[[gnu::always_inline]] inline void decode_fields(layouts::Layout layout, In& in, layouts::RecordContext& context, EntityObjects& objects,
                    EntityCommon& c, const Drawing::Impl& d) {
   CommonOut common(c, d);
   layouts::decode_common(in, context, common);

@@ -162,15 +162,27 @@ void EntityWalk::fail_in(Section section, ErrorKind kind, std::int64_t offset, s
   if (record_warnings_) drawing_.warn(error_.section, offset, error_.message, Severity::error);
 }
 
-bool EntityWalk::next() {
-  if (next_in_batch()) return true;
+// The typed range's iterator steps through this, so that a record framed
+// in place is decoded with no call between the iterator and the layouts.
+// A framing walk makes its frames in batches, through step.
+[[gnu::always_inline]] inline bool EntityWalk::advance() {
   try {
+    // A record framed in place: the walk has started, and a block walk
+    // that stands at its block end has taken no records past it.
+    if (next_framed_ < framed_.count && !done && !frames_only_ &&
+        (block_ == nullptr || index != entity_index<BlockEnd>())) [[likely]]
+      return step_in_window();
     return step();
   } catch (const std::bad_alloc&) {
     done = true;
     error_ = drawing_.error(ErrorKind::out_of_memory, Section::entities, -1, "no memory for the next entity");
     return false;
   }
+}
+
+bool EntityWalk::next() {
+  if (next_in_batch()) return true;
+  return advance();
 }
 
 bool EntityWalk::step() {
@@ -187,9 +199,21 @@ bool EntityWalk::step() {
   NoSink sink;
   if (framing::frame_windows(*reader_, sink, framing::kMaxRecords, layouts_, framed_) != 0) {
     run_ = 0;
+    next_run_first_ = 0;  // the first record enters its run
     return (frames_only_ && frame_batch()) || step_in_window();
   }
   return step_alone();
+}
+
+// What the records of the run that record i starts are told by: its
+// place, and which of its records a jump led to.
+void EntityWalk::enter_run(std::size_t i) {
+  run_ = framed_.run_of(i, run_);
+  const framing::FramedRecords::Run& run = framed_.runs[run_];
+  next_run_first_ = run_ + 1 < framed_.run_count ? framed_.runs[run_ + 1].first : framing::kMaxRecords;
+  run_in_extra_ = run.stream == &reader_->slot().extra_stream;
+  run_place_ = place_of(run.stream);
+  jumped_to_ = run.jump_offset >= 0 ? run.first : framing::kMaxRecords;
 }
 
 [[gnu::flatten]] bool EntityWalk::frame_batch() {
@@ -282,6 +306,7 @@ bool EntityWalk::step() {
   fields::object_for(layouts::layout_of(batch_[n - 1].type_code, version), objects_, index);
   next_framed_ = i;
   run_ = r;
+  next_run_first_ = 0;  // step_in_window enters the run again
   batch_count_ = n;
   batch_next_ = 1;
   frame = &batch_[0];
@@ -290,26 +315,29 @@ bool EntityWalk::step() {
 
 [[gnu::always_inline]] inline bool EntityWalk::step_in_window() {
   const std::size_t i = next_framed_++;
-  run_ = framed_.run_of(i, run_);
-  const framing::FramedRecords::Run& run = framed_.runs[run_];
-  const std::uint8_t* const p = framed_.starts[i];
+  if (i >= next_run_first_) [[unlikely]]
+    enter_run(i);
+  const framing::FramedRecords& framed = framed_;  // through a local, as in decode
+  const framing::FramedRecords::Run& run = framed.runs[run_];
+  const std::uint8_t* const p = framed.starts[i];
   const framing::BodyRecordHeader h = framing::parse_body_record_header(p);
-  const std::int64_t offset = framed_.offset(i, run);
-  const DrawingSlot& slot = reader_->slot();
-  const bool in_extra = run.stream == &slot.extra_stream;
-  const bool jumped = i == run.first && run.jump_offset >= 0;
-  // The jump that led to a run lies in the run before it.
-  const Stream* const from_stream = jumped ? framed_.runs[run_ - 1].stream : run.stream;
-  if (came_back(offset, h.stored_length, jumped, from_stream, run.jump_offset)) return false;
+  const std::int64_t offset = framed.offset(i, run);
+  const bool in_extra = run_in_extra_;
+  const bool jumped = i == jumped_to_;
+  if (!walked_runs_.take(offset, offset + h.stored_length)) [[unlikely]] {
+    // The jump that led to a run lies in the run before it.
+    walked_before(offset, jumped, jumped ? framed_.runs[run_ - 1].stream : run.stream, run.jump_offset);
+    return false;
+  }
   if (block_ != nullptr && left_definition(h.type_byte & 0x7F, offset, in_extra)) return false;
   check_layer(offset, h.layer_index);
-  const std::size_t body_length = framed_.bodies[i];
+  const std::size_t body_length = framed.bodies[i];
   const std::uint8_t* const body = p + h.stored_length - body_length;
   // The items lie between the byte count after the header and the body.
   const std::uint8_t* const items = p + h.header_length + 2;
   const std::size_t items_length = h.has_xdata() ? static_cast<std::size_t>(body - items) : 0;
   const std::size_t taken = decode(h.type_byte, h.flags, h.layer_index, h.options, h.extra_flags, items, items_length,
-                                   body, body_length, body_length, place_of(run.stream));
+                                   body, body_length, body_length, run_place_);
   place_record(offset, h.stored_length, static_cast<std::int32_t>(body_length) - static_cast<std::int32_t>(taken),
                jumped ? run.jump_offset : -1, jumped ? run.jump_bytes : 0);
   return true;
@@ -415,7 +443,13 @@ bool EntityWalk::step_alone() {
     frame_.deleted = (type_byte & 0x80) != 0;
     return decode_frame(frame_, context, layout, layer_index, items, items_length, body, body_length, place);
   }
-  EntityCommon& c = fields::object_for(layout, objects_, index);
+  // The objects and the drawing through locals: the fields' byte stores
+  // could alias the walk's members, which the compiler would load again
+  // after each.
+  fields::EntityObjects& objects = objects_;
+  const Drawing::Impl& drawing = drawing_;
+  const std::size_t layer_count = layer_count_;
+  EntityCommon& c = fields::object_for(layout, objects, index);
   current = &c;
   c.type_code = context.type;
   c.deleted = (type_byte & 0x80) != 0;
@@ -423,16 +457,18 @@ bool EntityWalk::step_alone() {
   c.record_flags = flags;
   c.options = options;
   c.layer_index = layer_index;
-  c.layer = fields::name_at(drawing_.layers, layer_index);
+  // layer_count_ is the layers' number, kept out of the table's vector.
+  c.layer = layer_index < layer_count ? std::string_view(drawing.layers[layer_index].name) : std::string_view();
   detail::XDataAccess::view(c.xdata, items, items_length);
-  const layouts::RecordContext header = context;
-  const bool sequence_open = objects_.sequence_open;
+  const bool sequence_open = objects.sequence_open;
   BodyCursor in(body, body_length);
-  fields::decode_fields(layout, in, context, objects_, c, drawing_);
+  fields::decode_fields(layout, in, context, objects, c, drawing);
   c.missing_fields = 0;
   if (in.position() > held_length) [[unlikely]] {
     if (!padded_) padded_ = std::make_unique<PaddedDecoding>();
-    c.missing_fields = missing_fields(layout, header, body, body_length, drawing_, sequence_open, EntityRef(index, c),
+    // The context as the record header gives it: the common fields set its
+    // elevation again.
+    c.missing_fields = missing_fields(layout, context, body, body_length, drawing, sequence_open, EntityRef(index, c),
                                       *padded_);
   }
   return in.position();
@@ -620,7 +656,7 @@ EntityRange::iterator EntityRange::begin() {
 }
 
 EntityRange::iterator& EntityRange::iterator::operator++() {
-  walk_->next();
+  walk_->advance();
   return *this;
 }
 

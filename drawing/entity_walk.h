@@ -44,6 +44,8 @@ class EntityWalk : public detail::WalkPosition {
   // Moves to the next entity; false at the end of the walk (then `error`
   // tells whether it ended early).
   bool next();
+  // next(), inline for the ranges' iterators.
+  bool advance();
   bool at_end() const { return done; }
   bool started() const { return started_; }
   void start();
@@ -66,6 +68,7 @@ class EntityWalk : public detail::WalkPosition {
   // The next of the records framed in place, decoded from the stream's
   // buffer; false when none is left.
   bool step_in_window();
+  void enter_run(std::size_t i);
   // The next record through next_entity, read piece by piece.
   bool step_alone();
   // The framing walk: the frames of the records framed in place from the
@@ -146,6 +149,12 @@ class EntityWalk : public detail::WalkPosition {
   framing::FramedRecords& framed_ = scratch_->framed;
   std::size_t next_framed_ = 0;
   std::size_t run_ = 0;
+  // Of the run that record run_ lies in: the first record past it, its
+  // place, and the record a jump led to (kMaxRecords for none).
+  std::size_t next_run_first_ = 0;
+  EntityPlace run_place_ = EntityPlace::entities;
+  bool run_in_extra_ = false;
+  std::size_t jumped_to_ = framing::kMaxRecords;
   xdata::LayoutCache& layouts_ = scratch_->layouts;
   // Items and body of a record read piece by piece.
   std::unique_ptr<std::uint8_t[]> items_;

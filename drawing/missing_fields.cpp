@@ -30,15 +30,15 @@ class PaddedCursor {
   PaddedCursor(const std::uint8_t* body, std::size_t length, PaddedTexts& texts)
       : body_(body), length_(length), texts_(texts) {}
 
-  std::uint8_t take_byte() {
+  [[gnu::always_inline]] std::uint8_t take_byte() {
     const std::uint8_t v = at_ < length_ ? body_[at_] : kPad;
     ++at_;
     return v;
   }
-  std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
-  std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
-  double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
-  std::string_view take_text() {
+  [[gnu::always_inline]] std::uint16_t take_word() { return static_cast<std::uint16_t>(take_fixed<2>()); }
+  [[gnu::always_inline]] std::int32_t take_long() { return static_cast<std::int32_t>(take_fixed<4>()); }
+  [[gnu::always_inline]] double take_double() { return std::bit_cast<double>(take_fixed<8>()); }
+  [[gnu::always_inline]] std::string_view take_text() {
     const std::uint16_t n = take_word();
     const std::size_t in_body = at_ < length_ ? length_ - at_ : 0;
     const char* const start = reinterpret_cast<const char*>(body_) + (in_body > 0 ? at_ : 0);
@@ -54,11 +54,15 @@ class PaddedCursor {
 
  private:
   template <std::size_t kWidth>
-  std::uint64_t take_fixed() {
-    std::uint64_t v = 0;
+  [[gnu::always_inline]] std::uint64_t take_fixed() {
+    // kWidth bytes of kPad: what a value wholly past the body reads as,
+    // as every field after the first cut one is.
+    constexpr std::uint64_t kPads = (0x0101010101010101ull * kPad) >> (64 - 8 * kWidth);
+    std::uint64_t v = kPads;
     if (at_ + kWidth <= length_) {
       std::memcpy(&v, body_ + at_, kWidth);  // little-endian, as the file
-    } else {
+    } else if (at_ < length_) {
+      v = 0;
       for (std::size_t i = 0; i < kWidth; ++i)
         v |= static_cast<std::uint64_t>(at_ + i < length_ ? body_[at_ + i] : kPad) << (8 * i);
     }

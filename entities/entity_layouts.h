@@ -132,12 +132,12 @@ template <class In, class Out>
 }
 
 template <class In, class Out>
-inline void take_extrusion(In& in, Out&& out) {
+[[gnu::always_inline]] inline void take_extrusion(In& in, Out&& out) {
   out.extrusion(take_xyz(in));
 }
 
 template <class In, class Out>
-inline void line(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void line(In& in, const RecordContext& c, Out&& out) {
   const bool z = c.points_have_z();
   const Point2 a = take_xy(in);
   out.point1({a.x, a.y, z ? in.take_double() : c.elevation});
@@ -147,7 +147,7 @@ inline void line(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void point(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void point(In& in, const RecordContext& c, Out&& out) {
   const Point2 a = take_xy(in);
   out.point1({a.x, a.y, c.points_have_z() ? in.take_double() : c.elevation});
   // One bit for both the extrusion and the rotation.
@@ -160,14 +160,14 @@ inline void point(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void circle(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void circle(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.radius(in.take_double());
   if (c.from_ac1006() && c.option(1)) take_extrusion(in, out);
 }
 
 template <class In, class Out>
-inline void shape(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void shape(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.size(in.take_double());
   out.shape_number(in.take_byte());
@@ -187,7 +187,7 @@ inline void shape(In& in, const RecordContext& c, Out&& out) {
 // The optional fields that text and types 15 and 16 share, walked from
 // option bit `m` upward.
 template <class In, class Out>
-inline void text_options(In& in, const RecordContext& c, unsigned m, Out&& out) {
+[[gnu::always_inline]] inline void text_options(In& in, const RecordContext& c, unsigned m, Out&& out) {
   out.rotation(c.option(m) ? in.take_double() : 0.0);
   out.width_factor(c.option(2 * m) ? in.take_double() : 1.0);
   out.oblique(c.option(4 * m) ? in.take_double() : 0.0);
@@ -202,7 +202,7 @@ inline void text_options(In& in, const RecordContext& c, unsigned m, Out&& out) 
 }
 
 template <class In, class Out>
-inline void text(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void text(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.height(in.take_double());
   out.text(in.take_text());
@@ -210,7 +210,7 @@ inline void text(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void arc(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void arc(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.radius(in.take_double());
   out.start_angle(in.take_double());
@@ -221,7 +221,7 @@ inline void arc(In& in, const RecordContext& c, Out&& out) {
 // Traces and solids: the record stores no z for its corners, all four lie
 // at the elevation.
 template <class In, class Out>
-inline void corners(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void corners(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.point2(take_xy_at(in, c.elevation));
   out.point3(take_xy_at(in, c.elevation));
@@ -230,7 +230,7 @@ inline void corners(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void block_begin(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void block_begin(In& in, const RecordContext& c, Out&& out) {
   const Point2 base = take_xy(in);
   out.base_point({base.x, base.y, c.from_ac1006() && c.option(1) ? in.take_double() : c.elevation});
   std::string_view xref, name;
@@ -243,7 +243,7 @@ inline void block_begin(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void insert(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void insert(In& in, const RecordContext& c, Out&& out) {
   // Attributes follow a reference with this bit, closed by a sequence end.
   out.attributes_follow((c.flags & 0x80) != 0);
   out.block_index(in.take_word());
@@ -260,7 +260,7 @@ inline void insert(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void attribute_definition(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void attribute_definition(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.height(in.take_double());
   out.default_value(in.take_text());
@@ -272,7 +272,7 @@ inline void attribute_definition(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void attribute(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void attribute(In& in, const RecordContext& c, Out&& out) {
   out.point1(take_xy_at(in, c.elevation));
   out.height(in.take_double());
   out.value(in.take_text());
@@ -283,7 +283,7 @@ inline void attribute(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void sequence_end(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void sequence_end(In& in, const RecordContext& c, Out&& out) {
   out.at_elevation(c.elevation);
   // The end of an open sequence carries a 32-bit value that nothing uses.
   if (out.sequence_open()) in.take_long();
@@ -291,7 +291,7 @@ inline void sequence_end(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void polyline(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void polyline(In& in, const RecordContext& c, Out&& out) {
   // Vertices follow every polyline, closed by a sequence end.
   out.open_polyline(c.elevation);
   out.polyline_flags(c.option(1) ? in.take_byte() : 0);
@@ -307,7 +307,7 @@ inline void polyline(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void vertex(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void vertex(In& in, const RecordContext& c, Out&& out) {
   // An AC1009 face record names up to four vertices instead of a point.
   const bool face_record = c.from_ac1009() && c.option(0x4000);
   out.point1(face_record ? Point3{0.0, 0.0, c.elevation} : take_xy_at(in, c.elevation));
@@ -330,7 +330,7 @@ inline void vertex(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void line3d(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void line3d(In& in, const RecordContext& c, Out&& out) {
   if (!c.from_ac1006()) {
     // Option bits 1 and 2 tell which end has a z.
     const Point2 a = take_xy(in);
@@ -348,7 +348,7 @@ inline void line3d(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void face3d(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void face3d(In& in, const RecordContext& c, Out&& out) {
   // Before AC1006 option bits 1, 2, 4 and 8 tell which corner has a z;
   // from AC1006 on all of them have one unless the flags say the face is
   // flat, and option bit 1 tells that the edge flags follow.
@@ -366,7 +366,7 @@ inline void face3d(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void dimension(In& in, const RecordContext& c, Out&& out) {
+[[gnu::always_inline]] inline void dimension(In& in, const RecordContext& c, Out&& out) {
   const bool later = c.from_ac1006();
   out.at_elevation(c.elevation);
   out.dimension_block(in.take_word());
@@ -412,7 +412,7 @@ inline void dimension(In& in, const RecordContext& c, Out&& out) {
 }
 
 template <class In, class Out>
-inline void viewport(In& in, const RecordContext&, Out&& out) {
+[[gnu::always_inline]] inline void viewport(In& in, const RecordContext&, Out&& out) {
   out.viewport_center(take_xyz(in));
   out.viewport_width(in.take_double());
   out.viewport_height(in.take_double());
@@ -422,7 +422,7 @@ inline void viewport(In& in, const RecordContext&, Out&& out) {
 // Decodes the type's own fields by its layout into the destination that
 // `dest` gives for it (dest.line() for a line, and so on).
 template <class In, class Dest>
-inline void decode_type(Layout layout, In& in, const RecordContext& c, Dest& dest) {
+[[gnu::always_inline]] inline void decode_type(Layout layout, In& in, const RecordContext& c, Dest& dest) {
   switch (layout) {
     case Layout::none: return;
     case Layout::line: line(in, c, dest.line()); return;

@@ -465,7 +465,32 @@ class EntityRef {
   // with an Entity.
   template <class F>
   decltype(auto) visit(F&& f) const {
-    return visit_from<0>(f);
+    // A case for each kind, which the compiler makes one jump through a
+    // table, where a chain of tests costs a test for each kind before.
+    static_assert(std::variant_size_v<Entity> == 21, "a case for each kind of Entity");
+    switch (index_) {
+      case 0: return as<0>(f);
+      case 1: return as<1>(f);
+      case 2: return as<2>(f);
+      case 3: return as<3>(f);
+      case 4: return as<4>(f);
+      case 5: return as<5>(f);
+      case 6: return as<6>(f);
+      case 7: return as<7>(f);
+      case 8: return as<8>(f);
+      case 9: return as<9>(f);
+      case 10: return as<10>(f);
+      case 11: return as<11>(f);
+      case 12: return as<12>(f);
+      case 13: return as<13>(f);
+      case 14: return as<14>(f);
+      case 15: return as<15>(f);
+      case 16: return as<16>(f);
+      case 17: return as<17>(f);
+      case 18: return as<18>(f);
+      case 19: return as<19>(f);
+      default: return as<20>(f);
+    }
   }
   // A copy that owns what it holds.
   Entity copy() const;
@@ -473,14 +498,8 @@ class EntityRef {
 
  private:
   template <std::size_t I, class F>
-  decltype(auto) visit_from(F& f) const {
-    using Kind = std::variant_alternative_t<I, Entity>;
-    if constexpr (I + 1 == std::variant_size_v<Entity>) {
-      return f(*static_cast<const Kind*>(entity_));
-    } else {
-      if (index_ == I) return f(*static_cast<const Kind*>(entity_));
-      return visit_from<I + 1>(f);
-    }
+  decltype(auto) as(F& f) const {
+    return f(*static_cast<const std::variant_alternative_t<I, Entity>*>(entity_));
   }
 
   std::size_t index_;
