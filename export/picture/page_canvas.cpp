@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include "export/picture/ellipse_axes.h"
@@ -14,6 +15,9 @@ constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kBlockBytes = 1u << 18;
 constexpr std::size_t kStringBytes = 1u << 18;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// The recent strings: slots, and the longest string kept.
+constexpr std::size_t kRecentSlots = 1u << 14;
+constexpr std::size_t kRecentLength = 256;
 
 enum Kind : std::uint32_t { kPath = 1, kEllipse = 2, kText = 3, kGroupOpen = 4, kGroupClose = 5, kPlaceholder = 6 };
 constexpr std::uint32_t kWide = 1u << 5, kSimple = 1u << 6, kClosed = 1u << 7;
@@ -108,6 +112,13 @@ std::uint32_t PageCanvas::style_of(const Style& style) {
 }
 
 std::uint32_t PageCanvas::string(std::string_view text) {
+  if (text.size() <= kRecentLength) {
+    if (recent_strings_.empty()) recent_strings_.resize(kRecentSlots);
+    RecentString& recent = recent_strings_[std::hash<std::string_view>{}(text) % kRecentSlots];
+    if (recent.index != kNone && recent.text == text) return recent.index;
+    recent.text.assign(text);
+    recent.index = string_count_;
+  }
   if (!strings_.empty()) strings_ += ',';
   append_json_string(strings_, text);
   if (strings_.size() >= kStringBytes) flush_strings();

@@ -100,6 +100,15 @@ class PageCanvas : public Canvas {
   std::vector<float> coords_;
   std::string strings_;  // JSON values, comma-separated, not yet written
   std::uint32_t string_count_ = 0;
+  // Strings written lately, to be named again rather than written again:
+  // the entities of a block inserted many times hold the same data
+  // strings (in the block's coordinates) at every insert. One string a
+  // slot, by its hash, short ones alone, so that memory stays bounded.
+  struct RecentString {
+    std::string text;
+    std::uint32_t index = 0xFFFFFFFFu;
+  };
+  std::vector<RecentString> recent_strings_;
   std::map<StyleKey, std::uint32_t> style_index_;
   std::vector<StyleKey> styles_;
   std::map<const LayerLook*, std::uint32_t> layer_index_;

@@ -1,6 +1,7 @@
 // The viewer page's blocks read back: every entity of the SVG is in them
 // (every sample and real drawing),
-// the strings cannot end a script, and large drawings take several blocks.
+// the strings cannot end a script, a string met again is named again, and
+// large drawings take several blocks.
 #include "export/picture/page_canvas.h"
 
 #include <cstdio>
@@ -86,6 +87,30 @@ TEST(PageCanvas, NoStringEndsAScript) {
   EXPECT_EQ(facts.fault, "");
   EXPECT_EQ(facts.texts, 1u);
   EXPECT_NE(page.find("\\u003c/script>\\u003cscript>alert(1)\\\\\\u003c/SCRIPT>"), std::string::npos);
+}
+
+// A block inserted many times: its entities' data strings (in the block's
+// coordinates) and its text are written once, each insert's own data at
+// each insert.
+TEST(PageCanvas, AStringMetAgainIsNamedAgain) {
+  DrawingBuilder d(v);
+  d.add_record(kLayerTable, layer_record(v, "0", 7, 0));
+  const std::uint32_t at = d.block_position();
+  d.add_block_entity(block_begin_record(v, {0, 0}));
+  d.add_block_entity(line_record(v, {0, 0, 0}, {1, 0, 0}));
+  d.add_block_entity(text_record(v, {0, 1}, 1, "SYMBOL-LABEL"));
+  d.add_block_entity(block_end_record(v));
+  d.add_record(kBlockTable, block_record(v, "S", at));
+  constexpr int kInserts = 50;
+  for (int i = 0; i < kInserts; ++i) d.add_entity(block_reference_record(v, 0, {i * 3.0, 0}));
+  const std::string page = page_of(d.build(), "symbols.DWG");
+  const PageFacts facts = read_page(page, "model");
+  EXPECT_EQ(facts.fault, "");
+  EXPECT_EQ(facts.entities, 3u * kInserts);
+  EXPECT_EQ(occurrences(page, "start 0 0 0;end 1 0 0"), 1u);
+  EXPECT_EQ(occurrences(page, "\"SYMBOL-LABEL\""), 1u);
+  EXPECT_EQ(occurrences(page, "data-name=\\\"S\\\""), static_cast<std::size_t>(kInserts));
+  EXPECT_EQ(occurrences(page, "insert 147 0 0"), 1u);
 }
 
 TEST(PageCanvas, ALargeDrawingTakesSeveralBlocks) {
