@@ -9,7 +9,7 @@
 // Under the fuzzer each input runs through one format, chosen by its size
 // as the code page is: every format still meets the whole corpus as the
 // search grows it (an input one byte longer or shorter meets the next),
-// at a seventh of the cost an input. The replay (KARVEL_FUZZ_REPLAY) runs
+// at an eighth of the cost an input. The replay (KARVEL_FUZZ_REPLAY) runs
 // every input through every format.
 #include <cstdio>
 #include <cstdlib>
