@@ -27,6 +27,17 @@ GatheredRecord::~GatheredRecord() {
   if (spill_fd_ >= 0) ::close(spill_fd_);
 }
 
+void GatheredRecord::clear() {
+  if (text_.capacity() > kRoomKept)
+    std::string().swap(text_);
+  else
+    text_.clear();
+  if (spill_fd_ >= 0) ::close(spill_fd_);
+  spill_fd_ = -1;
+  spilled_ = 0;
+  error_ = 0;
+}
+
 GatheredRecord::int_type GatheredRecord::overflow(int_type c) {
   if (!traits_type::eq_int_type(c, traits_type::eof())) {
     const char ch = traits_type::to_char_type(c);

@@ -35,6 +35,10 @@ class GatheredRecord : public std::streambuf {
   int error() const { return error_; }
   // Writes the record to `fd`: 0, or the errno of the failure.
   int write_to(int fd);
+  // Empties it for the next record, keeping the room of one up to
+  // kRoomKept (a run reuses its records from drawing to drawing).
+  void clear();
+  static constexpr std::size_t kRoomKept = 256 << 10;
 
  protected:
   int_type overflow(int_type c) override;
@@ -53,6 +57,11 @@ class GatheredRecord : public std::streambuf {
 struct RecordStream {
   GatheredRecord buffer;
   std::ostream stream{&buffer};
+  // Empty again, the stream's state too.
+  void clear() {
+    buffer.clear();
+    stream.clear();
+  }
 };
 
 }  // namespace karvel::batch

@@ -13,10 +13,36 @@
 namespace karvel::batch {
 namespace {
 
+// `folder`/`name` into `to`, whose room is reused.
+void join_into(std::string& to, const std::string& folder, const std::string& name) {
+  to = folder;
+  if (!folder.empty() && folder.back() != '/') to += '/';
+  to += name;
+}
+
 std::string joined(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+  std::string path;
+  join_into(path, folder, name);
+  return path;
+}
+
+// Makes `input` a new input of a folder's, keeping the room of its texts
+// (a run hands the same inputs round again and again); its names are
+// given after.
+void start(Input& input) {
+  input.standard_input = false;
+  input.found = false;
+  input.device = 0;
+  input.inode = 0;
+  input.size = 0;
+  input.regular = false;
+  input.error.clear();
+}
+
+void start(Input& input, const std::string& path, const std::string& relative) {
+  start(input);
+  input.path = path;
+  input.relative = relative;
 }
 
 std::string base_name(const std::string& path) {
@@ -31,6 +57,7 @@ void describe(Input& input, const struct stat& info) {
   input.device = info.st_dev;
   input.inode = info.st_ino;
   input.size = info.st_size;
+  input.regular = S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -143,9 +170,7 @@ bool InputWalk::enter(const std::string& path, const std::string& relative, Inpu
   struct stat info;
   DIR* dir = ::opendir(path.c_str());
   if (!dir || ::fstat(::dirfd(dir), &info) != 0) {
-    input = Input();
-    input.path = path;
-    input.relative = relative;
+    start(input, path, relative);
     input.error = std::strerror(errno);
     if (dir) ::closedir(dir);
     return true;
@@ -166,9 +191,7 @@ bool InputWalk::enter(const std::string& path, const std::string& relative, Inpu
   const int read_error = errno;
   ::closedir(dir);
   if (read_error != 0) {
-    input = Input();
-    input.path = path;
-    input.relative = relative;
+    start(input, path, relative);
     input.error = std::strerror(read_error);
     return true;
   }
@@ -186,20 +209,22 @@ bool InputWalk::from_folders(Input& input) {
       continue;
     }
     const Entry& entry = folder.entries[folder.next++];
-    const std::string path = joined(folder.path, entry.name);
-    const std::string relative = joined(folder.relative, entry.name);
     struct stat info;
     if (entry.type == DT_DIR) {
-      if (enter(path, relative, input)) return true;
+      if (enter(joined(folder.path, entry.name), joined(folder.relative, entry.name), input)) return true;
       continue;
     }
     if (entry.type == DT_REG && !options_.identify) {
       if (options_.folder_files == FolderFiles::drawings && !has_drawing_extension(entry.name)) continue;
-      input = Input();
-      input.path = path;
-      input.relative = relative;
+      // The common case of a walk: the names go straight into the input.
+      start(input);
+      join_into(input.path, folder.path, entry.name);
+      join_into(input.relative, folder.relative, entry.name);
+      input.regular = true;
       return true;
     }
+    const std::string path = joined(folder.path, entry.name);
+    const std::string relative = joined(folder.relative, entry.name);
     // Links to folders are not followed; links to files are taken.
     if (::stat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
@@ -211,9 +236,7 @@ bool InputWalk::from_folders(Input& input) {
     }
     if (!S_ISREG(info.st_mode)) continue;
     if (options_.folder_files == FolderFiles::drawings && !has_drawing_extension(entry.name)) continue;
-    input = Input();
-    input.path = path;
-    input.relative = relative;
+    start(input, path, relative);
     describe(input, info);
     return true;
   }

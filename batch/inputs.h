@@ -32,6 +32,8 @@ struct InputOptions {
   bool identify = true;
 };
 
+// (The walk reuses an Input's texts from input to input: a field added
+// here is reset where the walk starts an input.)
 struct Input {
   std::string path;      // to open; "-" is standard input
   std::string relative;  // below the folder it was found in ("a/X.DWG"); a named file's own name
@@ -42,6 +44,8 @@ struct Input {
   dev_t device = 0;
   ino_t inode = 0;
   std::int64_t size = 0;
+  // A regular file, as the walk saw it (its stat(), or its folder's entry).
+  bool regular = false;
   // A folder that could not be read: the cause. The input then stands for
   // that failure, in its place in the order.
   std::string error;

@@ -117,6 +117,14 @@ CheckResult check_drawing(const std::string& path, CodePage code_page) {
   return result;
 }
 
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const FileFacts& facts, const std::string& path,
+                          CodePage code_page) {
+  CheckResult result = opened(Drawing::open_borrowed(bytes, path, OpenOptions{code_page}), path);
+  if (!result.opened) result.file_size = facts.size;
+  result.modified = facts.modified;
+  return result;
+}
+
 CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name, CodePage code_page) {
   CheckResult result = opened(Drawing::open(bytes, name, OpenOptions{code_page}), name);
   result.file_size = static_cast<std::int64_t>(bytes.size());

@@ -8,6 +8,7 @@
 
 #include <karvel/text.h>
 
+#include "check/file_facts.h"
 #include "check/finding.h"
 #include "check/identification.h"
 
@@ -36,6 +37,11 @@ struct CheckResult {
 CheckResult check_drawing(const std::string& path, CodePage code_page = CodePage::cp437);
 // The same for a drawing's bytes in memory, named `name`.
 CheckResult check_drawing(std::span<const std::uint8_t> bytes, const std::string& name,
+                          CodePage code_page = CodePage::cp437);
+// The same for the file at `path` read whole into `bytes` (borrowed while
+// the check runs), with what the file system said of it at the read: the
+// result is the one check_drawing(path) gives.
+CheckResult check_drawing(std::span<const std::uint8_t> bytes, const FileFacts& facts, const std::string& path,
                           CodePage code_page = CodePage::cp437);
 
 }  // namespace karvel::check

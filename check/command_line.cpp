@@ -17,6 +17,7 @@
 #include "batch/inputs.h"
 #include "batch/jobs_option.h"
 #include "batch/name_text.h"
+#include "batch/file_bytes.h"
 #include "batch/ordered_run.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
@@ -256,14 +257,15 @@ class Run {
     {
       const batch::InputCount count(inputs_, progress_);
       const unsigned jobs = options_.jobs > 0 ? options_.jobs : batch::processors_available();
-      batch::run_in_order<batch::Input, Checked>(
+      batch::run_in_order<batch::Input, Checked, batch::FileBytes>(
           jobs,
           [&](batch::Input& input) {
             if (!walk.next(input)) return false;
             if (input.found) read_.add({input.device, input.inode});
             return true;
           },
-          [this](batch::Input& input) { return check(input); }, [this](Checked& checked) { return hand_on(checked); },
+          [this](batch::Input& input, Checked& checked, batch::FileBytes& file) { check(input, checked, file); },
+          [this](Checked& checked) { return hand_on(checked); },
           [this] { output_->flush_records(); });
     }
     if (output_->failed()) return ended();
@@ -286,7 +288,9 @@ class Run {
   }
 
  private:
-  Checked check(const batch::Input& input) const {
+  // Fills `checked`, which held an earlier drawing's (its texts' room is
+  // used again); a regular file is read whole into the thread's `file`.
+  void check(const batch::Input& input, Checked& checked, batch::FileBytes& file) const {
     CheckResult result;
     if (!input.error.empty()) {
       result.name = input.path;
@@ -299,10 +303,14 @@ class Run {
       } else {
         result = check_drawing(bytes, input.path, options_.code_page);
       }
+    } else if (input.regular && file.open(input.path) && file.read()) {
+      result = check_drawing(file.bytes(), FileFacts{file.size(), file.modified(), true}, input.path,
+                             options_.code_page);
     } else {
       result = check_drawing(input.path, options_.code_page);
     }
-    Checked checked;
+    checked.report.clear();
+    checked.message.clear();
     if (options_.sha256 && result.file_size >= 0 && !input.standard_input) {
       std::string cause;
       result.sha256 = sha256_of_file(input.path, cause);
@@ -313,14 +321,13 @@ class Run {
     checked.size = static_cast<std::uint64_t>(input.size > 0 ? input.size : 0);
     checked.read = static_cast<std::uint64_t>(result.opened && result.file_size > 0 ? result.file_size : 0);
     checked.shown = !options_.quiet || result.status != Status::valid;
-    if (!checked.shown) return checked;
+    if (!checked.shown) return;
     switch (options_.format) {
-      case Format::text: checked.report = text_report(result); break;
-      case Format::json: checked.report = json_object(result); break;
-      case Format::jsonl: checked.report = json_object(result) + "\n"; break;
-      case Format::csv: checked.report = csv_line(result, options_.sha256); break;
+      case Format::text: checked.report.assign(text_report(result)); break;
+      case Format::json: checked.report.assign(json_object(result)); break;
+      case Format::jsonl: checked.report.assign(json_object(result)) += '\n'; break;
+      case Format::csv: checked.report.assign(csv_line(result, options_.sha256)); break;
     }
-    return checked;
   }
 
   bool hand_on(Checked& checked) {

@@ -15,6 +15,7 @@
 #include <karvel/drawing.h>
 #include <karvel/version.h>
 
+#include "batch/file_bytes.h"
 #include "batch/file_ids.h"
 #include "batch/input_count.h"
 #include "batch/inputs.h"
@@ -67,10 +68,30 @@ struct JobResult {
   std::string messages;  // lines for standard error
   std::string failure;   // why the drawing was not read, where it was not
   bool failure_record = false;  // `record` is the line the format gives for that
-  std::unique_ptr<batch::RecordStream> record;  // the shared output's line
+  bool has_record = false;      // `record` holds the shared output's line
+  std::unique_ptr<batch::RecordStream> record;
   bool strict_failure = false;   // --strict, and something was left out of the output
   std::uint64_t input_size = 0;  // for the progress line, read or not
   std::uint64_t entities = 0, bytes_read = 0, bytes_written = 0;
+
+  // Ready for the next drawing, with the room of its texts and its record
+  // kept (a run fills the same results again and again).
+  void reset() {
+    outcome = Outcome::written;
+    messages.clear();
+    failure.clear();
+    failure_record = has_record = strict_failure = false;
+    input_size = entities = bytes_read = bytes_written = 0;
+  }
+  // The record, empty, for the shared output's line.
+  batch::RecordStream& new_record() {
+    if (record)
+      record->clear();
+    else
+      record = std::make_unique<batch::RecordStream>();
+    has_record = true;
+    return *record;
+  }
 };
 
 // Walk progress for the progress line.
@@ -224,8 +245,26 @@ class Run {
     return true;
   }
 
+  // Opens a walked drawing's file to be read whole into `file`, where it
+  // is a regular file of the common size, and gives the input the
+  // identity its open found (what the walk left to the workers): false
+  // when the library is to open it.
+  bool open_file(batch::Input& input, batch::FileBytes& file) {
+    if (!input.error.empty() || input.standard_input || !input.regular || !file.open(input.path)) return false;
+    if (identify_in_workers_) {
+      input.found = true;
+      input.device = file.device();
+      input.inode = file.inode();
+      input.size = file.size();
+      if (keep_read_) read_.add({input.device, input.inode});
+    }
+    return true;
+  }
+
   // Opens a drawing; one that cannot be read is a message in `result`.
-  std::unique_ptr<Drawing> open(const batch::Input& input, JobResult& result) const {
+  // `file`: the drawing's file, opened (and not read yet) to be read
+  // whole there; none: opened by the library.
+  std::unique_ptr<Drawing> open(const batch::Input& input, JobResult& result, batch::FileBytes* file = nullptr) const {
     result.input_size = static_cast<std::uint64_t>(input.size > 0 ? input.size : 0);
     if (!input.error.empty()) {
       fail(result, input.path, input.error);
@@ -243,8 +282,9 @@ class Run {
       }
     }
     const OpenOptions open_options{options_.code_page};
-    Expected<Drawing> drawing = input.standard_input ? Drawing::open(bytes, input.path, open_options)
-                                                     : Drawing::open(input.path, open_options);
+    Expected<Drawing> drawing = input.standard_input   ? Drawing::open(bytes, input.path, open_options)
+                                : file && file->read() ? Drawing::open_borrowed(file->bytes(), input.path, open_options)
+                                                       : Drawing::open(input.path, open_options);
     if (!drawing) {
       fail(result, input.path, open_failure_text(drawing.error()));
       return nullptr;
@@ -356,30 +396,29 @@ class Run {
     }
     output_file_ = output->written_file();
     bool output_failed = false;
-    batch::run_in_order<Job, JobResult>(
+    batch::run_in_order<Job, JobResult, batch::FileBytes>(
         jobs(), [this](Job& job) { return next_input(job.input); },
-        [this](Job& job) {
-          JobResult result;
-          if (identify_in_workers_ && job.input.error.empty() && !job.input.standard_input &&
+        [this](Job& job, JobResult& result, batch::FileBytes& file) {
+          result.reset();
+          const bool read_here = open_file(job.input, file);
+          if (!read_here && identify_in_workers_ && job.input.error.empty() && !job.input.standard_input &&
               batch::identify(job.input) && keep_read_)
             read_.add({job.input.device, job.input.inode});
-          const std::unique_ptr<Drawing> drawing = open(job.input, result);
+          const std::unique_ptr<Drawing> drawing = open(job.input, result, read_here ? &file : nullptr);
           if (!drawing) {
             // A format with a line for it says so in the output too.
             if (options_.format->write_failure) {
-              result.record = std::make_unique<batch::RecordStream>();
-              options_.format->write_failure(job.input.path, result.failure, result.record->stream);
+              options_.format->write_failure(job.input.path, result.failure, result.new_record().stream);
               result.failure_record = true;
             }
-            return result;
+            return;
           }
-          result.record = std::make_unique<batch::RecordStream>();
-          write(job.input, *drawing, result.record->stream, /*kept_whole=*/true, result);
-          if (const int cause = result.record->buffer.error()) fail(result, job.input.path, std::strerror(cause));
-          return result;
+          batch::RecordStream& record = result.new_record();
+          write(job.input, *drawing, record.stream, /*kept_whole=*/true, result);
+          if (const int cause = record.buffer.error()) fail(result, job.input.path, std::strerror(cause));
         },
         [&](JobResult& result) {
-          if (result.record && (result.outcome != Outcome::failed || result.failure_record)) {
+          if (result.has_record && (result.outcome != Outcome::failed || result.failure_record)) {
             result.bytes_written = result.record->buffer.size();
             if (!output->write_record(result.record->buffer)) {
               output_failed = true;
@@ -466,7 +505,7 @@ class Run {
     // collision (about one run in 10^9 over 100,000 drawings) refuses a
     // drawing that would not have clashed, and overwrites nothing.
     std::unordered_set<std::size_t> targets;
-    batch::run_in_order<Job, JobResult>(
+    batch::run_in_order<Job, JobResult, batch::FileBytes>(
         jobs(),
         [&](Job& job) {
           if (!next_input(job.input)) return false;
@@ -482,19 +521,20 @@ class Run {
             job.refusal = job.target + " is the output of an earlier drawing of this run; not written";
           return true;
         },
-        [this](Job& job) {
-          JobResult result;
+        [this](Job& job, JobResult& result, batch::FileBytes& file) {
+          result.reset();
           if (!job.refusal.empty()) {
             refuse(result, job.input.path, job.refusal);
-            return result;
+            return;
           }
           // The drawing is opened before the output is made, so that a
           // drawing that cannot be read leaves no file.
-          const std::unique_ptr<Drawing> drawing = open(job.input, result);
-          if (!drawing) return result;
+          const std::unique_ptr<Drawing> drawing =
+              open(job.input, result, open_file(job.input, file) ? &file : nullptr);
+          if (!drawing) return;
           if (const int cause = make_folders(options_.directory, job.target); cause != 0) {
             fail(result, job.target, std::strerror(cause));
-            return result;
+            return;
           }
           std::string error;
           std::unique_ptr<batch::Output> output = batch::Output::open(job.target, output_options_, error);
@@ -503,11 +543,10 @@ class Run {
               refuse(result, job.target, error);
             else
               fail(result, job.target, error);
-            return result;
+            return;
           }
           write(job.input, *drawing, output->stream(), output->replaces_file(), result);
           complete(*output, result);
-          return result;
         },
         [this](JobResult& result) { return hand_on(result); });
   }

@@ -33,6 +33,30 @@ TEST(OrderedRun, ResultsComeInItemOrder) {
   }
 }
 
+// Results filled in place come in order too, each once, as the chunks
+// change size with the work's pace (fast items go in long chunks, slow
+// ones alone): a slot used again for a shorter chunk hands on only that
+// chunk's results, never the longer one's left behind, and every result
+// holds its own item, not an earlier one's.
+TEST(OrderedRun, ResultsFilledInPlaceComeInOrderAsChunksChangeSize) {
+  for (const unsigned jobs : {1u, 3u, 15u}) {
+    int next = 0;
+    std::string order, expected;
+    run_in_order<int, std::string>(
+        jobs, [&](int& item) { return next < 3000 ? (item = next++, true) : false; },
+        [](int& item, std::string& result) {
+          if (item >= 1000 && item < 1100) std::this_thread::sleep_for(std::chrono::microseconds(300));
+          result.assign(std::to_string(item));
+        },
+        [&](std::string& result) {
+          order += result + ",";
+          return true;
+        });
+    for (int i = 0; i < 3000; ++i) expected += std::to_string(i) + ",";
+    EXPECT_EQ(order, expected) << jobs;
+  }
+}
+
 // Threads with nothing to do sleep until there is: when the walk is the
 // slow part (items come one by one, far apart, and then stop), each item
 // still wakes a thread to work on it, every result is handed on in order,
