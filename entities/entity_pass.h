@@ -31,10 +31,10 @@ int pass_entity(Reader& reader);
 // whole in it and has a body that fits the record buffer, extended data
 // or not (framed by its stored length; where its items end is found from
 // the layout of an earlier record's items where that repeats, else by
-// walking them); so are jumps whose target lies ahead in the buffer of
-// the stream they lead to. Any other record goes through next_entity,
-// pass_xdata and pass_entity. Either way the walk is that of those calls
-// alone.
+// walking them); so are one-byte records, and jumps whose target lies
+// ahead in the buffer of the stream they lead to. Any other record goes
+// through next_entity, pass_xdata and pass_entity. Either way the walk is
+// that of those calls alone.
 std::size_t pass_entities(Reader& reader, std::uint8_t* type_bytes, std::size_t capacity);
 
 // The same walk, adding one to counts[type byte] for each record passed

@@ -3,8 +3,9 @@
 // share: the records that lie whole in a stream's buffer, one after the
 // other, framed by their stored length in one loop, jumps whose target
 // lies ahead in the buffer of the stream they lead to followed in the
-// same stride. Only jumps elsewhere, one-byte records, records across the
-// buffer's edge and the end of the walk leave the loop, for next_entity.
+// same stride. Only jumps elsewhere, one-byte records (where the walk does
+// not take them in the loop), records across the buffer's edge and the end
+// of the walk leave the loop, for next_entity.
 // Inline, for the walks' straight paths; not part of the installed
 // headers.
 #include <algorithm>
@@ -207,8 +208,9 @@ void measure_items(FramedRecords& records, std::size_t first, Layouts& layouts) 
 // follows the jump records between them whose target lies ahead in the
 // buffer of the stream they lead to and holds such a record. Stops at
 // `capacity` records and at the first record that needs next_entity (a
-// jump that leads elsewhere or to a jump, a one-byte record, the end
-// marker, a record across the buffer's end). Returns how many were
+// jump that leads elsewhere or to a jump, a one-byte record unless the
+// sink takes them, the end marker, a record across the buffer's end).
+// Returns how many were
 // framed, into `records`; the streams stand past them and the walk has
 // counted them. The streams' buffers are not refilled meanwhile, so every
 // record framed stays where it was met until the streams are read again.
